@@ -150,15 +150,7 @@ QString ordineDaLetture(Session &s, const listinodemo::Options &options)
     job.layout = terminals::tracciato(QStringLiteral("C8000"));
     job.localPath = job.shownPath = file;
     const QDate oggi = QDate::currentDate();
-    job.order = {oggi.year(),
-                 1,
-                 oggi,
-                 1,
-                 QStringLiteral("NEGOZIO DEMO"),
-                 QStringLiteral("01"),
-                 0,
-                 QStringLiteral("NEGOZIO DEMO"),
-                 oggi};
+    job.order = {oggi.year(), 1, oggi, 1, QStringLiteral("NEGOZIO DEMO"), QStringLiteral("01"), 0, oggi};
     const terminals::ImportOutcome esito = terminals::importReadings(s.dati, job);
     QFile::remove(file);
     if (!esito.done())

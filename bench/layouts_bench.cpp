@@ -5,17 +5,24 @@
 // the ratio holds on a busy machine. The readings are spread over the catalogue, one in a hundred unknown,
 // one in twenty a 12-digit code held inside a 13-digit barcode (the ladders that look for a code
 // inside the barcodes answer it), cut to the layout's code width where it is narrower.
+// BM_JoinedDigitsBesideFloor: a line of a LUMA or DOLPHIN record followed by 250,000 or 1,000,000
+// digits, imported beside the plain read of its file: the record check tries every place of the
+// digits for a second record, in time linear in the line.
 #include "bench/benchdata.h"
 #include "bench/benchsupport.h"
 #include "bench/readingbench.h"
 #include "platform/db/database.h"
+#include "platform/files/textfile.h"
+#include "readings/damage.h"
 #include "readings/readings.h"
 #include "readings/tracciato.h"
 #include "terminals/engine/importprofile.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -184,6 +191,69 @@ AppendRoads appendRoads()
     return roads;
 }
 
+// A record of a layout whose records begin with "2": the code at its place, the quantity where
+// the layout reads one.
+QString recordOf(const readings::Tracciato &layout, const QString &code, int quantity)
+{
+    const readings::Field &b = layout.barcode;
+    const readings::Field &q = layout.quantity;
+    QString text(readings::lastCharacter(layout), u' ');
+    text[0] = u'2';
+    text.replace(b.start - 1, b.width, code.left(b.width).leftJustified(b.width));
+    if (q.ending != readings::Ending::Unread)
+        text.replace(q.start - 1, q.width, QStringLiteral("%1").arg(quantity, q.width, 10, QLatin1Char('0')));
+    return text;
+}
+
+// The floor: the same file read by the text rule, each line's characters passed over once.
+bool readPlainly(const QString &path, qsizetype digits)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    textfile::TextLines lines(bytes);
+    qsizetype seen = 0;
+    for (textfile::TextLines::Line line; lines.next(line);) {
+        const QString text = line.text();
+        seen += std::count_if(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+    }
+    return seen >= digits;
+}
+
+// The import of a file whose last line is a record and range(0) digits, beside its floor: each
+// record read, in time linear in the line (the same ratio at every length). The digits hold no
+// "2", which would begin a second record; every place of them is tried as one.
+void BM_JoinedDigitsBesideFloor(benchmark::State &state, const QString &name)
+{
+    Fixture &f = benchsupport::fixture<Fixture>();
+    const readings::Tracciato &layout = *terminals::tracciato(name);
+    const qsizetype digits = state.range(0);
+    const QString ten = QStringLiteral("1345678901");
+    const QString run = ten.repeated(digits / ten.size());
+    const QStringList lines = {recordOf(layout, f.codes.at(0), 3), recordOf(layout, f.codes.at(1), 5),
+                               recordOf(layout, f.codes.at(2), 7) + run};
+    const QString reading = f.data.dir.path() + QStringLiteral("/letture.txt");
+    const terminals::ImportJob job = benchsupport::readingJob(reading, name);
+    double cpu = 0;
+    double floorCpu = 0;
+    for (auto _ : state) {
+        textfile::writeLines(reading, lines);
+        const double floorStart = benchsupport::threadCpuMicros();
+        if (!readPlainly(reading, run.size()))
+            state.SkipWithError("the floor did not read the digits");
+        const double start = benchsupport::threadCpuMicros();
+        const terminals::ImportOutcome out = terminals::importReadings(f.db, job);
+        cpu += benchsupport::threadCpuMicros() - start;
+        floorCpu += start - floorStart;
+        benchsupport::dropOrder(f.db, out.anno, out.numero);
+        if (!out.done() || !out.cut.empty() || out.righe + int(out.notFound.size()) != lines.size())
+            state.SkipWithError("a record was not read");
+    }
+    benchsupport::sideBySide(state, cpu, floorCpu, "ms", 1000);
+    state.counters["digits"] = double(run.size());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -202,5 +272,12 @@ int main(int argc, char **argv)
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(3);
     }
+    for (const char *name : {"LUMA", "DOLPHIN"})
+        benchmark::RegisterBenchmark((std::string("BM_JoinedDigitsBesideFloor/") + name).c_str(),
+                                     BM_JoinedDigitsBesideFloor, QString::fromLatin1(name))
+            ->Arg(250000)
+            ->Arg(1000000)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
     return benchsupport::run(argc, argv, benchsupport::Platform::Any, {{"--articles", &articoli, 1}});
 }

@@ -53,9 +53,14 @@ Ambiente &ambiente()
     s.dati.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
                                "INSERT INTO movimenti (bannoc, bnumer, bns, articoli, eanrig, descrizione, "
                                "unitam, imballo, prezzo, quantita, totrig, iva, tipart, codgru, bflag3, sel) "
-                               "SELECT ?, ?, i, 100 + i, '8001234567890', 'ARTICOLO ' || i, 'CT', 6, 1.5, "
+                               "SELECT ?, ?, i, 900000 + i, '8001234567890', 'ARTICOLO ' || i, 'CT', 6, 1.5, "
                                "i % 7 + 1, 1.5 * (i % 7 + 1), 10, '1', 40, 0, '' FROM n"),
                 {righe, anno, numero});
+    // Each line's article in the catalogue, with no words of its own to differ from the line's: a
+    // line that names none holds its order back.
+    s.dati.exec(QStringLiteral("INSERT OR IGNORE INTO articolo (codart) SELECT articoli FROM movimenti "
+                               "WHERE bannoc = ? AND bnumer = ?"),
+                {anno, numero});
     schemaupgrade::identitaMancanti(s.dati);
     tx.commit();
     const sending::Selection scelta = sending::chosenOrders(s.dati, sending::LineOrder::TypeGroup);

@@ -355,6 +355,10 @@ CREATE TABLE testa (
     data2 TEXT(10) COLLATE NOCASE,
     -- the order's own identity, given at its creation: no deletion passes it to a later order
     identita INTEGER,
+    -- the client a client-layout workbook names (its name and address), apart from the header's
+    -- customer and site
+    cliente_nome TEXT(45) COLLATE NOCASE,
+    cliente_indirizzo TEXT(10) COLLATE NOCASE,
     PRIMARY KEY (anno, numero)
 );
 -- the orders without an identity, as movimenti_senzaIdentita

@@ -299,7 +299,6 @@ Ordine creoOff(Session &s, const std::optional<OrderKey> &ordine)
         draft.header.codlis = s.codice_listino.text();
         draft.header.fl1ts = QString();
         draft.header.codsede = 0;
-        draft.header.dscsede = QStringLiteral("");
         draft.lines = std::move(righe);
         esito.numero = orders::writeOrder(db, draft);
         esito.ultimaRiga = esito.righe;

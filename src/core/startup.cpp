@@ -275,27 +275,33 @@ bool prendiRadice(Session &s)
                     QStringLiteral(": si usa un programma alla volta. Chiudere l'altro e avviare di nuovo."));
 }
 
-bool run(Session &session, MainWindowState &state, const MostraPasso &mostra)
-{
-    Session &s = session;
+namespace {
 
-    // The FTP mark follows the previous load's sending mode.
+// The start's own state: the FTP mark follows the previous load's sending mode; the drive and the
+// data folder.
+void avviaStato(Session &s, MainWindowState &state)
+{
     s.modo_ftp = 0;
     state.shape1Visible = s.modo_invio == 3;
     s.cartella_dati = dataFolder;
     s.unita_disco = drive;
+}
 
-    // The program's own files, named twice in two cases, stop the start before either is read.
-    if (!senzaGemelli(s, {s.unita_disco + s.cartella_dati + QStringLiteral("client.db"),
-                          s.unita_disco + s.cartella_dati + QStringLiteral("dati.db"),
-                          s.unita_disco + s.cartella_dati + QStringLiteral("datinv.db"),
-                          s.unita_disco + s.cartella_dati + QStringLiteral("server.ini"),
-                          s.unita_disco + s.cartella_dati + QStringLiteral("partner.ini"),
-                          s.unita_disco + s.cartella_dati + QStringLiteral("terminali.ini"),
-                          s.unita_disco + s.cartella_dati + QStringLiteral("invio_in_corso.json")}))
-        return false;
+// The program's own files, named twice in two cases, stop the start before either is read.
+bool fileDelProgrammaUnici(Session &s)
+{
+    return senzaGemelli(s, {s.unita_disco + s.cartella_dati + QStringLiteral("client.db"),
+                            s.unita_disco + s.cartella_dati + QStringLiteral("dati.db"),
+                            s.unita_disco + s.cartella_dati + QStringLiteral("datinv.db"),
+                            s.unita_disco + s.cartella_dati + QStringLiteral("server.ini"),
+                            s.unita_disco + s.cartella_dati + QStringLiteral("partner.ini"),
+                            s.unita_disco + s.cartella_dati + QStringLiteral("terminali.ini"),
+                            s.unita_disco + s.cartella_dati + QStringLiteral("invio_in_corso.json")});
+}
 
-    // Settings database: printer table and main database path.
+// Settings database: printer table and main database path; the root taken.
+bool apriImpostazioni(Session &s)
+{
     s.percorso_client = s.unita_disco + QStringLiteral("\\tarvek\\client.db");
     if (!daAccess(s, s.percorso_client, schema::Kind::Settings))
         return false;
@@ -305,10 +311,13 @@ bool run(Session &session, MainWindowState &state, const MostraPasso &mostra)
         s.client.close();
         return false;
     }
-    if (!leggiClient(s))
-        return false;
+    return leggiClient(s);
+}
 
-    // Working paths.
+// Working paths, the inventory database and the workbook templates; the main database's path by
+// default.
+QString percorsiDiLavoro(Session &s)
+{
     const QString datiDefault = s.unita_disco + s.cartella_dati + QStringLiteral("dati.db");
     if (s.percorso_database.trimmed().isEmpty())
         s.percorso_database = datiDefault;
@@ -316,18 +325,79 @@ bool run(Session &session, MainWindowState &state, const MostraPasso &mostra)
     costruisciPercorsi(s);
     creaInventario(s);
     posaModelli(s);
+    return datiDefault;
+}
 
-    // Main database, brought to the current layout.
+// Main database opened (made when missing: nuovo).
+bool apriArchivio(Session &s, const QString &datiDefault, bool &nuovo)
+{
     const bool isDefault = s.local(s.percorso_database) == s.local(datiDefault);
     if (isDefault && !daAccess(s, s.percorso_database, schema::Kind::Main))
         return false;
-    const bool nuovo = !QFileInfo::exists(s.local(s.percorso_database));
+    nuovo = !QFileInfo::exists(s.local(s.percorso_database));
     // The record of a sending in flight lies beside the main database, wherever it is.
     if (const RootMap::Found inCorso = RootMap::listed(
             QFileInfo(s.local(s.percorso_database)).dir().filePath(QStringLiteral("invio_in_corso.json")));
         inCorso.isAmbiguous())
         return gemelli(s, inCorso.ambiguous);
-    if (!openDatabase(s, s.dati, s.percorso_database, schema::Kind::Main, isDefault))
+    return openDatabase(s, s.dati, s.percorso_database, schema::Kind::Main, isDefault);
+}
+
+// Main database brought to the current layout, then the input files a stopped run left aside
+// settled (into lasciati); the orders put back to send at the first opening of the old program's
+// database. Throws DbError.
+int aggiornaSchema(Session &s, const MostraPasso &mostra, std::vector<TakenInput::Settled> &lasciati)
+{
+    schemaupgrade::inserisco_nuovi_campi(s.dati);
+    aggiornaArchivio(s, mostra);
+    schemaupgrade::tabelleProprie(s.dati);
+    const int riaperti = assestaPrimaApertura(s);
+    TakenInput::settleAll(s.dati, s.rootMap().root(), lasciati);
+    return riaperti;
+}
+
+// Shop record and the shop's own delivery site; the settings read as empty for want of a value.
+// Throws DbError.
+QStringList leggiNegozio(Session &s, MainWindowState &state)
+{
+    s.codice_cliente = 1;
+    s.codice_sede = 0;
+    s.applica_tabella = 0;
+    const auto negozio =
+        s.dati.first(QStringLiteral("SELECT * FROM clienti WHERE codcliente = ?"), {s.codice_cliente});
+    QStringList nulli;
+    if (negozio)
+        nulli = settings::leggi(s, *negozio, state);
+
+    // The shop's own delivery site.
+    state.tessalVisible = true;
+    const auto sede = s.dati.first(QStringLiteral("SELECT * FROM sedi WHERE codcliente = ? AND codsede = ?"),
+                                   {s.codice_cliente, s.codice_sede});
+    nulli += settings::leggiSede(s, sede ? &*sede : nullptr);
+    s.codice_cedi_testo = state.codazw;
+    return nulli;
+}
+
+// Main window texts (the program holds no file open here).
+void testiFinestra(const Session &s, MainWindowState &state)
+{
+    state.filePattern = s.unita_disco + s.cartella_dati + QStringLiteral("xxx*.*");
+    state.indirw = releaseText;
+    // The file where it lies on this machine, not the program's drive-letter form.
+    state.percorso = s.local(s.percorso_database);
+}
+
+} // namespace
+
+bool run(Session &session, MainWindowState &state, const MostraPasso &mostra)
+{
+    Session &s = session;
+    avviaStato(s, state);
+    if (!fileDelProgrammaUnici(s) || !apriImpostazioni(s))
+        return false;
+    const QString datiDefault = percorsiDiLavoro(s);
+    bool nuovo = false;
+    if (!apriArchivio(s, datiDefault, nuovo))
         return false;
     // Input files a stopped run left aside, settled before any window takes a file; named also
     // when the start stops after them (an outside program holding the database).
@@ -338,39 +408,12 @@ bool run(Session &session, MainWindowState &state, const MostraPasso &mostra)
         lasciati.clear();
     };
     try {
-        schemaupgrade::inserisco_nuovi_campi(s.dati);
-        aggiornaArchivio(s, mostra);
-        schemaupgrade::tabelleProprie(s.dati);
-        const int riaperti = assestaPrimaApertura(s);
-        TakenInput::settleAll(s.dati, s.rootMap().root(), lasciati);
+        const int riaperti = aggiornaSchema(s, mostra, lasciati);
         // A new shop starts from a complete record, to be filled in its own window.
         if (nuovo)
             s.dati.insert(QStringLiteral("clienti"), settings::negozioNuovo());
-
-        // Shop record.
-        s.codice_cliente = 1;
-        s.codice_sede = 0;
-        s.applica_tabella = 0;
-        const auto negozio =
-            s.dati.first(QStringLiteral("SELECT * FROM clienti WHERE codcliente = ?"), {s.codice_cliente});
-        QStringList nulli;
-        if (negozio)
-            nulli = settings::leggi(s, *negozio, state);
-
-        // The shop's own delivery site.
-        state.tessalVisible = true;
-        const auto sede =
-            s.dati.first(QStringLiteral("SELECT * FROM sedi WHERE codcliente = ? AND codsede = ?"),
-                         {s.codice_cliente, s.codice_sede});
-        nulli += settings::leggiSede(s, sede ? &*sede : nullptr);
-        s.codice_cedi_testo = state.codazw;
-
-        // Main window texts (the program holds no file open here).
-        state.filePattern = s.unita_disco + s.cartella_dati + QStringLiteral("xxx*.*");
-        state.indirw = releaseText;
-        // The file where it lies on this machine, not the program's drive-letter form.
-        state.percorso = s.local(s.percorso_database);
-
+        const QStringList nulli = leggiNegozio(s, state);
+        testiFinestra(s, state);
         // Expired offers.
         offers::controllo_art(s.dati, s.today());
 

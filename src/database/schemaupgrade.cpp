@@ -260,6 +260,37 @@ void tabelleProprie(Database &db)
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS quantita_sospese (codart INTEGER PRIMARY KEY, "
                            "desart TEXT, colli REAL, prezzo REAL, imbart REAL, umart TEXT, ivart REAL)"));
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS invii_chiusi (id TEXT PRIMARY KEY)"));
+    colonneProprie(db);
+}
+
+namespace {
+
+// The program's own columns of the tables it shares with the old program: the client a
+// client-layout workbook names, on its order's header.
+const char *const colonneProprieTesta[][2] = {{"cliente_nome", "TEXT(45) COLLATE NOCASE"},
+                                              {"cliente_indirizzo", "TEXT(10) COLLATE NOCASE"}};
+
+} // namespace
+
+void colonneProprie(Database &db)
+{
+    const QString tabella = QStringLiteral("testa");
+    if (!db.hasTable(tabella))
+        return;
+    // Read first: a start with nothing to add takes no write lock.
+    const QStringList campi = db.fields(tabella);
+    QStringList mancanti;
+    for (const auto &[campo, tipo] : colonneProprieTesta)
+        if (!campi.contains(QLatin1String(campo), Qt::CaseInsensitive))
+            mancanti << QStringLiteral("ALTER TABLE testa ADD COLUMN %1 %2")
+                            .arg(QLatin1String(campo), QLatin1String(tipo));
+    if (mancanti.isEmpty())
+        return;
+    // Whole or absent.
+    Transaction tx(db);
+    for (const QString &sql : mancanti)
+        db.exec(sql);
+    tx.commit();
 }
 
 namespace {

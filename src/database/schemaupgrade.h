@@ -27,9 +27,12 @@ const std::vector<Entry> &entries();
 QStringList inserisco_nuovi_campi(Database &db);
 
 // The program's own tables a database made before them lacks (the imported workbooks' digests,
-// the numbers of the order files sent, the quantities held through a catalogue import), as a new
-// database has them.
+// the numbers of the order files sent, the quantities held through a catalogue import), and its
+// own columns of the shared tables (colonneProprie), as a new database has them.
 void tabelleProprie(Database &db);
+// The header's fields of a client-layout workbook's client (testa.cliente_nome,
+// cliente_indirizzo), added to a database made before them; nothing when they are there.
+void colonneProprie(Database &db);
 // The columns and indexes by which `fogli_importati` finds a run's readings, on a table made
 // before them; the rows that kept a reading file's keys in their digest get them. Whole or
 // absent, at every start (tabelleProprie runs it).

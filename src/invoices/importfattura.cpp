@@ -117,24 +117,103 @@ QString testo(const QVariant &v)
     return v.isNull() ? QString() : v.toString();
 }
 
+// The invoice chosen and its file opened for reading; false, the reason in esito, when it cannot be.
+bool apriFattura(const QString &fileLocale, const FatturaInMano &fattura, TextFileReader &in,
+                 EsitoImport &esito)
+{
+    if (fattura.numero == 0) {
+        esito.errore = QStringLiteral("ATTENZIONE !!!. Selezionare il Numero Fattura Fornitore...");
+        return false;
+    }
+    if (esito.errore = files::notToRead(fileLocale); !esito.errore.isEmpty())
+        return false;
+    if (QFileInfo(fileLocale).isDir() || !in.open(fileLocale)) {
+        esito.errore = QStringLiteral("Attenzione !!! Devi prima selezionare il file ...");
+        return false;
+    }
+    esito.errore = codificaRifiutata(fileLocale);
+    return esito.errore.isEmpty();
+}
+
+// What the catalogue holds of a line's barcode: its article, the article's price before, its group
+// and subgroup, and its offer ("IN OFFERTA" and its price), or "NUOVO***" when it holds none.
+struct NelCatalogo
+{
+    qint32 codart = 0;
+    Currency precedente;
+    QString gruppo, sottogruppo, offerta;
+    Currency prezzoOfferta;
+};
+
+NelCatalogo nelCatalogo(Database &db, const QString &ean)
+{
+    NelCatalogo c;
+    qint32 &codart = c.codart;
+    if (const auto articolo = catalogo::articoloDelBarcode(db, ean)) {
+        codart = *articolo;
+        if (const auto a = db.seek(QStringLiteral("articolo"), QStringLiteral("primary"), {codart})) {
+            if (!a->value(QStringLiteral("przart")).isNull())
+                c.precedente = Currency::fromDouble(a->value(QStringLiteral("przart")).toDouble());
+            c.gruppo = testo(a->value(QStringLiteral("desgru")));
+            c.sottogruppo = testo(a->value(QStringLiteral("dessot")));
+            const QVariant off = a->value(QStringLiteral("przoff"));
+            if (!off.isNull() && off.toDouble() > 0) {
+                c.offerta = QStringLiteral("IN OFFERTA");
+                c.prezzoOfferta = Currency::fromDouble(off.toDouble());
+            }
+        }
+    } else {
+        c.offerta = QStringLiteral("NUOVO***");
+    }
+    return c;
+}
+
+// The line of the variations table of an invoice line, numbered bns.
+void scriviVariazione(Database &db, const RigaFattura &r, const NelCatalogo &c, const FatturaInMano &fattura,
+                      const QString &desfor, bool vermot, int bns)
+{
+    const Currency prezzo = prezzoPubblico(r.costo, r.iva);
+    const double perc = variazione(r.costo, c.precedente);
+    const QString gruppo = vb::left(c.gruppo, 20);
+    const QString sottogruppo = vb::left(c.sottogruppo, 20);
+    db.exec(QStringLiteral(
+                "INSERT INTO variatil (codart, desart, umart, ea1art, ea2art, przart, imbart, ivart, fl1art, "
+                "fl2art, fl3art, desfor, desgru, dessot, colli, tipges, tipart, przvec, perc, prezpub, "
+                "prezpubv, "
+                "codafo, offerta, prezoff, przlis, \"quantità\", ricart, rica, codfor, bns, numero) "
+                "VALUES (?, ?, 'PZ', ?, ?, ?, ?, ?, '0', '0', 'S', ?, ?, ?, ?, 'M', 'S', ?, ?, ?, 0, ?, ?, "
+                "?, 0, "
+                "?, 0, 30, ?, ?, ?)"),
+            {c.codart,
+             r.descrizione,
+             r.ean,
+             vermot ? QVariant() : QVariant(QStringLiteral("")),
+             singolo(r.costo.toDouble()),
+             r.imballo,
+             r.iva,
+             desfor,
+             gruppo.isEmpty() ? QStringLiteral(".") : gruppo,
+             sottogruppo.isEmpty() ? QStringLiteral(".") : sottogruppo,
+             vb::cLng(r.quantita),
+             singolo(c.precedente.toDouble()),
+             singolo(perc),
+             singolo(prezzo.toDouble()),
+             r.codiceFornitore,
+             c.offerta.isNull() ? QStringLiteral("") : c.offerta, // empty text, not Null
+             singolo(c.prezzoOfferta.toDouble()),
+             singolo(r.quantita),
+             fattura.codiceFornitore,
+             bns,
+             fattura.numero});
+}
+
 } // namespace
 
 EsitoImport importa(Database &db, const QString &fileLocale, const FatturaInMano &fattura, const QDate &today)
 {
     EsitoImport esito;
-    if (fattura.numero == 0) {
-        esito.errore = QStringLiteral("ATTENZIONE !!!. Selezionare il Numero Fattura Fornitore...");
-        return esito;
-    }
-    if (esito.errore = files::notToRead(fileLocale); !esito.errore.isEmpty())
-        return esito;
     TextFileReader in;
-    if (QFileInfo(fileLocale).isDir() || !in.open(fileLocale)) {
-        esito.errore = QStringLiteral("Attenzione !!! Devi prima selezionare il file ...");
-        return esito;
-    }
-    esito.errore = codificaRifiutata(fileLocale);
-    if (!esito.errore.isEmpty())
+    if (!apriFattura(fileLocale, fattura, in, esito))
         return esito;
     const bool vermot = fattura.fornitore == Fornitore::Vermot;
     const QString desfor = vb::left(vb::fixed(fattura.descrizioneFornitore, 45), 35);
@@ -156,66 +235,14 @@ EsitoImport importa(Database &db, const QString &fileLocale, const FatturaInMano
         const RigaFattura &r = *l.riga;
         if (vermot && r.numero != fattura.numero)
             continue; // a line of another invoice of the same file
-        qint32 codart = 0;
-        Currency precedente;
-        QString gruppo, sottogruppo, offerta;
-        Currency prezzoOfferta;
-        if (const auto articolo = catalogo::articoloDelBarcode(db, r.ean)) {
-            codart = *articolo;
-            if (const auto a = db.seek(QStringLiteral("articolo"), QStringLiteral("primary"), {codart})) {
-                if (!a->value(QStringLiteral("przart")).isNull())
-                    precedente = Currency::fromDouble(a->value(QStringLiteral("przart")).toDouble());
-                gruppo = testo(a->value(QStringLiteral("desgru")));
-                sottogruppo = testo(a->value(QStringLiteral("dessot")));
-                const QVariant off = a->value(QStringLiteral("przoff"));
-                if (!off.isNull() && off.toDouble() > 0) {
-                    offerta = QStringLiteral("IN OFFERTA");
-                    prezzoOfferta = Currency::fromDouble(off.toDouble());
-                }
-            }
-        } else {
-            offerta = QStringLiteral("NUOVO***");
-        }
+        NelCatalogo c = nelCatalogo(db, r.ean);
         if (r.costo == Currency()) {
             esito.costiZero << in.lineNumber();
-            if (offerta.isEmpty())
-                offerta = notaCostoZero;
+            if (c.offerta.isEmpty())
+                c.offerta = notaCostoZero;
         }
-        const Currency prezzo = prezzoPubblico(r.costo, r.iva);
-        const double perc = variazione(r.costo, precedente);
         ++bns;
-        gruppo = vb::left(gruppo, 20);
-        sottogruppo = vb::left(sottogruppo, 20);
-        db.exec(
-            QStringLiteral(
-                "INSERT INTO variatil (codart, desart, umart, ea1art, ea2art, przart, imbart, ivart, fl1art, "
-                "fl2art, fl3art, desfor, desgru, dessot, colli, tipges, tipart, przvec, perc, prezpub, "
-                "prezpubv, "
-                "codafo, offerta, prezoff, przlis, \"quantità\", ricart, rica, codfor, bns, numero) "
-                "VALUES (?, ?, 'PZ', ?, ?, ?, ?, ?, '0', '0', 'S', ?, ?, ?, ?, 'M', 'S', ?, ?, ?, 0, ?, ?, "
-                "?, 0, "
-                "?, 0, 30, ?, ?, ?)"),
-            {codart,
-             r.descrizione,
-             r.ean,
-             vermot ? QVariant() : QVariant(QStringLiteral("")),
-             singolo(r.costo.toDouble()),
-             r.imballo,
-             r.iva,
-             desfor,
-             gruppo.isEmpty() ? QStringLiteral(".") : gruppo,
-             sottogruppo.isEmpty() ? QStringLiteral(".") : sottogruppo,
-             vb::cLng(r.quantita),
-             singolo(precedente.toDouble()),
-             singolo(perc),
-             singolo(prezzo.toDouble()),
-             r.codiceFornitore,
-             offerta.isNull() ? QStringLiteral("") : offerta, // empty text, not Null
-             singolo(prezzoOfferta.toDouble()),
-             singolo(r.quantita),
-             fattura.codiceFornitore,
-             bns,
-             fattura.numero});
+        scriviVariazione(db, r, c, fattura, desfor, vermot, bns);
     }
     tx.commit();
     esito.ok = true;

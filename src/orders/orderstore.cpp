@@ -4,6 +4,7 @@
 #include "orders/ordertotals.h"
 #include "platform/db/database.h"
 #include "platform/vb/dates.h"
+#include "platform/vb/vb.h"
 
 #include <array>
 #include <iterator>
@@ -257,6 +258,20 @@ Line lineFromRecord(const QSqlRecord &r)
     return l;
 }
 
+QString nomeSede(Database &db, qint32 cliente, qint16 codsede)
+{
+    // The site itself first, else the shop's own.
+    Statement &q =
+        keptStatement(db, QStringLiteral("SELECT dscsede FROM sedi WHERE (codcliente = ?1 AND "
+                                         "codsede = ?2) OR (codcliente = 1 AND codsede = 0) "
+                                         "ORDER BY codcliente = ?1 AND codsede = ?2 DESC LIMIT 1"));
+    q.bind(0, cliente);
+    q.bind(1, int(codsede));
+    const QString nome = q.step() ? q.text(0) : QString();
+    q.reset();
+    return vb::fixed(nome, 35);
+}
+
 void insertHeader(Database &db, Header &header)
 {
     // The number shown when the creator loaded is only a proposal: take the next free one when
@@ -271,16 +286,19 @@ void insertHeader(Database &db, Header &header)
         {QStringLiteral("cliente"), header.cliente},
         {QStringLiteral("dsccliente"), header.dsccliente},
         {QStringLiteral("codsede"), header.codsede},
-        {QStringLiteral("dscsede"), header.dscsede},
+        {QStringLiteral("dscsede"), nomeSede(db, header.cliente, header.codsede)},
         {QStringLiteral("codlis"), header.codlis},
         {QStringLiteral("fl1ts"), header.fl1ts},
         {QStringLiteral("fl3ts"), header.fl3ts},
         {QStringLiteral("identita"), header.identita = nuovaIdentita()},
     };
-    for (const auto &[name, value] : {std::pair(QStringLiteral("fl2ts"), &header.fl2ts),
-                                      std::pair(QStringLiteral("ordine_tipo"), &header.ordine_tipo),
-                                      std::pair(QStringLiteral("data1"), &header.data1),
-                                      std::pair(QStringLiteral("data2"), &header.data2)})
+    for (const auto &[name, value] :
+         {std::pair(QStringLiteral("fl2ts"), &header.fl2ts),
+          std::pair(QStringLiteral("ordine_tipo"), &header.ordine_tipo),
+          std::pair(QStringLiteral("data1"), &header.data1),
+          std::pair(QStringLiteral("data2"), &header.data2),
+          std::pair(QStringLiteral("cliente_nome"), &header.cliente_nome),
+          std::pair(QStringLiteral("cliente_indirizzo"), &header.cliente_indirizzo)})
         if (!value->isNull())
             row.insert(name, *value);
     db.insert(QStringLiteral("testa"), row);
@@ -385,7 +403,10 @@ std::optional<TestataSalvata> testataSalvata(Database &db, qint32 anno, qint32 n
                            testo("dsccliente"),
                            testo("dscsede"),
                            testo("codlis"),
-                           testo("fl1ts")};
+                           testo("fl1ts"),
+                           testo("fl2ts"),
+                           testo("cliente_nome"),
+                           testo("cliente_indirizzo")};
     }
     q.reset();
     return t;

@@ -30,8 +30,8 @@ struct Header
     QDate dataor;
     qint32 cliente = 1;
     QString dsccliente;
+    // The site by its code only: the store writes its name (nomeSede).
     qint16 codsede = 0;
-    QString dscsede;
     QString codlis;
     QString fl1ts = QStringLiteral("1");
     QString fl2ts; // null: not written
@@ -40,6 +40,10 @@ struct Header
     QString ordine_tipo;
     QString data1;
     QString data2;
+    // The client a client-layout workbook names on its rows, kept apart from the header's customer
+    // and site, which every later write of the header rewrites (null: not written).
+    QString cliente_nome;      // 45 characters
+    QString cliente_indirizzo; // 10 characters
     // The order's identity, given by insertHeader (0: unknown, a row written before identities).
     qint64 identita = 0;
 };
@@ -124,6 +128,12 @@ qint64 numeroRighe(Database &db, qint32 anno, qint32 numero);
 QString tipoOrdine(const QString &tipoOfferta);
 QString offertaDellOrdine(const QString &ordineTipo);
 
+// The one rule of a header's site name, applied by every write of a header (insertHeader, testata,
+// scriviSede): the name of the site `codsede` of the customer `cliente` in the sites table, and
+// where the table no longer holds that site the name of the shop's own site (customer 1, site 0),
+// as the order file then goes under the shop's code; blank-padded to 35 characters.
+QString nomeSede(Database &db, qint32 cliente, qint16 codsede);
+
 // The order's state (fl3ts) as its header holds it; nothing without a header.
 std::optional<QString> statoOrdine(Database &db, qint32 anno, qint32 numero);
 // The order's header is there.
@@ -171,6 +181,10 @@ struct TestataSalvata
     QString dscsede;
     QString codlis;
     QString merce; // fl1ts
+    // What a re-order copies besides.
+    QString fl2ts;
+    QString cliente_nome; // null: the header names no client of a workbook
+    QString cliente_indirizzo;
 };
 struct RigaSalvata
 {
@@ -270,8 +284,8 @@ qint32 dividiRighe(Database &db, qint32 anno, qint32 numero, const std::vector<D
 qint32 unisciRighe(Database &db, qint32 anno, qint32 numero, const std::vector<Line> &cambiate,
                    std::vector<Line> nuove, const std::function<void()> &perLine = {});
 
-// Writes a new header as is: the number allocation of writeOrder; the windows are told after the
-// commit. Throws DbError on failure.
+// Writes a new header as given, its site's name by nomeSede: the number allocation of writeOrder;
+// the windows are told after the commit. Throws DbError on failure.
 void insertHeader(Database &db, Header &header);
 
 // Writes new lines (bannoc, bnumer, bns as given) through one prepared statement.
@@ -347,9 +361,10 @@ QString rifiutoIntervallo(Database &db, const IntervalloOrdini &intervallo);
 // number of orders deleted.
 int eliminaOrdiniVuoti(Database &db);
 
-// The site of an existing order (the editor's choice). False when the order has no header;
-// Refused, changing nothing, when its header went to the distributor (testataBloccata).
-bool scriviSede(Database &db, qint32 anno, qint32 numero, qint16 codsede, const QString &dscsede);
+// The site of an existing order (the editor's choice), its name by nomeSede. False when the order
+// has no header; Refused, changing nothing, when its header went to the distributor
+// (testataBloccata).
+bool scriviSede(Database &db, qint32 anno, qint32 numero, qint16 codsede);
 
 // The verbs below move an order between the states its header and lines stand in, as the table of
 // orders/transizioni.h declares: which verb moves which, from which states, and why it refuses.

@@ -132,16 +132,19 @@ constexpr const transizioni::Transizione &unica(Verbo verbo)
 
 } // namespace
 
-bool scriviSede(Database &db, qint32 anno, qint32 numero, qint16 codsede, const QString &dscsede)
+bool scriviSede(Database &db, qint32 anno, qint32 numero, qint16 codsede)
 {
     Transaction tx(db);
     // Read in the write's transaction: a sending that marked the order meanwhile is seen here.
     if (const auto motivo = testataBloccata(db, anno, numero, QStringLiteral("la sede non è stata cambiata")))
         throw Refused(motivo->toStdString());
+    const auto cliente =
+        db.first(QStringLiteral("SELECT cliente FROM testa WHERE ") + suOrdine, {anno, numero});
     const bool scritta =
-        db.update(QStringLiteral("testa"),
-                  {{QStringLiteral("dscsede"), dscsede}, {QStringLiteral("codsede"), codsede}}, suOrdine,
-                  {anno, numero}) > 0;
+        cliente && db.update(QStringLiteral("testa"),
+                             {{QStringLiteral("dscsede"), nomeSede(db, cliente->value(0).toInt(), codsede)},
+                              {QStringLiteral("codsede"), codsede}},
+                             suOrdine, {anno, numero}) > 0;
     if (scritta)
         noteChange(db, OrderChange::Written, anno, numero);
     tx.commit();

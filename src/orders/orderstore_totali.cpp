@@ -222,8 +222,10 @@ void testata(Database &db, const OrderKey &ordine, const Intestazione &i)
                             .has_value();
     const QString dsccliente = vb::left(i.dsccliente, 35);
     const QVariantMap values{
-        {QStringLiteral("dsccliente"), dsccliente}, {QStringLiteral("cliente"), i.cliente},
-        {QStringLiteral("codlis"), i.codlis},       {QStringLiteral("dscsede"), i.dscsede},
+        {QStringLiteral("dsccliente"), dsccliente},
+        {QStringLiteral("cliente"), i.cliente},
+        {QStringLiteral("codlis"), i.codlis},
+        {QStringLiteral("dscsede"), nomeSede(db, i.cliente, i.codsede)},
         {QStringLiteral("codsede"), i.codsede},
     };
     // A header that went stays as the distributor has it.
@@ -248,7 +250,6 @@ void testata(Database &db, const OrderKey &ordine, const Intestazione &i)
         h.cliente = i.cliente;
         h.dsccliente = dsccliente;
         h.codsede = i.codsede;
-        h.dscsede = i.dscsede;
         h.codlis = i.codlis;
         insertHeader(db, h);
     }

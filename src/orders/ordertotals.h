@@ -81,15 +81,14 @@ std::optional<OrderTotals> registraTotali(Database &db, qint32 anno, qint32 nume
 // from its lines and stored when something else wrote since. Nothing when it has no line.
 std::optional<OrderTotals> totaliOrdine(Database &db, qint32 anno, qint32 numero);
 
-// What a window writes into an order's header: the customer, the site and the price list, and a
-// new header's date.
+// What a window writes into an order's header: the customer, the site (by its code: the store
+// writes its name) and the price list, and a new header's date.
 struct Intestazione
 {
     qint32 cliente = 0;
     QString dsccliente; // cut to 35 characters
     QString codlis;
     qint16 codsede = 0;
-    QString dscsede;
     QDate oggi;
 };
 

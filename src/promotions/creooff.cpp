@@ -23,7 +23,6 @@ std::optional<OrdineCreato> creo_off(Database &db, const Promozione &p, const Cl
     h.cliente = cliente.codice;
     h.codlis = vb::fixed(cliente.listino, 2);
     h.codsede = 0;
-    h.dscsede = QStringLiteral("");
     h.fl3ts = QStringLiteral("I");
 
     QSqlQuery q = db.exec(QStringLiteral("SELECT m.articoli, m.imballo, m.sel, m.iva, m.costof, m.unitam, "

@@ -226,54 +226,91 @@ bool readingCode(QStringView field, int width, bool shorter)
     return shorter || digits == width;
 }
 
+// What a terminal may write between a record and the next where its lines have no width of their
+// own: blanks, tabs, no-break spaces.
+bool padding(QChar c)
+{
+    return c.isSpace();
+}
+
+// Whether a record of a code written shorter without its quantity is a reading its layout makes a
+// line of (as a line of a seven-digit code alone reads quantity 1): a form of its terminal's. One
+// its layout passes over (a quantity 0 that gives no line) is nothing a joined line would lose,
+// and may be what a terminal leaves after its fields.
+bool codeAloneRead(const Tracciato &layout, const Record &record)
+{
+    const auto takes = [&](const std::vector<Selection> &rules) {
+        return std::all_of(rules.begin(), rules.end(),
+                           [&](const Selection &s) { return s.apply(record, layout); });
+    };
+    if (!takes(layout.selection) || !takes(layout.passOver))
+        return false;
+    ReadingState state;
+    const Reading reading = readingOf(layout, record, state);
+    return reading.lookedUp() && !leftOut(reading, layout);
+}
+
 // Whether text, read as a record of the layout, begins a second reading: a code of a reading and,
 // where the layout reads one, a quantity at its place. A code written whole may have a blank
 // quantity, or the text end before it; a code written shorter needs its quantity's digits beside
-// it, which no text a terminal leaves after its fields has.
-bool secondReading(const Tracciato &layout, const QString &text, bool shorter)
+// it, which no text a terminal leaves after its fields has, or without them (alone) a layout that
+// makes a line of such a record. The text is a view of the line: read in place, never copied, at
+// each place tried.
+bool secondReading(const Tracciato &layout, QStringView text, bool shorter, bool alone = false)
 {
-    Record record{0, text, {}};
+    const Record record{0, QString::fromRawData(text.data(), text.size()), {}};
     for (const Selection &s : layout.records)
         if (!s.apply(record, layout))
             return false;
-    if (!readingCode(fieldOf(text, layout.barcode), layout.barcode.width, shorter))
+    const Field &code = layout.barcode;
+    if (!readingCode(fieldOf(record.text, code), code.width, shorter))
         return false;
     const Field &quantity = layout.quantity;
     if (quantity.ending == Ending::Unread || quantity.start == 0 || quantity.width == 0)
         return true;
-    const QString q = fieldOf(text, quantity);
-    return (!shorter && q.trimmed().isEmpty()) || isDigitsField(q);
+    const QString q = fieldOf(record.text, quantity);
+    if (isDigitsField(q))
+        return true;
+    if (!q.trimmed().isEmpty())
+        return false;
+    return !shorter || (alone && codeAloneRead(layout, record));
 }
 
 // Whether the characters past a fixed record's fields hold a second reading of its layout: two
 // records joined, their line end lost. A code written whole is one wherever it stands; a code
 // written shorter only where a record of the layout begins after this one (right after its
 // fields, after what its terminal writes after them, or at the record's width): elsewhere, fewer
-// digits are what a terminal leaves after its fields, which its layout does not read.
-bool joinedRecords(const Tracciato &layout, const QString &line, qsizetype width)
+// digits are what a terminal leaves after its fields, which its layout does not read. A code
+// written shorter alone only where the record is the whole line: past the fields of a record of a
+// fixed width lie its unread columns, and past that width what its lines never hold, both read as
+// nothing. Each place costs the same whatever the line's length: the check is linear in the line.
+bool joinedRecords(const Tracciato &layout, const QString &line, const Record &record)
 {
+    const qsizetype width = record.text.size();
     const int last = lastCharacter(layout);
     const Field &code = layout.barcode;
     if (last == 0 || code.start == 0 || code.width <= 0)
         return false;
+    const QStringView view(line);
     for (qsizetype at = last; at + code.start + code.width - 1 <= line.size(); ++at) {
         // A place whose code field is not all digits, or all zeros, begins no reading: told at once,
         // without a record made of the rest of the line.
-        const QStringView field = QStringView(line).mid(at + code.start - 1, code.width);
+        const QStringView field = view.mid(at + code.start - 1, code.width);
         if (!std::all_of(field.begin(), field.end(), digit) ||
             std::all_of(field.begin(), field.end(), [](QChar c) { return c == u'0'; }))
             continue;
-        if (secondReading(layout, line.mid(at), false))
+        if (secondReading(layout, view.mid(at), false))
             return true;
     }
     const qsizetype afterTrailer = layout.trailerAt > 0 ? layout.trailerAt - 1 + layout.trailer.size() : 0;
-    // Past the blanks a record may carry after its fields, where the next record's code stands.
-    qsizetype afterBlanks = last;
-    while (layout.blanksAfterRecord && afterBlanks < line.size() && line.at(afterBlanks) == u' ')
-        ++afterBlanks;
-    afterBlanks -= code.start - 1;
-    for (const qsizetype at : {qsizetype(last), afterTrailer, width, afterBlanks})
-        if (at >= last && at + code.start <= line.size() && secondReading(layout, line.mid(at), true))
+    // Past what a record may carry after its fields, where the next record's code stands.
+    qsizetype afterPadding = last;
+    while (layout.blanksAfterRecord && afterPadding < line.size() && padding(line.at(afterPadding)))
+        ++afterPadding;
+    afterPadding -= code.start - 1;
+    for (const qsizetype at : {qsizetype(last), afterTrailer, width, afterPadding})
+        if (at >= last && at + code.start <= line.size() &&
+            secondReading(layout, view.mid(at), true, record.width == 0))
             return true;
     return false;
 }
@@ -386,7 +423,7 @@ Damage damageOf(const Tracciato &layout, const Record &record)
     if (const QString trailer = given.mid(layout.trailerAt - 1, layout.trailer.size());
         layout.trailerAt > 0 && !trailer.isEmpty() && !onlyBlanks(trailer) && trailer != layout.trailer)
         return trailer.size() < layout.trailer.size() ? Damage::Cut : Damage::Tail;
-    if (layout.recordPerLine && joinedRecords(layout, given, record.text.size()))
+    if (layout.recordPerLine && joinedRecords(layout, given, record))
         return Damage::Joined;
     return Damage::None;
 }

@@ -103,6 +103,7 @@ Record filledRecord(int line, const QString &text, int length)
     Record record{line, recordOf(text, length), {}};
     record.filled = int(std::max<qsizetype>(0, length - text.size()));
     record.beyond = text.mid(length);
+    record.width = length;
     return record;
 }
 
@@ -147,6 +148,11 @@ Reading readingOf(const Tracciato &layout, const Record &record, ReadingState &s
         r.shownIsRecord = true;
     }
     return r;
+}
+
+bool leftOut(const Reading &r, const Tracciato &layout)
+{
+    return !r.quantityValid || (r.quantity == 0 && layout.zeroQuantity == ZeroQuantity::Skip);
 }
 
 bool separatedFields(const Tracciato &layout)

@@ -39,6 +39,10 @@ bool fractionWithPoint(const QString &text);
 // its number has a fraction (a quantity is a whole number of the article's unit: never cut).
 std::optional<double> wholeQuantity(const QString &text);
 
+// Whether a run leaves the reading out for its quantity (listed for the clerk, no line): a quantity
+// that is no number, or 0 where the layout writes no line of quantity 0.
+bool leftOut(const Reading &r, const Tracciato &layout);
+
 // A line cut or blank-filled to the record length; a field of a record (empty past its end).
 QString recordOf(const QString &line, int length);
 // The record of a text cut or blank-filled to the length, the blanks added told apart.

@@ -91,6 +91,7 @@ struct Record
     bool table = false;           // a row of a database table: its text only joins its fields
     int filled = 0;               // blanks at the end of text that the splitter added: the source gave none
     QString beyond;               // what the source gave past the record's width, which the splitter cut
+    int width = 0;                // the width the splitter cut or filled the line to; 0: the line as it came
     Damage damage = Damage::None; // set on a record the reading layer lists as no reading
 };
 
@@ -237,8 +238,9 @@ struct Tracciato
     // where the splitter cuts records at marks of their own (pieces at "+", groups of a line).
     bool recordPerLine = true;
     ShorterLine shorterLine = ShorterLine::Cut;
-    // Its terminal may write blanks of any length after a record's fields (its lines have no width
-    // of their own): a second record joined begins past them.
+    // Its terminal may write padding of any length after a record's fields (blanks, and tabs or
+    // no-break spaces where an editor made them; its lines have no width of their own): a second
+    // record joined begins past it.
     bool blanksAfterRecord = false;
     // Its numbers are read with blanks anywhere in them passed over ("0012 " and " 1 2 " are 12):
     // a blank among or after their digits, or where the line ended, is the terminal's form.

@@ -8,6 +8,9 @@
 #include "platform/vb/vb.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
 #include <type_traits>
 #include <variant>
 
@@ -307,6 +310,49 @@ orders::Line comeAndata(const orders::Line &ora, const Contenuto &a, Campi campi
     }
     l.colli = orders::pezziRiga(l.quantita, l.imballo);
     return l;
+}
+
+bool contenutoScritto(const QJsonArray &a, qsizetype da)
+{
+    // The kind each value is written as, in the table's order: a text, a number (null where it was
+    // not finite), a whole number of its member's range. Read before the clerk's question for every
+    // line of a sending: the table is made once and the values are looked at in place.
+    enum class Tipo : char
+    {
+        Testo,
+        Numero,
+        Intero
+    };
+    static const std::array<Tipo, std::size(voci)> tipi = [] {
+        std::array<Tipo, std::size(voci)> t{};
+        for (size_t i = 0; i < std::size(voci); ++i)
+            t[i] = std::visit(
+                [](auto p) {
+                    using T = std::remove_cvref_t<decltype(Contenuto().*p)>;
+                    if constexpr (std::is_same_v<T, QString>)
+                        return Tipo::Testo;
+                    else if constexpr (std::is_same_v<T, double>)
+                        return Tipo::Numero;
+                    else
+                        return Tipo::Intero;
+                },
+                voci[i].membro);
+        return t;
+    }();
+    if (a.size() < da + qsizetype(tipi.size()))
+        return false;
+    auto x = a.cbegin() + da;
+    for (const Tipo t : tipi) {
+        const QJsonValueConstRef v = *x++;
+        const bool scritto = t == Tipo::Testo ? v.isString()
+                             : t == Tipo::Numero
+                                 ? v.isDouble() || v.isNull()
+                                 : v.isDouble() && v.toDouble() == std::trunc(v.toDouble()) &&
+                                       std::abs(v.toDouble()) <= double(std::numeric_limits<qint32>::max());
+        if (!scritto)
+            return false;
+    }
+    return true;
 }
 
 qsizetype valoriContenuto()

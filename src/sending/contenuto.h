@@ -125,10 +125,11 @@ orders::Line comeAndata(const orders::Line &ora, const Contenuto &andato, Campi 
 
 // The content as the record of a sending in flight keeps it (valoriContenuto() values, in the
 // table's order, each after a comma, appended to the JSON text of the line's array), and read back
-// from `da` on: a value of another kind reads as empty or 0, which differs from what any line holds
-// and is told.
+// from `da` on. contenutoScritto() says whether the values from `da` on are of the kinds written (a
+// text, a number or null, a whole number): a record holding another is damaged.
 void scriviContenuto(QByteArray &json, const Contenuto &c);
 Contenuto leggiContenuto(const QJsonArray &a, qsizetype da);
+bool contenutoScritto(const QJsonArray &a, qsizetype da);
 qsizetype valoriContenuto();
 
 } // namespace sending

@@ -10,6 +10,8 @@
 #include "sending/riscontro.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,7 +39,24 @@ std::optional<qint64> identitaLetta(const QJsonValue &v)
 {
     bool ok = false;
     const qint64 n = v.toString().toLongLong(&ok);
-    return ok && n != 0 ? std::optional(n) : std::nullopt;
+    return v.isString() && ok && n != 0 ? std::optional(n) : std::nullopt;
+}
+
+// A whole number between the bounds, as the record writes one (never as text).
+bool interoScritto(const QJsonValue &v, double minimo = std::numeric_limits<qint32>::min(),
+                   double massimo = std::numeric_limits<qint32>::max())
+{
+    const double d = v.toDouble();
+    return v.isDouble() && d == std::trunc(d) && d >= minimo && d <= massimo;
+}
+
+// A key [year, number, line] or [year, number] at the start of an entry.
+bool chiaveScritta(const QJsonArray &k, qsizetype valori)
+{
+    for (qsizetype i = 0; i < valori; ++i)
+        if (!interoScritto(k.at(i)))
+            return false;
+    return true;
 }
 
 // A line key, and what the line carried when the record knows it: [year, number, line] or
@@ -105,39 +124,55 @@ Forma forma(qsizetype n)
     return n == 7 ? Forma::DiPrimaConIdentita : Forma::Nessuna;
 }
 
+// An entry of an earlier version's line: its article, quantity and price (numbers, or null where
+// one was not finite).
+bool rigaDiPrima(const QJsonArray &k)
+{
+    return interoScritto(k.at(3)) && (k.at(4).isDouble() || k.at(4).isNull()) &&
+           (k.at(5).isDouble() || k.at(5).isNull());
+}
+
 // The keys, and of the carried lines their identities; what each carried is read by
-// contenutiLetti(). False when an entry is none the program writes: the record is damaged.
+// contenutiLetti(). False when an entry is none the program writes (of another length, a value of
+// another kind): the record is damaged.
 bool righe(const QJsonValue &value, QSet<LineKey> &keys, QHash<LineKey, qint64> *identita = nullptr,
            bool *conContenuto = nullptr)
 {
-    if (!value.isArray() && !value.isUndefined())
+    if (!value.isArray())
         return false;
     const QJsonArray tutte = value.toArray();
     keys.reserve(tutte.size());
     for (const QJsonValue &v : tutte) {
         const QJsonArray k = v.toArray();
         const Forma f = forma(k.size());
-        if (f == Forma::Nessuna || (f != Forma::Chiave && !identita))
+        if (!v.isArray() || f == Forma::Nessuna || (f != Forma::Chiave && !identita) || !chiaveScritta(k, 3))
             return false;
         const LineKey key{k.at(0).toInt(), k.at(1).toInt(), k.at(2).toInt()};
         keys.insert(key);
         if (f == Forma::Chiave)
             continue;
         *conContenuto = true;
-        if ((f == Forma::Intera && !identitaDellaRiga(k.at(3), key, identita)) ||
-            (f == Forma::DiPrimaConIdentita &&
-             (k.at(6).isNull() || !identitaDellaRiga(k.at(6), key, identita))))
+        const bool scritta =
+            f == Forma::Intera
+                ? identitaDellaRiga(k.at(3), key, identita) && contenutoScritto(k, 4)
+                : rigaDiPrima(k) && (f == Forma::DiPrima ||
+                                     (!k.at(6).isNull() && identitaDellaRiga(k.at(6), key, identita)));
+        if (!scritta)
             return false;
     }
     return true;
 }
 
 // The orders: [year, number], [year, number, site] or the same and the order's identity.
-bool ordini(const QJsonArray &value, SentOrders &inviati)
+bool ordini(const QJsonValue &value, SentOrders &inviati)
 {
-    for (const QJsonValue &v : value) {
+    if (!value.isArray())
+        return false;
+    for (const QJsonValue &v : value.toArray()) {
         const QJsonArray k = v.toArray();
-        if (k.size() < 2 || k.size() > 4)
+        if (!v.isArray() || k.size() < 2 || k.size() > 4 || !chiaveScritta(k, 2) ||
+            (k.size() >= 3 &&
+             !interoScritto(k.at(2), std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max())))
             return false;
         const OrderKey ordine{k.at(0).toInt(), k.at(1).toInt()};
         inviati.orders.append(ordine);
@@ -151,6 +186,219 @@ bool ordini(const QJsonArray &value, SentOrders &inviati)
         }
     }
     return true;
+}
+
+// The steps as the record names them.
+const std::pair<Passo::Tipo, QLatin1StringView> nomiDeiPassi[] = {
+    {Passo::Tipo::Messaggio, QLatin1StringView("messaggio")},
+    {Passo::Tipo::Tolto, QLatin1StringView("tolto")},
+    {Passo::Tipo::DiNuovo, QLatin1StringView("di nuovo")},
+};
+const std::pair<Passo::Stato, QLatin1StringView> nomiDegliStati[] = {
+    {Passo::Stato::Iniziato, QLatin1StringView("iniziato")},
+    {Passo::Stato::Fatto, QLatin1StringView("fatto")},
+    {Passo::Stato::Fallito, QLatin1StringView("fallito")},
+};
+
+template <typename E, size_t N>
+QLatin1StringView nomeDi(const std::pair<E, QLatin1StringView> (&nomi)[N], E valore)
+{
+    for (const auto &[v, nome] : nomi)
+        if (v == valore)
+            return nome;
+    return {};
+}
+
+template <typename E, size_t N>
+std::optional<E> valoreDi(const std::pair<E, QLatin1StringView> (&nomi)[N], const QJsonValue &nome)
+{
+    for (const auto &[v, n] : nomi)
+        if (nome.isString() && nome.toString() == n)
+            return v;
+    return std::nullopt;
+}
+
+// The steps: {"passo", "stato"} and of a mail its "documenti" and maybe its "righe". A step of
+// another road than the record's, or of another shape, is none the program writes.
+bool passiLetti(const QJsonValue &value, bool posta, QList<Passo> &letti)
+{
+    if (!value.isArray())
+        return false;
+    for (const QJsonValue &v : value.toArray()) {
+        const QJsonObject o = v.toObject();
+        const std::optional<Passo::Tipo> tipo = valoreDi(nomiDeiPassi, o.value(QLatin1String("passo")));
+        const std::optional<Passo::Stato> stato = valoreDi(nomiDegliStati, o.value(QLatin1String("stato")));
+        if (!v.isObject() || !tipo || !stato || (*tipo == Passo::Tipo::Messaggio) != posta)
+            return false;
+        Passo p{*tipo, *stato, {}, {}};
+        qsizetype voci = 2;
+        if (posta) {
+            const QJsonValue documenti = o.value(QLatin1String("documenti"));
+            for (const QJsonValue &d : documenti.toArray()) {
+                if (!d.isString())
+                    return false;
+                p.documenti << d.toString();
+            }
+            if (!documenti.isArray() || p.documenti.isEmpty())
+                return false;
+            ++voci;
+            if (o.contains(QLatin1String("righe"))) {
+                ++voci;
+                if (!righe(o.value(QLatin1String("righe")), p.righe.emplace()))
+                    return false;
+            }
+        }
+        if (o.size() != voci)
+            return false;
+        letti << p;
+    }
+    return true;
+}
+
+bool voceTesto(const QJsonValue &v)
+{
+    return v.isString();
+}
+
+bool voceTesti(const QJsonValue &v)
+{
+    const QJsonArray a = v.toArray();
+    return v.isArray() && std::all_of(a.cbegin(), a.cend(), [](const QJsonValue &t) { return t.isString(); });
+}
+
+bool voceNaturale(const QJsonValue &v)
+{
+    return interoScritto(v, 0, double(std::numeric_limits<qint64>::max()));
+}
+
+bool voceSiNo(const QJsonValue &v)
+{
+    return v.isBool();
+}
+
+bool voceNumero(const QJsonValue &v)
+{
+    const QJsonArray n = v.toArray();
+    return v.isArray() && n.size() == 3 && voceNaturale(n.at(0)) && interoScritto(n.at(1)) &&
+           voceNaturale(n.at(2));
+}
+
+bool voceStrada(const QJsonValue &v)
+{
+    return v == QJsonValue(QStringLiteral("ftp")) || v == QJsonValue(QStringLiteral("posta"));
+}
+
+// Every member a record of this or an earlier version holds: whether each is always there, and the
+// kind of its value (the lists are read, and checked, on their own).
+struct VoceDelRegistro
+{
+    const char *nome;
+    bool sempre;
+    bool (*scritta)(const QJsonValue &);
+};
+
+const VoceDelRegistro vociDelRegistro[] = {
+    {"ruolo", true, voceTesto},     {"cartella", true, voceTesto},     {"file", true, voceTesto},
+    {"ordini", true, nullptr},      {"righe", true, nullptr},          {"escluse", true, nullptr},
+    {"parte", false, voceTesto},    {"campi", false, voceNaturale},    {"dimensione", false, voceNaturale},
+    {"impronta", false, voceTesto}, {"numero", false, voceNumero},     {"strada", false, voceStrada},
+    {"id", false, voceTesto},       {"destinatari", false, voceTesti}, {"documenti", false, voceTesti},
+    {"arrivato", false, voceSiNo},  {"copia", false, voceSiNo},        {"passi", false, nullptr},
+};
+
+// Why the record's members are not those the program writes; empty when they are.
+QString vociSbagliate(const QJsonObject &o)
+{
+    for (const VoceDelRegistro &v : vociDelRegistro) {
+        const QLatin1String nome(v.nome);
+        if (!o.contains(nome)) {
+            if (v.sempre)
+                return QStringLiteral("manca la voce \"%1\"").arg(nome);
+        } else if (v.scritta && !v.scritta(o.value(nome))) {
+            return QStringLiteral("la voce \"%1\" non è come il programma la scrive").arg(nome);
+        }
+    }
+    for (auto i = o.constBegin(); i != o.constEnd(); ++i)
+        if (std::none_of(std::cbegin(vociDelRegistro), std::cend(vociDelRegistro),
+                         [&i](const VoceDelRegistro &v) { return i.key() == QLatin1String(v.nome); }))
+            return QStringLiteral("la voce \"%1\" non è del programma").arg(i.key());
+    return {};
+}
+
+// The steps, after the record's other members.
+void passiScritti(QByteArray &json, const QList<Passo> &passi)
+{
+    json += ",\"passi\":[";
+    for (const Passo &p : passi) {
+        if (&p != &passi.front())
+            json += ',';
+        QJsonObject passo{{QStringLiteral("passo"), nomeDi(nomiDeiPassi, p.tipo)},
+                          {QStringLiteral("stato"), nomeDi(nomiDegliStati, p.stato)}};
+        if (p.tipo == Passo::Tipo::Messaggio)
+            passo.insert(QStringLiteral("documenti"), QJsonArray::fromStringList(p.documenti));
+        json += QJsonDocument(passo).toJson(QJsonDocument::Compact);
+        if (p.righe) {
+            json.chop(1);
+            json += ",\"righe\":";
+            righe(json, *p.righe);
+            json += '}';
+        }
+    }
+    json += ']';
+}
+
+// The record as the program writes it, or nothing with why (`perche`): a member of another kind,
+// one missing or unknown, an empty list of orders or lines, an entry of another shape.
+std::optional<InvioInCorso> registroLetto(const QJsonObject &o, QString *perche)
+{
+    *perche = vociSbagliate(o);
+    if (!perche->isEmpty())
+        return std::nullopt;
+    InvioInCorso r;
+    r.posta = o.value(QStringLiteral("strada")) == QJsonValue(QStringLiteral("posta"));
+    r.id = o.value(QStringLiteral("id")).toString();
+    r.arrivato = o.value(QStringLiteral("arrivato")).toBool();
+    r.copia = o.value(QStringLiteral("copia")).toBool();
+    r.destinatari = o.value(QStringLiteral("destinatari")).toVariant().toStringList();
+    r.documenti = o.value(QStringLiteral("documenti")).toVariant().toStringList();
+    r.ruolo = o.value(QStringLiteral("ruolo")).toString();
+    r.cartella = o.value(QStringLiteral("cartella")).toString();
+    r.file = o.value(QStringLiteral("file")).toString();
+    // A record written before the passing name was kept: the upload's own.
+    r.parte = o.contains(QStringLiteral("parte")) ? o.value(QStringLiteral("parte")).toString()
+                                                  : net::FtpSession::passingName(r.file);
+    r.righe = o.value(QStringLiteral("righe"));
+    const auto sbagliata = [perche](const char *voce) {
+        *perche = QStringLiteral("la voce \"%1\" non è come il programma la scrive").arg(QLatin1String(voce));
+        return std::nullopt;
+    };
+    if (!ordini(o.value(QStringLiteral("ordini")), r.inviati))
+        return sbagliata("ordini");
+    if (!righe(r.righe, r.inviati.carried, &r.inviati.identita, &r.contenutiNelRegistro))
+        return sbagliata("righe");
+    if (!righe(o.value(QStringLiteral("escluse")), r.inviati.leftOut))
+        return sbagliata("escluse");
+    if (o.contains(QStringLiteral("passi")) &&
+        !passiLetti(o.value(QStringLiteral("passi")), r.posta, r.passi.emplace()))
+        return sbagliata("passi");
+    // Every sending carries an order and a line, and an upload a file name.
+    for (const auto &[vuota, voce] : {std::pair{r.inviati.orders.isEmpty(), "ordini"},
+                                      {r.inviati.carried.isEmpty(), "righe"},
+                                      {!r.posta && r.file.isEmpty(), "file"}})
+        if (vuota) {
+            *perche = QStringLiteral("la voce \"%1\" è vuota").arg(QLatin1String(voce));
+            return std::nullopt;
+        }
+    // What each line's content tells: the fields its document carried, or of a record of an earlier
+    // version the article, quantity and price.
+    const QJsonValue campi = o.value(QStringLiteral("campi"));
+    r.inviati.campi = campi.isDouble() ? Campi::daBit(quint32(campi.toInteger())) : campiDiPrima();
+    if (const QJsonValue d = o.value(QStringLiteral("dimensione")); d.isDouble())
+        r.dimensione = d.toInteger();
+    r.impronta = o.value(QStringLiteral("impronta")).toString().toLatin1();
+    if (const QJsonArray n = o.value(QStringLiteral("numero")).toArray(); n.size() == 3)
+        r.numero = NumeroFile{n.at(0).toInteger(), n.at(1).toInt(), n.at(2).toInteger()};
+    return r;
 }
 
 } // namespace
@@ -188,6 +436,41 @@ SentOrders contenutiLetti(const InvioInCorso &r)
         }
     }
     return inviati;
+}
+
+const Passo *ultimoCaricamento(const InvioInCorso &r)
+{
+    return r.passi && !r.passi->isEmpty() && r.passi->last().tipo != Passo::Tipo::Messaggio ? &r.passi->last()
+                                                                                            : nullptr;
+}
+
+SentOrders portatiDa(const SentOrders &inviati, const QList<Passo> &passi, const QList<bool> &arrivati)
+{
+    QSet<LineKey> portate;
+    for (qsizetype i = 0; i < passi.size(); ++i) {
+        if (!arrivati.value(i) || passi.at(i).tipo != Passo::Tipo::Messaggio)
+            continue;
+        // A mail of every line of the sending.
+        if (!passi.at(i).righe)
+            return inviati;
+        portate.unite(*passi.at(i).righe);
+    }
+    SentOrders resto = inviati;
+    resto.carried.clear();
+    resto.contenuto.clear();
+    resto.identita.clear();
+    for (const LineKey &k : inviati.carried) {
+        if (!portate.contains(k)) {
+            resto.leftOut.insert(k);
+            continue;
+        }
+        resto.carried.insert(k);
+        if (const auto c = inviati.contenuto.constFind(k); c != inviati.contenuto.cend())
+            resto.contenuto.insert(k, *c);
+        if (const auto i = inviati.identita.constFind(k); i != inviati.identita.cend())
+            resto.identita.insert(k, *i);
+    }
+    return resto;
 }
 
 QString percorsoInvioInCorso(const Session &session)
@@ -237,6 +520,8 @@ bool scriviInvioInCorso(const QString &localPath, const InvioInCorso &r, QString
         o.insert(QStringLiteral("documenti"), QJsonArray::fromStringList(r.documenti));
     if (r.arrivato)
         o.insert(QStringLiteral("arrivato"), true);
+    if (r.copia)
+        o.insert(QStringLiteral("copia"), true);
     // The lines go after the object's other members.
     QByteArray json = QJsonDocument(o).toJson(QJsonDocument::Compact);
     json.chop(1);
@@ -245,8 +530,26 @@ bool scriviInvioInCorso(const QString &localPath, const InvioInCorso &r, QString
     righe(json, r.inviati.carried, r.inviati.contenuto, r.inviati.identita);
     json += ",\"escluse\":";
     righe(json, r.inviati.leftOut);
+    if (r.passi)
+        passiScritti(json, *r.passi);
     json += '}';
     return files::writeWhole(localPath, json, error);
+}
+
+bool passoIniziato(const QString &localPath, InvioInCorso &r, const Passo &passo, QString *error)
+{
+    if (!r.passi)
+        r.passi.emplace();
+    r.passi->append(passo);
+    return scriviInvioInCorso(localPath, r, error);
+}
+
+bool passoFinito(const QString &localPath, InvioInCorso &r, Passo::Stato stato, QString *error)
+{
+    if (!r.passi || r.passi->isEmpty())
+        return true;
+    r.passi->last().stato = stato;
+    return scriviInvioInCorso(localPath, r, error);
 }
 
 LetturaInCorso leggiInvioInCorso(const QString &localPath)
@@ -291,47 +594,16 @@ LetturaInCorso leggiInvioInCorso(const QString &localPath)
     }
     QJsonParseError errore;
     const QJsonDocument doc = QJsonDocument::fromJson(letto, &errore);
-    const QJsonObject o = doc.object();
-    const QString strada = o.value(QStringLiteral("strada")).toString(QStringLiteral("ftp"));
-    InvioInCorso r;
-    r.posta = strada == QStringLiteral("posta");
-    r.id = o.value(QStringLiteral("id")).toString();
-    r.arrivato = o.value(QStringLiteral("arrivato")).toBool();
-    for (const QJsonValue &v : o.value(QStringLiteral("destinatari")).toArray())
-        r.destinatari << v.toString();
-    for (const QJsonValue &v : o.value(QStringLiteral("documenti")).toArray())
-        r.documenti << v.toString();
-    r.ruolo = o.value(QStringLiteral("ruolo")).toString();
-    r.cartella = o.value(QStringLiteral("cartella")).toString();
-    r.file = o.value(QStringLiteral("file")).toString();
-    // A record written before the passing name was kept: the upload's own.
-    r.parte = o.contains(QStringLiteral("parte")) ? o.value(QStringLiteral("parte")).toString()
-                                                  : net::FtpSession::passingName(r.file);
-    r.righe = o.value(QStringLiteral("righe"));
-    const bool ordiniLetti =
-        o.value(QStringLiteral("ordini")).isArray() &&
-        ordini(o.value(QStringLiteral("ordini")).toArray(), r.inviati) &&
-        righe(r.righe, r.inviati.carried, &r.inviati.identita, &r.contenutiNelRegistro) &&
-        righe(o.value(QStringLiteral("escluse")), r.inviati.leftOut);
-    // A record that says neither which orders nor where they went is no record the program wrote.
-    if (errore.error != QJsonParseError::NoError || !doc.isObject() || !ordiniLetti ||
-        (strada != QStringLiteral("ftp") && !r.posta) || (!r.posta && r.file.isEmpty())) {
-        l.illeggibile =
-            errore.error != QJsonParseError::NoError
-                ? QStringLiteral("il file è danneggiato (") + errore.errorString() + QStringLiteral(")")
-                : QStringLiteral("il file non dice quali ordini ha inviato né dove");
+    if (errore.error != QJsonParseError::NoError || !doc.isObject()) {
+        l.illeggibile = errore.error != QJsonParseError::NoError
+                            ? QStringLiteral("il file è danneggiato (") + errore.errorString() + u')'
+                            : QStringLiteral("il file è danneggiato (non è un registro)");
         return l;
     }
-    // What each line's content tells: the fields its document carried, or of a record of an earlier
-    // version the article, quantity and price.
-    const QJsonValue campi = o.value(QStringLiteral("campi"));
-    r.inviati.campi = campi.isDouble() ? Campi::daBit(quint32(campi.toInteger())) : campiDiPrima();
-    if (const QJsonValue d = o.value(QStringLiteral("dimensione")); d.isDouble() && d.toInteger(-1) >= 0)
-        r.dimensione = d.toInteger();
-    r.impronta = o.value(QStringLiteral("impronta")).toString().toLatin1();
-    if (const QJsonArray n = o.value(QStringLiteral("numero")).toArray(); n.size() == 3)
-        r.numero = NumeroFile{n.at(0).toInteger(), n.at(1).toInt(), n.at(2).toInteger()};
-    l.record = r;
+    std::optional<InvioInCorso> r = registroLetto(doc.object(), &l.illeggibile);
+    if (!r)
+        l.illeggibile = QStringLiteral("il file è danneggiato (") + l.illeggibile + u')';
+    l.record = std::move(r);
     return l;
 }
 

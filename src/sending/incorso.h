@@ -21,6 +21,34 @@ class Session;
 // before anything goes (Invio::riprendiInterrotto).
 namespace sending {
 
+// A step of a sending beyond its first byte, written into its record before it is taken and updated
+// once its end is known, so that the next sending asks only about what may have arrived.
+struct Passo
+{
+    enum class Tipo
+    {
+        // A mail to the distributor, with the documents it carried.
+        Messaggio,
+        // The file under its own name removed by the program (read back cut, or not whole after the
+        // server aborted its upload): what is missing there later was not collected.
+        Tolto,
+        // The file uploaded again after that removal.
+        DiNuovo
+    };
+    enum class Stato
+    {
+        Iniziato, // taken, its end not known
+        Fatto,    // a mail the server accepted, a file removed, an upload ended
+        Fallito   // a mail that did not go, a removal the server refused
+    };
+    Tipo tipo = Tipo::Messaggio;
+    Stato stato = Stato::Iniziato;
+    // A mail's documents (local paths, in the clerk's words) and, when it did not carry every line
+    // of the sending (a workbook), the lines it carried.
+    QStringList documenti;
+    std::optional<QSet<LineKey>> righe;
+};
+
 struct InvioInCorso
 {
     QString ruolo;    // the server role's name
@@ -54,8 +82,14 @@ struct InvioInCorso
     // The mail's recipients and the documents' local paths, in the clerk's words.
     QStringList destinatari;
     QStringList documenti;
-    // The mail was accepted and only its marking failed: the next sending marks it, asking nothing.
+    // Of a record of an earlier version without steps: the mail was accepted and only its marking
+    // failed, the next sending marks it asking nothing.
     bool arrivato = false;
+    // A mail of the main window: its marking flags the lines for the XXX copy.
+    bool copia = false;
+    // What the sending did beyond its first byte, in order; unset in a record of an earlier version,
+    // which did not say.
+    std::optional<QList<Passo>> passi;
 
     // The record says what each carried line held.
     bool conContenuto() const;
@@ -64,12 +98,22 @@ struct InvioInCorso
 // The sending with what each carried line carried, read from the record where it was not yet.
 SentOrders contenutiLetti(const InvioInCorso &record);
 
+// The last step of an upload after its first byte (a removal of the file or its new upload), or none.
+const Passo *ultimoCaricamento(const InvioInCorso &record);
+// The sending as far as these of its mails arrived (one flag per step, true where a mail arrived):
+// the lines they carried, every other line of the sending left to wait.
+SentOrders portatiDa(const SentOrders &inviati, const QList<Passo> &passi, const QList<bool> &arrivati);
+
 // The record's local path, beside the main database, in the spelling the folder holds.
 QString percorsoInvioInCorso(const Session &session);
 
 // A new record's id.
 QString nuovoId();
 bool scriviInvioInCorso(const QString &localPath, const InvioInCorso &record, QString *error);
+// The record with one more step, or with the end of its last one, written at once: false, with why,
+// when it cannot be.
+bool passoIniziato(const QString &localPath, InvioInCorso &record, const Passo &passo, QString *error);
+bool passoFinito(const QString &localPath, InvioInCorso &record, Passo::Stato stato, QString *error);
 
 struct LetturaInCorso
 {

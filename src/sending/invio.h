@@ -28,6 +28,8 @@ struct ServerRole;
 // only after their file was uploaded or mailed, and only the orders that file carried.
 namespace sending {
 
+enum class Arrivo; // arrivo.h
+
 enum class Finestra
 {
     Principale, // trxordM
@@ -119,6 +121,9 @@ private:
         ShopMail shop;
         std::unique_ptr<MailSender> mailer;
         std::unique_ptr<Transaction> blocco;
+        // The record of the mailing, at `inCorso`, which says each mail to the distributor.
+        InvioInCorso registro;
+        QString inCorso;
     };
     // Subject and body of the order mails, and when they were written.
     struct Testo
@@ -168,8 +173,16 @@ private:
     // After an upload the server aborted (426): unless it is whole under its name, the file goes again,
     // once, on a new connection (a cut file under its own name removed first). The connection of the
     // new try, its failure in it; none when the file is whole or could not be tried again.
-    std::unique_ptr<Uploader> caricaDiNuovo(const InvioInCorso &r, const QString &locale, bool diretto,
-                                            bool *arrivato);
+    // The record (`inCorso`) says each step: the cut file removed, the new upload begun.
+    std::unique_ptr<Uploader> caricaDiNuovo(InvioInCorso &r, const QString &locale, const QString &inCorso,
+                                            bool diretto, bool *arrivato);
+    // The file under the upload's name removed by the program (cut, or not checked whole), the record
+    // saying so before and after. False when the server refuses.
+    bool togliCopia(Uploader &ftp, InvioInCorso &r, const QString &inCorso);
+    // What the server holds under the upload's name (`a`, the names `nomi` listed) when the record
+    // says the program removed the file there and did not send it again: a whole file, else the cut
+    // file still there (listed), else nothing: a file the program removed was not collected.
+    static Arrivo dopoLaCopiaTolta(const InvioInCorso &r, Arrivo a, const QStringList &nomi);
     // What every road does first: a sending whose marking was cut is settled. A record whose marking
     // committed goes. When its file is whole on the server, its orders are marked (Segnata) as the
     // file carried them, what changed since named, and this sending stops. When the program cannot
@@ -184,15 +197,20 @@ private:
     };
     Ripresa riprendiInterrotto(Esito &esito);
     // A record that cannot be read (`inCorso`): twins stop the sending; a damaged one is the clerk's
-    // question, and set aside on a yes.
+    // question, whether the distributor received anything of it: set aside on either answer, this
+    // sending going only when nothing arrived.
     Ripresa registroIlleggibile(const LetturaInCorso &lettura, const QString &inCorso);
     // The number of a file that may stay on the server, or be with the distributor, is not given
     // to another.
     void numeroTenuto(const InvioInCorso &r);
     // Before the first mail leaves: the record of the mailing (false, told, when it cannot be
-    // written: nothing goes).
-    bool registraPosta(const Spedizione &spedizione, const ShopMail &shop, QString *inCorso,
-                       InvioInCorso *record);
+    // written: nothing goes). `copia`: the main window's, whose marking flags the lines for the copy.
+    bool registraPosta(const Spedizione &spedizione, bool copia, Posta *posta);
+    // A mail to the distributor, its step in the record written before it goes (else it does not
+    // go) and its end after: whether the server accepted it; one whose end went and whose
+    // acceptance never came is noted in m_incerte.
+    bool alDistributore(Posta &posta, const Spedizione &spedizione, const Testo &testo,
+                        const QString &oggetto, const QString &documento);
     // After the mails: the mails whose end went and whose acceptance never came leave the record to
     // the next sending's question; the clerk hears it now.
     void postaIncerta(const InvioInCorso &record, const QString &inCorso);
@@ -203,16 +221,21 @@ private:
     // answer. `ftp`, connected in the upload's folder, is null when the server was not reached.
     Ripresa chiediInterrotto(const InvioInCorso &r, Uploader *ftp, const QStringList &nomi,
                              const QString &causa, Esito &esito);
-    // The file of the cut sending arrived (`copia`: read back, when it was): its orders are marked
-    // as Invia would send them, the others named.
-    Ripresa segnaArrivato(const InvioInCorso &r, const QByteArray *copia, Esito &esito);
+    // The file of the cut sending arrived (`copia`: read back, when it was), or of its mails those
+    // flagged in `arrivati` (one flag per step of the record; empty: all it carried): its orders are
+    // marked as Invia would send them, the others named.
+    Ripresa segnaArrivato(const InvioInCorso &r, const QByteArray *copia, Esito &esito,
+                          const QList<bool> &arrivati = {});
+    // A mailing cut before its marking: each mail accepted is marked, each whose acceptance was not
+    // seen is the clerk's question by its documents, the rest goes again.
+    Ripresa ripresaPosta(const InvioInCorso &r, Esito &esito);
     // The server of an upload in flight, in the upload's folder, with the names it holds there;
     // null with the reason (which step failed, and why) when it cannot be asked.
     std::unique_ptr<Uploader> cartellaInCorso(const InvioInCorso &r, QStringList *nomi, QString *motivo);
     // After a failed upload under the file's own name: a cut file there goes at once. What the
     // clerk must know when it stays (the server keeps it, or could not be asked); empty when none.
     // rifiutato: the server refused the upload, so a file it does not show is not there.
-    QString togliTagliato(const InvioInCorso &r, const QString &inCorso, bool rifiutato);
+    QString togliTagliato(InvioInCorso &r, const QString &inCorso, bool rifiutato);
     // The in-flight record goes once its sending is settled; a record that stays is told.
     void togliRegistro(const QString &inCorso);
     // Marks under the lock and commits, leaving the sending's numero_ordine on the last order marked; a
@@ -247,9 +270,9 @@ private:
                                                     const QString &inCorso, QString *perche);
     // The file up. False, told, when it did not arrive: the lock let go, the record settled as far as
     // the server's answer allows.
-    bool carica(Uploader &ftp, const InvioInCorso &record, const QString &locale, const QString &inCorso,
+    bool carica(Uploader &ftp, InvioInCorso &record, const QString &locale, const QString &inCorso,
                 bool diretto, std::unique_ptr<Transaction> &blocco);
-    bool caricoFallito(Uploader &ftp, const InvioInCorso &record, const QString &inCorso, bool diretto,
+    bool caricoFallito(Uploader &ftp, InvioInCorso &record, const QString &inCorso, bool diretto,
                        std::unique_ptr<Transaction> &blocco);
     // The orders the uploaded file carried marked, its number kept, the record gone, the clerk told.
     void segnaCaricati(std::unique_ptr<Transaction> &blocco, const Spedizione &spedizione,

@@ -69,7 +69,7 @@ Esito Invio::caricaFtp(bool agente, Spedizione &spedizione)
         return fallito(perche);
     const bool diretto = caricamentoDiretto(*ftp, remoto);
     const QString inCorso = percorsoInvioInCorso(m_s);
-    const std::optional<InvioInCorso> record =
+    std::optional<InvioInCorso> record =
         registraCaricamento(role, cartellaRemota, remoto, diretto, spedizione, inCorso, &perche);
     if (!record)
         return fallito(perche);
@@ -192,6 +192,7 @@ std::optional<InvioInCorso> Invio::registraCaricamento(const net::ServerRole &ro
                         {},
                         spedizione.inviati};
     record.id = nuovoId();
+    record.passi.emplace();
     // The digest of the build: the file was checked against it before anything went.
     const auto costruita = spedizione.impronte.constFind(spedizione.nomefile);
     record.impronta =
@@ -205,7 +206,7 @@ std::optional<InvioInCorso> Invio::registraCaricamento(const net::ServerRole &ro
     return std::nullopt;
 }
 
-bool Invio::carica(Uploader &ftp, const InvioInCorso &record, const QString &locale, const QString &inCorso,
+bool Invio::carica(Uploader &ftp, InvioInCorso &record, const QString &locale, const QString &inCorso,
                    bool diretto, std::unique_ptr<Transaction> &blocco)
 {
     if (ftp.put(locale, record.file))
@@ -214,14 +215,14 @@ bool Invio::carica(Uploader &ftp, const InvioInCorso &record, const QString &loc
     if (ftp.lastFailure().reply.startsWith(QLatin1String("426"))) {
         ftp.disconnect();
         bool arrivato = false;
-        nuovo = caricaDiNuovo(record, locale, diretto, &arrivato);
+        nuovo = caricaDiNuovo(record, locale, inCorso, diretto, &arrivato);
         if (arrivato)
             return true;
     }
     return caricoFallito(nuovo ? *nuovo : ftp, record, inCorso, diretto, blocco);
 }
 
-bool Invio::caricoFallito(Uploader &ftp, const InvioInCorso &record, const QString &inCorso, bool diretto,
+bool Invio::caricoFallito(Uploader &ftp, InvioInCorso &record, const QString &inCorso, bool diretto,
                           std::unique_ptr<Transaction> &blocco)
 {
     const QString motivo = ftp.lastError();
@@ -283,8 +284,8 @@ void Invio::segnaCaricati(std::unique_ptr<Transaction> &blocco, const Spedizione
                               (numero.isEmpty() ? QString() : QLatin1Char('\n') + numero));
 }
 
-std::unique_ptr<Uploader> Invio::caricaDiNuovo(const InvioInCorso &r, const QString &locale, bool diretto,
-                                               bool *arrivato)
+std::unique_ptr<Uploader> Invio::caricaDiNuovo(InvioInCorso &r, const QString &locale, const QString &inCorso,
+                                               bool diretto, bool *arrivato)
 {
     // The server aborted the transfer (vsftpd's "426 Failure reading network stream."), perhaps
     // after its last byte: what it kept is read back by name.
@@ -299,12 +300,32 @@ std::unique_ptr<Uploader> Invio::caricaDiNuovo(const InvioInCorso &r, const QStr
     std::unique_ptr<Uploader> ftp = cartellaInCorso(r, &nomi, &motivo);
     if (!ftp)
         return nullptr;
-    if (diretto && nomi.contains(r.file) && !ftp->remove(r.file))
+    if (diretto && nomi.contains(r.file) && !togliCopia(*ftp, r, inCorso))
         return ftp;
+    // From its first byte the file under its name may be whole and collected: the record says so
+    // first, or the file does not go again.
+    QString error;
+    if (!passoIniziato(inCorso, r, {Passo::Tipo::DiNuovo}, &error)) {
+        m_status(QStringLiteral("Impossibile scrivere ") + QDir::toNativeSeparators(inCorso) +
+                 QStringLiteral(" (") + error + QStringLiteral("): il file non va di nuovo"));
+        ftp->disconnect();
+        return nullptr;
+    }
     m_status(QStringLiteral("Il server ha interrotto il trasferimento: il file ") + r.file +
              QStringLiteral(" va di nuovo"));
     *arrivato = ftp->put(locale, r.file);
     return ftp;
+}
+
+bool Invio::togliCopia(Uploader &ftp, InvioInCorso &r, const QString &inCorso)
+{
+    // Said before and after: a file the record says the program removed was not collected. A record
+    // that cannot say it does not keep a cut file under the name the distributor reads.
+    QString error;
+    passoIniziato(inCorso, r, {Passo::Tipo::Tolto}, &error);
+    const bool tolto = ftp.remove(r.file);
+    passoFinito(inCorso, r, tolto ? Passo::Stato::Fatto : Passo::Stato::Fallito, &error);
+    return tolto;
 }
 
 bool Invio::arrivatoIntero(const InvioInCorso &r)
@@ -344,7 +365,7 @@ std::unique_ptr<Uploader> Invio::cartellaInCorso(const InvioInCorso &r, QStringL
     return ftp;
 }
 
-QString Invio::togliTagliato(const InvioInCorso &r, const QString &inCorso, bool rifiutato)
+QString Invio::togliTagliato(InvioInCorso &r, const QString &inCorso, bool rifiutato)
 {
     // A new connection: the line may have died with the upload. When the server cannot be asked or
     // refuses the removal, the record stays and the next sending settles it; a whole file (the
@@ -364,10 +385,10 @@ QString Invio::togliTagliato(const InvioInCorso &r, const QString &inCorso, bool
     if (!ftp)
         return nonControllato(motivo);
     QString rimasto;
-    Arrivo a = arrivo(*ftp, r, nomi);
+    Arrivo a = dopoLaCopiaTolta(r, arrivo(*ftp, r, nomi), nomi);
     if (rifiutato && !nomi.contains(r.file) && (a == Arrivo::Sparito || a == Arrivo::Ignoto))
         a = Arrivo::Assente;
-    if (a == Arrivo::Assente || (a == Arrivo::Tagliato && ftp->remove(r.file)))
+    if (a == Arrivo::Assente || (a == Arrivo::Tagliato && togliCopia(*ftp, r, inCorso)))
         togliRegistro(inCorso);
     else if (a == Arrivo::Tagliato)
         rimasto = tagliatoRimasto(r.file, ftp->lastError(), r.cartella);

@@ -186,12 +186,12 @@ Esito Invio::postaDocumenti(Finestra finestra, Spedizione &spedizione)
         return esito;
     const Testo testo = componi();
     // Nothing leaves before the record of the mailing is on disk.
-    QString inCorso;
-    InvioInCorso registro;
-    if (!registraPosta(spedizione, posta.shop, &inCorso, &registro)) {
+    if (!registraPosta(spedizione, p.copiaXxx, &posta)) {
         posta.blocco.reset();
         return esito;
     }
+    InvioInCorso &registro = posta.registro;
+    const QString &inCorso = posta.inCorso;
     m_incerte.clear();
     bool fallite = false;
     const QStringList spediti = spedisciDocumenti(p, spedizione, posta, testo, esito, &fallite);
@@ -214,14 +214,9 @@ Esito Invio::postaDocumenti(Finestra finestra, Spedizione &spedizione)
     // is in doubt or nothing was marked, the documents stay ticked for the next "Invia".
     if (!p.copiaXxx && m_incerte.isEmpty() && (esito.marcati || m_nonSegnato))
         esito.svuotaCaselle = true;
-    if (m_nonSegnato) {
-        // The mail went: the record says so, and the next sending marks it.
-        QString error;
-        registro.arrivato = m_incerte.isEmpty();
-        if (registro.arrivato)
-            scriviInvioInCorso(inCorso, registro, &error);
+    // The mails went: the record says which, and the next sending marks them.
+    if (m_nonSegnato)
         return esito;
-    }
     if (m_incerte.isEmpty()) {
         togliRegistro(inCorso);
         return esito;
@@ -232,26 +227,60 @@ Esito Invio::postaDocumenti(Finestra finestra, Spedizione &spedizione)
     return esito;
 }
 
-bool Invio::registraPosta(const Spedizione &spedizione, const ShopMail &shop, QString *inCorso,
-                          InvioInCorso *registro)
+bool Invio::registraPosta(const Spedizione &spedizione, bool copia, Posta *posta)
 {
-    registro->posta = true;
-    registro->id = nuovoId();
-    registro->inviati = spedizione.inviati;
-    if (!shop.destinatario.isEmpty())
-        registro->destinatari << shop.destinatario;
-    for (const QString &documento : {spedizione.nomefile, spedizione.nomefileE})
-        if (!documento.isEmpty())
-            registro->documenti << QDir::toNativeSeparators(m_s.local(documento));
-    *inCorso = percorsoInvioInCorso(m_s);
+    InvioInCorso &registro = posta->registro;
+    registro.posta = true;
+    registro.copia = copia;
+    registro.id = nuovoId();
+    registro.inviati = spedizione.inviati;
+    // Each mail is a step of its own, with the documents it carries.
+    registro.passi.emplace();
+    if (!posta->shop.destinatario.isEmpty())
+        registro.destinatari << posta->shop.destinatario;
+    posta->inCorso = percorsoInvioInCorso(m_s);
     QString error;
-    if (scriviInvioInCorso(*inCorso, *registro, &error))
+    if (scriviInvioInCorso(posta->inCorso, registro, &error))
         return true;
     m_status(testi::nonInviato);
     m_s.messages().inform(QStringLiteral("L'ordine NON è stato inviato: impossibile scrivere ") +
-                              QDir::toNativeSeparators(*inCorso) + QStringLiteral(" (") + error +
+                              QDir::toNativeSeparators(posta->inCorso) + QStringLiteral(" (") + error +
                               QStringLiteral(")."),
                           msg::Icon::Critical);
+    return false;
+}
+
+bool Invio::alDistributore(Posta &posta, const Spedizione &spedizione, const Testo &testo,
+                           const QString &oggetto, const QString &documento)
+{
+    // A workbook carries its own lines; any other document every line of the sending.
+    Passo passo{Passo::Tipo::Messaggio,
+                Passo::Stato::Iniziato,
+                {QDir::toNativeSeparators(m_s.local(documento))},
+                std::nullopt};
+    if (spedizione.daMarcare)
+        passo.righe = spedizione.daMarcare({documento}).carried;
+    QString error;
+    if (!passoIniziato(posta.inCorso, posta.registro, passo, &error)) {
+        posta.registro.passi->removeLast();
+        const QString motivo = QStringLiteral("impossibile scrivere ") +
+                               QDir::toNativeSeparators(posta.inCorso) + QStringLiteral(" (") + error +
+                               QStringLiteral("): il messaggio con ") + passo.documenti.first() +
+                               QStringLiteral(" non è partito.");
+        m_status(motivo);
+        if (m_motivoPosta.isEmpty())
+            m_motivoPosta = motivo;
+        return false;
+    }
+    if (spedisci(*posta.mailer, posta.shop.destinatario, oggetto, testo.corpo, documento)) {
+        passoFinito(posta.inCorso, posta.registro, Passo::Stato::Fatto, &error);
+        return true;
+    }
+    // A mail whose end went and whose acceptance never came stays begun: the next sending asks.
+    if (posta.mailer->lastFailure().maybeDone)
+        m_incerte << documento;
+    else
+        passoFinito(posta.inCorso, posta.registro, Passo::Stato::Fallito, &error);
     return false;
 }
 
@@ -263,20 +292,18 @@ void Invio::postaIncerta(const InvioInCorso &registro, const QString &inCorso)
         togliRegistro(inCorso);
         return;
     }
-    InvioInCorso resto = registro;
-    resto.documenti.clear();
+    // The record keeps each mail's step: those in doubt are still begun.
+    QStringList documenti;
     for (const QString &d : std::as_const(m_incerte))
-        resto.documenti << QDir::toNativeSeparators(m_s.local(d));
-    const bool scritto = scriviInvioInCorso(inCorso, resto, &error);
-    m_status(QStringLiteral("NON SI SA SE IL MESSAGGIO È ARRIVATO: ") +
-             resto.documenti.join(QStringLiteral(", ")));
+        documenti << QDir::toNativeSeparators(m_s.local(d));
+    const bool scritto = scriviInvioInCorso(inCorso, registro, &error);
+    m_status(QStringLiteral("NON SI SA SE IL MESSAGGIO È ARRIVATO: ") + documenti.join(QStringLiteral(", ")));
     m_s.messages().inform(
         QStringLiteral("ATTENZIONE: non si può sapere se il messaggio a %1 con %2 è arrivato: il server di "
                        "posta ha ricevuto il messaggio intero, ma la sua risposta non è arrivata.\n"
                        "Gli ordini che porta NON sono segnati come inviati e non sono inviati di nuovo: il "
                        "prossimo invio chiederà se il distributore lo ha ricevuto.")
-                .arg(resto.destinatari.join(QStringLiteral(", ")),
-                     resto.documenti.join(QStringLiteral(", "))) +
+                .arg(registro.destinatari.join(QStringLiteral(", ")), documenti.join(QStringLiteral(", "))) +
             (scritto ? QString()
                      : QStringLiteral("\nImpossibile aggiornare ") + QDir::toNativeSeparators(inCorso) +
                            QStringLiteral(" (") + error + QStringLiteral(")")),
@@ -330,19 +357,14 @@ QStringList Invio::spedisciDocumenti(const Profilo &p, const Spedizione &spedizi
     MailSender &mailer = *posta.mailer;
     const QString &nome = testo.nome;
     const QString &oggetto = testo.oggetto;
-    const QString &corpo = testo.corpo;
     const QString &dest = posta.shop.destinatario;
-    // A failed mail: the sender's reason, then the failure line.
-    auto fallita = [&](const QString &riga) {
+    // A failed mail: the sender's reason, then the failure line; a mail whose fate is unknown is told
+    // as such after the mails, never as not sent.
+    auto fallita = [&](const QString &documento, const QString &riga) {
+        if (m_incerte.contains(documento))
+            return;
         m_status(mailer.lastError());
         m_status(riga);
-    };
-    // A mail to the first recipient whose end went and whose acceptance never came.
-    auto incerta = [&](const QString &documento) {
-        if (!mailer.lastFailure().maybeDone)
-            return false;
-        m_incerte << documento;
-        return true;
     };
 
     // Every mail has its own result; the orders are marked by what actually went out.
@@ -350,28 +372,27 @@ QStringList Invio::spedisciDocumenti(const Profilo &p, const Spedizione &spedizi
     if (!dest.isEmpty()) {
         if (spedizione.nor) {
             // Only a document that this run built and that went out counts as sent.
-            if (m_state.fatto_normale && spedisci(mailer, dest, oggetto, corpo, spedizione.nomefile)) {
+            if (m_state.fatto_normale &&
+                alDistributore(posta, spedizione, testo, oggetto, spedizione.nomefile)) {
                 m_status(QString::fromUtf8(p.okNormale) + dest);
                 esito.conteggio = 1;
                 spediti << spedizione.nomefile;
             } else {
-                // A mail whose fate is unknown is told as such after the mails, never as not sent.
-                if (!m_state.fatto_normale || !incerta(spedizione.nomefile))
+                if (!m_incerte.contains(spedizione.nomefile))
                     m_status(pdfNonInviato + dest);
                 *fallite = true;
             }
         }
         if (p.volantini && spedizione.cas && m_state.fatto_volantino) {
-            if (spedisci(mailer, dest, QStringLiteral("Ordine VOLANTINO CASH  di ") + nome, corpo,
-                         spedizione.nomefileE)) {
+            if (alDistributore(posta, spedizione, testo, QStringLiteral("Ordine VOLANTINO CASH  di ") + nome,
+                               spedizione.nomefileE)) {
                 m_status(
                     QStringLiteral("L'ordine del VOLANTINO CASH è  stato inviato al seguente indirizzo ") +
                     dest);
                 ++esito.conteggio;
                 spediti << spedizione.nomefileE;
             } else {
-                if (!incerta(spedizione.nomefileE))
-                    fallita(testi::nonInviato);
+                fallita(spedizione.nomefileE, testi::nonInviato);
                 *fallite = true;
             }
         }
@@ -383,24 +404,23 @@ QStringList Invio::spedisciDocumenti(const Profilo &p, const Spedizione &spedizi
                 // The name comes from downloaded offers: it is looked up in the data folder only.
                 const QString percorso = QStringLiteral("C:") + m_s.cartella_dati + nomeGr.trimmed();
                 m_status(QStringLiteral("L'ordine del VOLANTINO GR sta per essere inviato a ") + dest);
-                if (spedisci(mailer, dest,
-                             QStringLiteral("Ordine ") + nomeGr + QStringLiteral("  di ") + nome, corpo,
-                             percorso)) {
+                if (alDistributore(posta, spedizione, testo,
+                                   QStringLiteral("Ordine ") + nomeGr + QStringLiteral("  di ") + nome,
+                                   percorso)) {
                     m_status(
                         QStringLiteral("L'ordine del VOLANTINO GR è  stato inviato al seguente indirizzo ") +
                         dest);
                     ++esito.conteggio;
                     spediti << percorso;
                 } else {
-                    if (!incerta(percorso))
-                        fallita(testi::nonInviato);
+                    fallita(percorso, testi::nonInviato);
                     *fallite = true;
                 }
             }
         }
     }
     if (spedizione.nor)
-        altriDestinatari(mailer, posta.shop, oggetto, corpo, spedizione.nomefile,
+        altriDestinatari(mailer, posta.shop, oggetto, testo.corpo, spedizione.nomefile,
                          {QStringLiteral("L'ordine  è  stato inviato al seguente indirizzo "),
                           QStringLiteral("L'ORDINE  E  STATO INVIATO AL SEGUENTE INDIRIZZO ")});
     return spediti;

@@ -132,6 +132,14 @@ Marcatura segnoTrasmessi(Database &db, const SentOrders &sent, const Avanzamento
     return m;
 }
 
+Marcatura segnoTrasmessiPerCopia(Database &db, const SentOrders &sent, const Avanzamento &avanzamento)
+{
+    Transaction tx(db);
+    const Marcatura m = mark(db, sent, true, avanzamento);
+    tx.commit();
+    return m;
+}
+
 QList<Rifiuto> nonPiuDaInviare(Database &db, const SentOrders &sent, const Avanzamento &avanzamento)
 {
     const Riscontro ora = riscontra(db, sent, Lettura::ConProdotto, avanzamento);
@@ -249,9 +257,14 @@ Marcatura segnoTrasmessiPosta(Database &db, const SentOrders &sent, XxxCopy &cop
         mark(db, sent, true, avanzamento ? Avanzamento([&](int p) { avanzamento(p * 6 / 10); }) : nullptr);
     const qint32 last = m.ultimo;
 
-    QSet<qint32> anni;
-    for (const OrderKey &o : sent.orders)
-        anni.insert(o.anno);
+    // Every year with lines waiting for the copy: this sending's, and those of a mail the next
+    // sending settled as arrived (the index of the lines marked for it answers).
+    QList<qint32> anni;
+    {
+        Statement q(db, QStringLiteral("SELECT DISTINCT bannoc FROM movimenti WHERE sel = 'X'"));
+        while (q.step())
+            anni << qint32(q.integer(0));
+    }
     QList<SelectedLine> righe;
     for (qint32 anno : std::as_const(anni)) {
         Statement q(

@@ -63,6 +63,9 @@ struct Marcatura
 
 // The common form. `avanzamento` hears how far it is, in percent, between statements.
 Marcatura segnoTrasmessi(Database &db, const SentOrders &sent, const Avanzamento &avanzamento = {});
+// A mail of the main window settled by the next sending: the common form with every line that went
+// flagged "X", as segnoTrasmessiPosta flags it, so that the next XXX copy carries it.
+Marcatura segnoTrasmessiPerCopia(Database &db, const SentOrders &sent, const Avanzamento &avanzamento = {});
 
 // An order of the sending that must not go as the file holds it.
 struct Rifiuto

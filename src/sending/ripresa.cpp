@@ -64,20 +64,23 @@ Invio::Ripresa Invio::registroIlleggibile(const LetturaInCorso &l, const QString
     }
     const QString daParte =
         inCorso + QStringLiteral(".illeggibile-") + m_s.now().toString(QStringLiteral("yyyyMMddHHmmss"));
+    // Asked as the distributor answers: whatever arrived, the record is set aside (kept, not deleted).
     Message domanda;
     domanda.text =
-        QStringLiteral("Il registro di un invio precedente, interrotto, non si può leggere (%1: %2).\n"
-                       "Non si può sapere quali ordini quell'invio ha portato al distributore.\n\n"
-                       "Chiedere al distributore quali ordini ha ricevuto.\n"
-                       "Sì: non ha ricevuto niente di quell'invio; il registro viene messo da parte (%3) e "
-                       "questo invio parte.\n"
-                       "No: non si invia niente per ora; segnare come inviati gli ordini che il "
-                       "distributore ha ricevuto, poi inviare di nuovo.")
+        QStringLiteral(
+            "Il registro di un invio precedente, interrotto, non si può leggere (%1: %2).\n"
+            "Non si può sapere quali ordini quell'invio ha portato al distributore.\n\n"
+            "Il distributore ha ricevuto qualcosa di quell'invio?\n"
+            "Sì: l'ha ricevuto; il registro viene messo da parte (%3) e non si invia niente: "
+            "togliere dall'invio gli ordini che il distributore ha ricevuto, poi inviare di nuovo.\n"
+            "No: non ha ricevuto niente; il registro viene messo da parte e questo invio parte.\n"
+            "Annulla: non si invia niente per ora.")
             .arg(QDir::toNativeSeparators(inCorso), l.illeggibile, QDir::toNativeSeparators(daParte));
     domanda.icon = msg::Icon::Question;
-    domanda.buttons = msg::Buttons::YesNo;
-    domanda.defaultButton = msg::Answer::No;
-    if (messages.show(domanda) != msg::Answer::Yes)
+    domanda.buttons = msg::Buttons::YesNoCancel;
+    domanda.defaultButton = msg::Answer::Cancel;
+    const msg::Answer risposta = messages.show(domanda);
+    if (risposta != msg::Answer::Yes && risposta != msg::Answer::No)
         return Ripresa::NonVerificata;
     // Renamed as it stands: a link to nothing or a folder as well as a file.
     std::error_code errore;
@@ -90,8 +93,51 @@ Invio::Ripresa Invio::registroIlleggibile(const LetturaInCorso &l, const QString
             msg::Icon::Critical);
         return Ripresa::NonVerificata;
     }
-    return Ripresa::Nessuna;
+    return risposta == msg::Answer::No ? Ripresa::Nessuna : Ripresa::NonVerificata;
 }
+
+namespace {
+
+// Why the clerk is asked about a mail: the program could not see it accepted.
+const QString messaggioIncerto = QStringLiteral(
+    "il messaggio è partito, ma la risposta del server di posta non è arrivata o il programma si è "
+    "fermato prima di segnare gli ordini.");
+
+// What the clerk reads of an upload whose file the program removed and sent again.
+QString ricaricato(const Passo *ultimo, const QString &causa)
+{
+    if (!ultimo || ultimo->tipo != Passo::Tipo::DiNuovo)
+        return causa;
+    return QStringLiteral("il file è stato caricato di nuovo, dopo che il programma aveva cancellato la "
+                          "copia arrivata incompleta; ") +
+           causa;
+}
+
+// The clerk's question after an uncertain sending, put as the distributor answers it: has it arrived?
+// Yes marks what it carried, No sends it again, Cancel sends nothing for now.
+Message domandaRicevuto(const QString &premessa, const QString &cosa, const QString &verbo)
+{
+    Message domanda;
+    domanda.text = premessa + QStringLiteral("\n\nIl distributore ha ricevuto ") + cosa +
+                   QStringLiteral("?\nSì: l'ha ricevuto; gli ordini che %1 sono segnati come inviati.\n"
+                                  "No: non l'ha ricevuto; gli ordini che %1 vengono inviati di nuovo.\n"
+                                  "Annulla: non si invia niente per ora.")
+                       .arg(verbo);
+    domanda.icon = msg::Icon::Question;
+    domanda.buttons = msg::Buttons::YesNoCancel;
+    domanda.defaultButton = msg::Answer::Cancel;
+    return domanda;
+}
+
+QString percorsiNativi(const QStringList &percorsi)
+{
+    QStringList nomi;
+    for (const QString &p : percorsi)
+        nomi << QDir::toNativeSeparators(p);
+    return nomi.join(QStringLiteral(", "));
+}
+
+} // namespace
 
 Invio::Ripresa Invio::riprendiInterrotto(Esito &esito)
 {
@@ -99,107 +145,147 @@ Invio::Ripresa Invio::riprendiInterrotto(Esito &esito)
     const LetturaInCorso lettura = leggiInvioInCorso(inCorso);
     if (!lettura.illeggibile.isEmpty())
         return registroIlleggibile(lettura, inCorso);
-    const std::optional<InvioInCorso> &r = lettura.record;
-    if (!r)
+    if (!lettura.record)
         return Ripresa::Nessuna;
+    InvioInCorso r = *lettura.record;
     // Marked in its own transaction, or since by another road: nothing is left of it.
-    if (invioChiuso(m_s.dati, *r)) {
+    if (invioChiuso(m_s.dati, r)) {
         togliRegistro(inCorso);
         return Ripresa::Nessuna;
     }
     // A mail leaves nothing to ask a server about: it was accepted, or it is the clerk's question.
-    if (r->posta && r->arrivato)
-        return segnaArrivato(*r, nullptr, esito);
-    if (r->posta)
-        return chiediInterrotto(
-            *r, nullptr, {},
-            QStringLiteral("il messaggio è partito, ma la risposta del server di posta non "
-                           "è arrivata o il programma si è fermato prima di segnare gli "
-                           "ordini."),
-            esito);
+    if (r.posta)
+        return ripresaPosta(r, esito);
     MessageService &messages = m_s.messages();
+    // After its first upload, the file the program removed from under its name (cut) and did not send
+    // again: nothing of it can have been collected whole.
+    const Passo *ultimo = ultimoCaricamento(r);
+    const bool soloTolto = ultimo && ultimo->tipo == Passo::Tipo::Tolto;
     QStringList nomi;
     QString motivo;
-    const std::unique_ptr<Uploader> ftp = cartellaInCorso(*r, &nomi, &motivo);
+    const std::unique_ptr<Uploader> ftp = cartellaInCorso(r, &nomi, &motivo);
+    if (!ftp && soloTolto) {
+        if (ultimo->stato != Passo::Stato::Fatto) {
+            numeroTenuto(r);
+            messages.inform(
+                QStringLiteral("ATTENZIONE: il file ") + r.file +
+                    QStringLiteral(" di un invio precedente, interrotto, è arrivato incompleto al "
+                                   "server; se è ancora sul server, avvisare il distributore di "
+                                   "non leggerlo: gli ordini che contiene vengono inviati di "
+                                   "nuovo.\n") +
+                    motivo + nellaCartella(r.cartella),
+                msg::Icon::Exclamation);
+        }
+        togliRegistro(inCorso);
+        return Ripresa::Nessuna;
+    }
     if (!ftp)
-        return chiediInterrotto(*r, nullptr, {}, motivo, esito);
+        return chiediInterrotto(r, nullptr, {}, ricaricato(ultimo, motivo), esito);
     QByteArray copia;
-    const Arrivo a = arrivo(*ftp, *r, nomi, &copia);
+    const Arrivo a = dopoLaCopiaTolta(r, arrivo(*ftp, r, nomi, &copia), nomi);
     if (a == Arrivo::Ignoto) {
         appendErrorLog(m_s.dati.logFile(), QStringLiteral("invio interrotto"), ftp->lastFailure().detail,
-                       r->cartella + QLatin1Char('/') + r->file);
-        return chiediInterrotto(*r, ftp.get(), nomi, motivoIgnoto(*ftp), esito);
+                       r.cartella + QLatin1Char('/') + r.file);
+        return chiediInterrotto(r, ftp.get(), nomi, ricaricato(ultimo, motivoIgnoto(*ftp)), esito);
     }
     if (a == Arrivo::Sparito)
-        return chiediInterrotto(*r, ftp.get(), nomi, motivoSparito, esito);
+        return chiediInterrotto(r, ftp.get(), nomi, ricaricato(ultimo, motivoSparito), esito);
     if (a == Arrivo::Intero) {
         ftp->disconnect();
-        return segnaArrivato(*r, &copia, esito);
+        return segnaArrivato(r, &copia, esito);
     }
     // It did not arrive whole: what the cut transfer left goes, whatever name this sending's file
     // has, and the sending goes on. A cut file that stays is named: it must not be read, and its
     // number is not given again.
     if (a == Arrivo::Tagliato) {
-        if (ftp->remove(r->file)) {
-            m_status(QStringLiteral("Il file ") + r->file +
+        if (togliCopia(*ftp, r, inCorso)) {
+            m_status(QStringLiteral("Il file ") + r.file +
                      QStringLiteral(" dell'invio interrotto era incompleto sul server: è stato cancellato"));
         } else {
-            numeroTenuto(*r);
-            messages.inform(QStringLiteral("ATTENZIONE: il file ") + r->file +
+            numeroTenuto(r);
+            messages.inform(QStringLiteral("ATTENZIONE: il file ") + r.file +
                                 QStringLiteral(" di un invio precedente, interrotto, è arrivato "
                                                "incompleto al server e non è stato possibile "
                                                "cancellarlo: avvisare il distributore di non "
                                                "leggerlo. L'ordine viene inviato di nuovo.\n") +
-                                ftp->lastError() + nellaCartella(r->cartella),
+                                ftp->lastError() + nellaCartella(r.cartella),
                             msg::Icon::Exclamation);
         }
     }
-    if (!r->parte.isEmpty() && nomi.contains(r->parte))
-        ftp->remove(r->parte);
+    if (!r.parte.isEmpty() && nomi.contains(r.parte))
+        ftp->remove(r.parte);
     ftp->disconnect();
     togliRegistro(inCorso);
     return Ripresa::Nessuna;
+}
+
+Arrivo Invio::dopoLaCopiaTolta(const InvioInCorso &r, Arrivo a, const QStringList &nomi)
+{
+    const Passo *ultimo = ultimoCaricamento(r);
+    if (!ultimo || ultimo->tipo != Passo::Tipo::Tolto || a == Arrivo::Intero)
+        return a;
+    return a == Arrivo::Tagliato || (a == Arrivo::Ignoto && nomi.contains(r.file)) ? Arrivo::Tagliato
+                                                                                   : Arrivo::Assente;
+}
+
+Invio::Ripresa Invio::ripresaPosta(const InvioInCorso &r, Esito &esito)
+{
+    // A record of an earlier version does not say each mail.
+    if (!r.passi) {
+        if (r.arrivato)
+            return segnaArrivato(r, nullptr, esito);
+        return chiediInterrotto(r, nullptr, {}, messaggioIncerto, esito);
+    }
+    // A mail accepted arrived; one the server never took did not; only one whose end went without its
+    // acceptance seen is asked about, by its documents.
+    QList<bool> arrivati;
+    for (const Passo &p : std::as_const(*r.passi)) {
+        bool arrivato = p.stato == Passo::Stato::Fatto;
+        if (p.stato == Passo::Stato::Iniziato) {
+            const msg::Answer risposta = m_s.messages().show(domandaRicevuto(
+                QStringLiteral("Un invio precedente per posta a %1 (%2) si è interrotto, e non si può sapere "
+                               "se il messaggio è arrivato: %3")
+                    .arg(r.destinatari.join(QStringLiteral(", ")), percorsiNativi(p.documenti),
+                         messaggioIncerto),
+                QStringLiteral("il messaggio con ") + percorsiNativi(p.documenti), QStringLiteral("porta")));
+            if (risposta != msg::Answer::Yes && risposta != msg::Answer::No) {
+                m_status(testi::nonInviato);
+                return Ripresa::NonVerificata;
+            }
+            arrivato = risposta == msg::Answer::Yes;
+        }
+        arrivati << arrivato;
+    }
+    // Nothing arrived, or only what was marked since: this sending takes what waits.
+    if (senzaGiaSegnate(m_s.dati, portatiDa(r.inviati, *r.passi, arrivati)).carried.isEmpty()) {
+        togliRegistro(percorsoInvioInCorso(m_s));
+        return Ripresa::Nessuna;
+    }
+    return segnaArrivato(r, nullptr, esito, arrivati);
 }
 
 Invio::Ripresa Invio::chiediInterrotto(const InvioInCorso &r, Uploader *ftp, const QStringList &nomi,
                                        const QString &causa, Esito &esito)
 {
     MessageService &messages = m_s.messages();
-    Message domanda;
-    if (r.posta) {
-        QStringList documenti;
-        for (const QString &d : r.documenti)
-            documenti << QDir::toNativeSeparators(d);
-        domanda.text =
-            QStringLiteral(
-                "Un invio precedente per posta a %1 (%2) si è interrotto, e non si può sapere se il "
-                "messaggio è arrivato: %3\n\n"
-                "Chiedere al distributore se ha ricevuto il messaggio con %2.\n"
-                "Sì: NON l'ha ricevuto; gli ordini che porta vengono inviati di nuovo.\n"
-                "No: l'ha ricevuto; gli ordini che porta sono segnati come inviati.\n"
-                "Annulla: non si invia niente per ora.")
-                .arg(r.destinatari.join(QStringLiteral(", ")), documenti.join(QStringLiteral(", ")), causa);
-    } else {
-        domanda.text =
-            QStringLiteral(
-                "Un invio precedente del file %1 si è interrotto, e non si può sapere se il file è "
-                "arrivato intero al server: %2\n\n"
-                "Chiedere al distributore se ha ricevuto il file %1 intero.\n"
-                "Sì: NON l'ha ricevuto; gli ordini che contiene vengono inviati di nuovo.\n"
-                "No: l'ha ricevuto; gli ordini che contiene sono segnati come inviati.\n"
-                "Annulla: non si invia niente per ora.")
-                .arg(r.file, causa);
-    }
-    domanda.icon = msg::Icon::Question;
-    domanda.buttons = msg::Buttons::YesNoCancel;
-    domanda.defaultButton = msg::Answer::Cancel;
+    const Message domanda =
+        r.posta
+            ? domandaRicevuto(
+                  QStringLiteral("Un invio precedente per posta a %1 (%2) si è interrotto, e non si può "
+                                 "sapere se il messaggio è arrivato: %3")
+                      .arg(r.destinatari.join(QStringLiteral(", ")), percorsiNativi(r.documenti), causa),
+                  QStringLiteral("il messaggio con ") + percorsiNativi(r.documenti), QStringLiteral("porta"))
+            : domandaRicevuto(QStringLiteral("Un invio precedente del file %1 si è interrotto, e non si "
+                                             "può sapere se il file è arrivato intero al server: %2")
+                                  .arg(r.file, causa),
+                              QStringLiteral("il file %1 intero").arg(r.file), QStringLiteral("contiene"));
     const msg::Answer risposta = messages.show(domanda);
-    if (risposta == msg::Answer::No) {
+    if (risposta == msg::Answer::Yes) {
         if (ftp)
             ftp->disconnect();
         return segnaArrivato(r, nullptr, esito);
     }
-    if (risposta != msg::Answer::Yes) {
+    if (risposta != msg::Answer::No) {
         if (ftp)
             ftp->disconnect();
         m_status(testi::nonInviato);
@@ -255,13 +341,23 @@ void registraCambi(Database &db, const QList<Cambio> &cambi, QStringList &divers
 
 } // namespace
 
-Invio::Ripresa Invio::segnaArrivato(const InvioInCorso &r, const QByteArray *copia, Esito &esito)
+Invio::Ripresa Invio::segnaArrivato(const InvioInCorso &r, const QByteArray *copia, Esito &esito,
+                                    const QList<bool> &arrivati)
 {
-    // What the file carries, against what is stored now (riscontro.cpp). Lines marked since are not
-    // its business. A changed line is recorded as it went, what is ordered beyond it goes as a new
-    // line; a decrease, another description, price or site, a line or order deleted is named for the
-    // clerk to tell the distributor, who holds the file as it was.
-    SentOrders inviati = senzaGiaSegnate(m_s.dati, contenutiLetti(r));
+    // What the file carries, or the mails that arrived, against what is stored now (riscontro.cpp).
+    // Lines marked since are not its business. A changed line is recorded as it went, what is ordered
+    // beyond it goes as a new line; a decrease, another description, price or site, a line or order
+    // deleted is named for the clerk to tell the distributor, who holds the file as it was.
+    SentOrders inviati = contenutiLetti(r);
+    QStringList documenti;
+    if (!arrivati.isEmpty()) {
+        inviati = portatiDa(inviati, *r.passi, arrivati);
+        for (qsizetype i = 0; i < arrivati.size(); ++i)
+            if (arrivati.at(i))
+                documenti << r.passi->at(i).documenti;
+    }
+    const bool inParte = inviati.carried.size() < r.inviati.carried.size();
+    inviati = senzaGiaSegnate(m_s.dati, inviati);
     QStringList nonSegnati;
     if (!r.conContenuto() && copia && !contenutoDalFile(m_s.dati, inviati, *copia)) {
         for (const OrderKey &o : std::as_const(inviati.orders))
@@ -282,7 +378,10 @@ Invio::Ripresa Invio::segnaArrivato(const InvioInCorso &r, const QByteArray *cop
         numero = numeroNelRecord(copia->left(copia->indexOf('\n')));
     const Marcatura m = segna(blocco, [&] {
         registraCambi(m_s.dati, cambi, diversi);
-        const Marcatura marcatura = segnoTrasmessi(m_s.dati, assestamento.daSegnare, m_avanzamento);
+        // The main window's mail flags its lines for the XXX copy, as its own marking does.
+        const Marcatura marcatura =
+            r.copia ? segnoTrasmessiPerCopia(m_s.dati, assestamento.daSegnare, m_avanzamento)
+                    : segnoTrasmessi(m_s.dati, assestamento.daSegnare, m_avanzamento);
         if (numero && !r.posta)
             registraNumero(m_s.dati, *numero, r.file);
         chiudiInvio(m_s.dati, r.id);
@@ -293,13 +392,15 @@ Invio::Ripresa Invio::segnaArrivato(const InvioInCorso &r, const QByteArray *cop
     togliRegistro(percorsoInvioInCorso(m_s));
     esito.marcati = !m.nulla();
     esito.daRifare = true;
-    const QString cosa = r.posta
-                             ? QStringLiteral("Il messaggio a ") + r.destinatari.join(QStringLiteral(", "))
-                             : QStringLiteral("Il file ") + r.file;
+    const QString cosa =
+        !r.posta
+            ? QStringLiteral("Il file ") + r.file
+            : QStringLiteral("Il messaggio a ") + r.destinatari.join(QStringLiteral(", ")) +
+                  (documenti.isEmpty() ? QString() : QStringLiteral(" con ") + percorsiNativi(documenti));
     const QString dove = r.posta ? QStringLiteral("al distributore") : QStringLiteral("al server");
     m_status(cosa + QStringLiteral(" dell'invio interrotto è arrivato ") + dove);
     QString testo = cosa + QStringLiteral(" di un invio precedente, interrotto, è arrivato ") + dove;
-    if (nonSegnati.isEmpty() && diversi.isEmpty())
+    if (nonSegnati.isEmpty() && diversi.isEmpty() && !m.nulla())
         testo += QStringLiteral(": gli ordini che porta sono ora segnati come inviati.");
     else
         testo += QLatin1Char('.');
@@ -320,7 +421,9 @@ Invio::Ripresa Invio::segnaArrivato(const InvioInCorso &r, const QByteArray *cop
     }
     if (!nonSegnati.isEmpty() && !m.nulla())
         testo += QStringLiteral("\nGli altri ordini sono ora segnati come inviati.");
-    if (!m.inAttesa.isEmpty())
+    if (inParte)
+        testo += QStringLiteral("\nCiò che i messaggi arrivati non portavano resta da inviare.");
+    else if (!m.inAttesa.isEmpty())
         testo += QStringLiteral(
             "\nLe righe aggiunte dopo, e ciò che è ordinato in più o in altro modo, restano da inviare.");
     testo += QStringLiteral("\nQuesto invio NON è partito: se restano ordini da inviare, creare di nuovo il "

@@ -469,6 +469,17 @@ void cli01::sedi()
 
 bool cli01::salva()
 {
+    std::array<invoices::Partner, 2> partner;
+    if (!caselleValide(partner))
+        return false;
+    const bool persa = passwordPersa();
+    qint32 porta = 0;
+    const QVariantMap row = rigaDelNegozio(porta);
+    return scrivi(partner, row, porta, persa);
+}
+
+bool cli01::caselleValide(std::array<invoices::Partner, 2> &partner)
+{
     Session &s = m_s;
     if (box("desclw")->text().isEmpty()) {
         s.messages().inform(msgNome, msg::Icon::Critical);
@@ -499,7 +510,6 @@ bool cli01::salva()
         return false;
     }
 
-    std::array<invoices::Partner, 2> partner;
     for (int quale = 1; quale <= 2; ++quale) {
         partner[size_t(quale - 1)] = {box(mittenti[quale - 1])->text().trimmed(),
                                       box(partiteIva[quale - 1])->text().trimmed()};
@@ -510,7 +520,11 @@ bool cli01::salva()
             return false;
         }
     }
+    return true;
+}
 
+bool cli01::passwordPersa()
+{
     // The password goes into the keyring, under the account it belongs to. Without a keyring it is
     // not kept anywhere: the rest of the record is saved all the same, and the user is told.
     const QString mittente = box("postamw")->text();
@@ -524,7 +538,11 @@ bool cli01::salva()
                                            : sending::storeMailPassword(mittente, server, password, &errore);
         passwordPersa = !ok && !password.isEmpty();
     }
+    return passwordPersa;
+}
 
+QVariantMap cli01::rigaDelNegozio(qint32 &porta)
+{
     QVariantMap row;
     for (const auto &c : caselle)
         row.insert(QLatin1String(c.campo), testo(box(c.nome)));
@@ -537,7 +555,7 @@ bool cli01::salva()
     row.insert(QStringLiteral("codpagamento"), m_codpagamento);
     if (box("smtpw")->text().isEmpty())
         box("smtpw")->setText(QStringLiteral("0"));
-    const qint32 porta = vb::cLng(vb::val(box("smtpw")->text()));
+    porta = vb::cLng(vb::val(box("smtpw")->text()));
     row.insert(QStringLiteral("smtp"), porta);
     // A new record with neither "Multi" nor "Sing." chosen is "Sing.".
     row.insert(QStringLiteral("cedi"), vb::val(box("cediw")->text()));
@@ -557,7 +575,13 @@ bool cli01::salva()
             row.insert(QLatin1String(c.campo), valore);
     }
     row.insert(QStringLiteral("passm"), QVariant()); // kept in the keyring only
+    return row;
+}
 
+bool cli01::scrivi(const std::array<invoices::Partner, 2> &partner, const QVariantMap &row, qint32 porta,
+                   bool passwordPersa)
+{
+    Session &s = m_s;
     // The partners' file first: when it cannot be written the record stays as it was, and the
     // session and the database never part.
     if (QString causa; !invoices::salvaPartner(s, partner, &causa)) {

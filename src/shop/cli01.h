@@ -2,14 +2,20 @@
 
 #include "platform/ui/form.h"
 
+#include <array>
 #include <QHash>
 #include <QSqlRecord>
+#include <QVariantMap>
 
 class QButtonGroup;
 class QComboBox;
 class QLineEdit;
 class QTabBar;
 class Session;
+
+namespace invoices {
+struct Partner;
+}
 
 // cli01 "Gestione Clienti": the shop record (clienti row 1) with every setting of the
 // installation. The options change only the window's own values; the save writes the record
@@ -29,6 +35,14 @@ private:
     // Save button: false (nothing written, the window stays) when a check refuses the boxes or the
     // partners' file cannot be written.
     bool salva();
+    // The steps of salva: the boxes checked (the partners read from theirs); the mail password kept
+    // in the keyring (true: it could not be); the record's row made of the boxes and options (and
+    // the port it holds); the partners' file and the record written, the main window loaded anew.
+    bool caselleValide(std::array<invoices::Partner, 2> &partner);
+    bool passwordPersa();
+    QVariantMap rigaDelNegozio(qint32 &porta);
+    bool scrivi(const std::array<invoices::Partner, 2> &partner, const QVariantMap &row, qint32 porta,
+                bool passwordPersa);
     void sedi(); // "Sedi/Clienti"
     void scegliListino(int index);
     void mostraScheda(int tab);

@@ -5,7 +5,6 @@
 #include "orders/quantita.h"
 #include "platform/db/database.h"
 #include "platform/files/readfile.h"
-#include "platform/vb/vb.h"
 
 #include <QDateTime>
 #include <set>
@@ -78,10 +77,12 @@ bool scrivi(Database &db, const Politica &p, const Richiesta &req, fogliimportat
         orders::OrderDraft draft;
         draft.header = req.testata;
         draft.header.numero = 0;
-        if (p.nome_cliente && !e.cliente.isEmpty()) {
-            // The client layout's order carries its customer, never the shop record.
-            draft.header.dsccliente = vb::left(e.cliente, 35);
-            draft.header.dscsede = e.indirizzo;
+        if (p.nome_cliente) {
+            // The client layout's order keeps the client its rows name in fields of its own (never
+            // in the shop record): the header's customer and site stay the shop's and the site's,
+            // as every later write of the header has them.
+            draft.header.cliente_nome = e.cliente;
+            draft.header.cliente_indirizzo = e.indirizzo;
         }
         draft.lines = std::move(nuove);
         e.numero = orders::writeOrder(db, draft);

@@ -296,6 +296,9 @@ const TableField listedFields[] = {
     {schema::Kind::Main, "quantita_sospese", "ivart"},
     // The sendings whose marking committed, by their record's id.
     {schema::Kind::Main, "invii_chiusi", "id"},
+    // The client a client-layout workbook names, on its order's header.
+    {schema::Kind::Main, "testa", "cliente_nome"},
+    {schema::Kind::Main, "testa", "cliente_indirizzo"},
     {schema::Kind::Main, "testaof", "codutente"},
     {schema::Kind::Main, "testaof", "numfa"},
     {schema::Kind::Main, "testaof", "annofa"},

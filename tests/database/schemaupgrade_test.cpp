@@ -297,6 +297,49 @@ TEST_F(SchemaUpgradeTest, TheOwnTablesAreAddedToAnOlderDatabase)
             << t.tabella;
 }
 
+// The header's fields of a client-layout workbook's client come to an older database's headers as
+// a new database has them (texts compared without case), its rows kept and naming no client; a
+// new database, and a later start, change nothing.
+TEST_F(SchemaUpgradeTest, TheHeadersClientFieldsAreAddedToAnOlderDatabase)
+{
+    openWith(
+        QStringLiteral("CREATE TABLE testa (anno INTEGER, numero INTEGER, dsccliente TEXT(35), "
+                       "codsede INTEGER, dscsede TEXT(35), identita INTEGER, PRIMARY KEY (anno, numero))"));
+    db.exec(QStringLiteral("INSERT INTO testa (anno, numero, dsccliente) VALUES (2024, 1, 'BOTTEGA')"));
+    schemaupgrade::tabelleProprie(db);
+    EXPECT_EQ(typeOf(QStringLiteral("testa"), QStringLiteral("cliente_nome")), QStringLiteral("TEXT(45)"));
+    EXPECT_EQ(typeOf(QStringLiteral("testa"), QStringLiteral("cliente_indirizzo")),
+              QStringLiteral("TEXT(10)"));
+    const auto riga = db.first(
+        QStringLiteral("SELECT dsccliente, cliente_nome, cliente_indirizzo FROM testa WHERE numero = 1"));
+    ASSERT_TRUE(riga);
+    EXPECT_EQ(riga->value(0).toString(), QStringLiteral("BOTTEGA"));
+    EXPECT_TRUE(riga->value(1).isNull());
+    EXPECT_TRUE(riga->value(2).isNull());
+    db.exec(QStringLiteral("UPDATE testa SET cliente_nome = 'Rossi', cliente_indirizzo = 'Via Dei Mi'"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM testa WHERE cliente_nome = 'ROSSI' AND "
+                                       "cliente_indirizzo = 'VIA DEI MI'"))
+                  .toInt(),
+              1);
+    const QMap<QString, QString> upgraded = definitions();
+    schemaupgrade::tabelleProprie(db);
+    EXPECT_EQ(definitions(), upgraded);
+    db.close();
+
+    // A new database has them as the upgrade makes them.
+    QFile::remove(dir.filePath(QStringLiteral("dati.db")));
+    openBase();
+    EXPECT_EQ(typeOf(QStringLiteral("testa"), QStringLiteral("cliente_nome")), QStringLiteral("TEXT(45)"));
+    EXPECT_EQ(typeOf(QStringLiteral("testa"), QStringLiteral("cliente_indirizzo")),
+              QStringLiteral("TEXT(10)"));
+    db.exec(QStringLiteral("INSERT INTO testa (anno, numero, cliente_nome) VALUES (2024, 1, 'Rossi')"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM testa WHERE cliente_nome = 'ROSSI'")).toInt(),
+              1);
+    const QMap<QString, QString> nuovo = definitions();
+    schemaupgrade::colonneProprie(db);
+    EXPECT_EQ(definitions(), nuovo);
+}
+
 // The reading files' keys the last version kept in the digest as text ("letture:N:" and base64)
 // get columns of their own: the keys as a BLOB, the first one indexed, which of them went into the
 // order (every one, as that version counted them); a row kept by the digest of a file's bytes stays

@@ -114,13 +114,15 @@ TEST_F(OrdersTest, InsertHeaderAllocatesWhenZeroOrTaken)
 
 TEST_F(OrdersTest, InsertHeaderStoresFieldsAndDateText)
 {
+    s.dati.insert(QStringLiteral("sedi"), {{"codcliente", 1}, {"codsede", 2}, {"dscsede", "SEDE DUE"}});
     Header h;
     h.anno = 2024;
     h.dataor = QDate(2024, 3, 5);
     h.dsccliente = QStringLiteral("NEGOZIO");
     h.codsede = 2;
-    h.dscsede = QStringLiteral("SEDE DUE");
     h.codlis = QStringLiteral("03");
+    h.cliente_nome = QStringLiteral("ROSSI MARIO");
+    h.cliente_indirizzo = QStringLiteral("VIA DEI MI");
     insertHeader(s.dati, h);
     const auto r = leggiTesta(2024, 1);
     ASSERT_TRUE(r);
@@ -130,8 +132,94 @@ TEST_F(OrdersTest, InsertHeaderStoresFieldsAndDateText)
     EXPECT_EQ(r->value("cliente").toInt(), 1);
     EXPECT_EQ(r->value("dsccliente").toString(), "NEGOZIO");
     EXPECT_EQ(r->value("codsede").toInt(), 2);
-    EXPECT_EQ(r->value("dscsede").toString(), "SEDE DUE");
+    EXPECT_EQ(r->value("dscsede").toString(), QString("SEDE DUE").leftJustified(35));
     EXPECT_EQ(r->value("codlis").toString(), "03");
+    EXPECT_EQ(r->value("cliente_nome").toString(), "ROSSI MARIO");
+    EXPECT_EQ(r->value("cliente_indirizzo").toString(), "VIA DEI MI");
+    const auto letta = testataSalvata(s.dati, 2024, 1);
+    ASSERT_TRUE(letta);
+    EXPECT_EQ(letta->cliente_nome, "ROSSI MARIO");
+    EXPECT_EQ(letta->cliente_indirizzo, "VIA DEI MI");
+    // A header of no workbook's client holds none.
+    h.numero = 0;
+    h.cliente_nome = h.cliente_indirizzo = QString();
+    insertHeader(s.dati, h);
+    EXPECT_TRUE(leggiTesta(2024, 2)->value("cliente_nome").isNull());
+    EXPECT_TRUE(testataSalvata(s.dati, 2024, 2)->cliente_nome.isNull());
+}
+
+// Every write of a header names its site by the code it writes, whatever name the writer had: the
+// site's own name, the shop's own site's where the table no longer holds it (or holds it only for
+// another customer), blanks where the shop has no site row either. The header's other fields and
+// the workbook's client stay.
+TEST_F(OrdersTest, EveryHeaderWriteNamesTheSiteOfItsCode)
+{
+    const auto sede = [this](qint32 cliente, qint16 codsede, const char *nome) {
+        s.dati.insert(QStringLiteral("sedi"),
+                      {{"codcliente", cliente}, {"codsede", codsede}, {"dscsede", nome}});
+    };
+    // Header 2024/1 of a workbook's client, at the site given.
+    const auto testataDelCliente = [](Database &db, qint16 codsede) {
+        Header h;
+        h.anno = 2024;
+        h.numero = 1;
+        h.codsede = codsede;
+        h.cliente_nome = QStringLiteral("ROSSI");
+        insertHeader(db, h);
+    };
+    const auto testataDellaFinestra = [](Database &db, qint16 codsede) {
+        testata(db, {2024, 1},
+                {1, QStringLiteral("NEGOZIO"), QStringLiteral("01"), codsede, QDate(2024, 3, 5)});
+    };
+    const struct
+    {
+        const char *nome;
+        bool dopoLaTestata; // rewrites header 2024/1 of the client at site 0
+        std::function<void(Database &, qint16)> scrivi;
+    } scritture[] = {
+        {"insertHeader", false, testataDelCliente},
+        {"testata su una testata che non c'è", false, testataDellaFinestra},
+        {"testata su una testata che c'è", true, testataDellaFinestra},
+        {"scriviSede", true,
+         [](Database &db, qint16 codsede) { ASSERT_TRUE(scriviSede(db, 2024, 1, codsede)); }},
+    };
+    const struct
+    {
+        const char *nome;
+        qint16 codsede;
+        bool negozio; // the shop's own site row is there
+        const char *atteso;
+    } casi[] = {
+        {"la sua sede", 2, true, "FILIALE"},
+        {"la sede del negozio", 0, true, "NEGOZIO DEMO"},
+        {"una sede tolta", 4, true, "NEGOZIO DEMO"},
+        {"una sede di un altro cliente", 3, true, "NEGOZIO DEMO"},
+        {"una sede tolta, senza la sede del negozio", 4, false, ""},
+        {"la sua sede, senza la sede del negozio", 2, false, "FILIALE"},
+    };
+    for (const auto &w : scritture) {
+        for (const auto &c : casi) {
+            SCOPED_TRACE(std::string(w.nome) + ": " + c.nome);
+            s.dati.exec(QStringLiteral("DELETE FROM testa"));
+            s.dati.exec(QStringLiteral("DELETE FROM sedi"));
+            sede(1, 2, "FILIALE");
+            sede(7, 3, "ALTRO CLIENTE");
+            if (c.negozio)
+                sede(1, 0, "NEGOZIO DEMO");
+            if (w.dopoLaTestata)
+                testataDelCliente(s.dati, 0);
+            ASSERT_NO_FATAL_FAILURE(w.scrivi(s.dati, c.codsede));
+            const auto r = leggiTesta(2024, 1);
+            ASSERT_TRUE(r);
+            EXPECT_EQ(r->value("codsede").toInt(), c.codsede);
+            EXPECT_EQ(r->value("dscsede").toString(), QString::fromLatin1(c.atteso).leftJustified(35));
+            EXPECT_EQ(nomeSede(s.dati, 1, c.codsede), r->value("dscsede").toString());
+            // A rewrite keeps the workbook's client.
+            if (w.dopoLaTestata) {
+                EXPECT_EQ(r->value("cliente_nome").toString(), "ROSSI");
+            }
+        }
+    }
 }
 
 TEST_F(OrdersTest, InsertHeaderInsideAFailedTransactionLeavesNothing)

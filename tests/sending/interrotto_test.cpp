@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDirIterator>
 #include <QProcess>
+#include <QTemporaryDir>
 
 // A sending cut after its file reached the server, and what the next one does by every road: it
 // settles the cut one first, comparing its file with what is stored as "Invia" does; a server that
@@ -200,7 +201,7 @@ protected:
 
             s.porta_smtp = smtp.port();
             // Asked whether the mail arrived: it did.
-            ts.messages().script(msg::Answer::No);
+            ts.messages().script(msg::Answer::Yes);
             trxordM w(s);
             premi(w, "Command1");
             ASSERT_TRUE(attivo(w, "Command3")) << ts.shown().join('|').toStdString();
@@ -257,6 +258,20 @@ protected:
 
     // One table over the roads from prima to ultima: see its definition.
     void ogniTaglio(int prima, int ultima);
+    // A sending whose reply was lost, on each of these roads, then "Invia" again: see its definition.
+    void rispostaPersa(std::initializer_list<int> strade);
+    // The workbook window's mailing cut at each of the mails from prima to ultima: see its definition.
+    void ogniMessaggio(int prima, int ultima);
+
+    // The clerk's questions shown so far: the boxes of Sì, No and Annulla.
+    std::vector<Message> domandeFatte()
+    {
+        std::vector<Message> domande;
+        for (const Message &m : ts.messages().shown())
+            if (m.buttons == msg::Buttons::YesNoCancel)
+                domande.push_back(m);
+        return domande;
+    }
 
     int avviati = 0;
     QString consegnato; // the document the user's mail program was last handed
@@ -456,7 +471,7 @@ TEST_F(InterruzioneTest, EveryChangeAfterACutIsSettledByWhatWent)
                 break;
             case Cambio::QuantitaESede:
                 ASSERT_NO_FATAL_FAILURE(quantitaCambiata());
-                ASSERT_TRUE(orders::scriviSede(s.dati, 2024, 1, 5, QStringLiteral("FILIALE")));
+                ASSERT_TRUE(orders::scriviSede(s.dati, 2024, 1, 5));
                 break;
             case Cambio::Conferma: {
                 s.codice_cliente = 1;
@@ -730,55 +745,71 @@ TEST_F(InterruzioneTest, AServerThatCannotHandTheFileBackAsksTheClerk)
         QString causa;                     // in the question
         QStringList restano;               // on the orders folder at the end
         int posta;                         // mails that went
-        QString avviso;                    // what the clerk is told of the cut file, after a yes
+        QString avviso;                    // what the clerk is told of the cut file, after a no
     } casi[] = {
-        {"sì", strade[1], FtpTestServer::SenzaLettura, false, {A::Yes}, nonRilegge, {secondoNome}, 1, {}},
-        {"sì, senza cancellare",
+        {"non ricevuto",
+         strade[1],
+         FtpTestServer::SenzaLettura,
+         false,
+         {A::No},
+         nonRilegge,
+         {secondoNome},
+         1,
+         {}},
+        {"non ricevuto, senza cancellare",
          strade[1],
          FtpTestServer::SenzaLettura | FtpTestServer::SenzaCancellazione,
          false,
-         {A::Yes},
+         {A::No},
          nonRilegge,
          // The cut file keeps its number: the new file takes another.
          {QStringLiteral("00123400001202403050916.TXT"), primoNome},
          1,
          resta},
-        {"no", strade[1], FtpTestServer::SenzaLettura, false, {A::No}, nonRilegge, {primoNome}, 0, {}},
+        {"ricevuto", strade[1], FtpTestServer::SenzaLettura, false, {A::Yes}, nonRilegge, {primoNome}, 0, {}},
         // Neither listed nor handed back, but not said missing: the file may well be there.
-        {"occupato (450), non elencato, no",
+        {"occupato (450), non elencato, ricevuto",
          strade[1],
          FtpTestServer::LetturaOccupata | FtpTestServer::SenzaElenco,
          false,
-         {A::No},
+         {A::Yes},
          QStringLiteral("perché è occupato. Risposta del server: \"450 File busy.\""),
          {primoNome},
          0,
          {}},
-        {"senza permesso (550), non elencato, no",
+        {"senza permesso (550), non elencato, ricevuto",
          strade[1],
          FtpTestServer::LetturaNegata | FtpTestServer::SenzaElenco,
          false,
-         {A::No},
+         {A::Yes},
          nonRilegge + QStringLiteral(" (un accesso che può solo caricare i file). Risposta del server: "
                                      "\"550 Permission denied.\""),
          {primoNome},
          0,
          {}},
-        {"annulla, poi sì",
+        {"annulla, poi non ricevuto",
          strade[1],
          FtpTestServer::SenzaLettura,
          false,
-         {A::Cancel, A::Yes},
+         {A::Cancel, A::No},
          nonRilegge,
          {secondoNome},
          1,
          {}},
-        {"sì, per posta", strade[5], FtpTestServer::SenzaLettura, false, {A::Yes}, nonRilegge, {}, 1, {}},
-        {"server spento, sì, per posta",
+        {"non ricevuto, per posta",
+         strade[5],
+         FtpTestServer::SenzaLettura,
+         false,
+         {A::No},
+         nonRilegge,
+         {},
+         1,
+         {}},
+        {"server spento, non ricevuto, per posta",
          strade[5],
          0,
          true,
-         {A::Yes},
+         {A::No},
          QStringLiteral("non è stato possibile collegarsi al server"),
          {},
          1,
@@ -829,7 +860,7 @@ TEST_F(InterruzioneTest, AServerThatCannotHandTheFileBackAsksTheClerk)
                           primoNome + avviso),
                       avviso == c.avviso)
                 << tutti.toStdString();
-        EXPECT_EQ(tutti.contains(QStringLiteral("è arrivato al server")), c.risposte.back() == A::No);
+        EXPECT_EQ(tutti.contains(QStringLiteral("è arrivato al server")), c.risposte.back() == A::Yes);
         EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
     }
 }
@@ -1258,7 +1289,7 @@ void InterruzioneTest::ogniTaglio(int prima, int ultima)
             // The next sending, by another road; the clerk answers as things are.
             ts.messages().clear();
             s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 16)); });
-            ts.messages().script(primaConsegne > 0 ? msg::Answer::No : msg::Answer::Yes);
+            ts.messages().script(primaConsegne > 0 ? msg::Answer::Yes : msg::Answer::No);
             const std::unique_ptr<FinestraInvio> w = finestraDi(dopo);
             if (taglio == Taglio::NonElencato) {
                 Transport t = Transport::standard();
@@ -1269,10 +1300,7 @@ void InterruzioneTest::ogniTaglio(int prima, int ultima)
             ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
             premi(*w, "Command3");
             const QString detto = ts.shown().join('|');
-            const bool chiesto = std::any_of(
-                ts.messages().shown().cbegin(), ts.messages().shown().cend(), [](const Message &m) {
-                    return m.buttons == msg::Buttons::YesNoCancel || m.buttons == msg::Buttons::YesNo;
-                });
+            const bool chiesto = !domandeFatte().empty();
             // The program could not know: a mail, a file absent, a damaged record.
             const bool ignoto =
                 posta || taglio == Taglio::Prima || taglio == Taglio::Preso || taglio == Taglio::Danneggiato;
@@ -1289,7 +1317,16 @@ void InterruzioneTest::ogniTaglio(int prima, int ultima)
             for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 1}, {2024, 2}})
                 EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), stato)
                     << numero << detto.toStdString();
-            EXPECT_EQ(QFile::exists(registro), taglio == Taglio::Danneggiato) << detto.toStdString();
+            // A damaged record is set aside, kept, on the distributor's word.
+            EXPECT_FALSE(QFile::exists(registro)) << detto.toStdString();
+            EXPECT_EQ(QFileInfo(registro)
+                          .dir()
+                          .entryList({QStringLiteral("invio_in_corso.json.illeggibile-*")})
+                          .isEmpty(),
+                      taglio != Taglio::Danneggiato);
+            for (const QString &f :
+                 QFileInfo(registro).dir().entryList({QStringLiteral("invio_in_corso.json.illeggibile-*")}))
+                QFile::remove(QFileInfo(registro).dir().filePath(f));
         }
     }
 }
@@ -1675,7 +1712,7 @@ TEST_F(InterruzioneTest, AWorkbookMailCutAfterItWentIsTheClerksQuestionLibreOffi
 
     ts.messages().clear();
     s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 16)); });
-    ts.messages().script(msg::Answer::No);
+    ts.messages().script(msg::Answer::Yes);
     const std::unique_ptr<FinestraInvio> w = finestraDi(strade[0]);
     premi(*w, "Command1");
     premi(*w, "Command3");
@@ -1690,9 +1727,9 @@ TEST_F(InterruzioneTest, AWorkbookMailCutAfterItWentIsTheClerksQuestionLibreOffi
     EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
 }
 
-// A damaged record after a sending cut before anything went: the clerk, asked, says that nothing of
-// it arrived; the record is set aside under a name that says so (kept, not deleted), and this
-// sending goes, once.
+// A damaged record after a sending cut before anything went: the clerk, asked whether the
+// distributor received anything of it, says no; the record is set aside under a name that says so
+// (kept, not deleted), and this sending goes, once.
 TEST_F(InterruzioneTest, ADamagedRecordSetAsideOnTheClerksWordLetsTheSendingGo)
 {
     FtpTestServer ftp;
@@ -1706,9 +1743,9 @@ TEST_F(InterruzioneTest, ADamagedRecordSetAsideOnTheClerksWordLetsTheSendingGo)
         f.write("{\"ruolo\": \"ordini\", \"ordini\": [[2024, 1");
     }
     s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 16)); });
-    const Message domanda = primaDomanda(msg::Answer::Yes);
-    EXPECT_EQ(domanda.buttons, msg::Buttons::YesNo);
-    EXPECT_EQ(domanda.defaultButton, msg::Answer::No);
+    const Message domanda = primaDomanda(msg::Answer::No);
+    EXPECT_EQ(domanda.buttons, msg::Buttons::YesNoCancel);
+    EXPECT_EQ(domanda.defaultButton, msg::Answer::Cancel);
     EXPECT_TRUE(
         domanda.text.startsWith(QStringLiteral("Il registro di un invio precedente, interrotto, non si "
                                                "può leggere (") +
@@ -1847,18 +1884,25 @@ TEST_F(InterruzioneTest, ADocumentRewrittenAfterItsBuildIsNotSent)
 
 // The reply to a sending is lost (a mail taken whole, or a file the server cannot hand back): the
 // status box never says that it did not go, the documents stay built and ticked, and "Invia" is
-// offered again. Pressed, it asks whether the distributor got it. Yes: it goes now, once; No: its
-// orders are marked, nothing goes, and "Invia" goes off. From each window that mails or uploads.
-TEST_F(InterruzioneTest, InviaAgainAfterALostReplyAsksThenSendsOrMarks)
+// offered again. Pressed, it asks whether the distributor received what may have arrived, naming it,
+// as the distributor answers: Yes, received: its orders are marked, nothing goes, and "Invia" goes
+// off; No, not received: it goes now, once; Cancel: nothing goes, nothing is marked, and the next
+// "Invia" asks again. From each window that mails or uploads.
+void InterruzioneTest::rispostaPersa(std::initializer_list<int> indici)
 {
-    for (const int i : {0, 1, 4, 5}) {
-        for (const msg::Answer risposta : {msg::Answer::Yes, msg::Answer::No}) {
+    using A = msg::Answer;
+    for (const int i : indici) {
+        for (const A risposta : {A::Yes, A::No, A::Cancel}) {
             const Strada &strada = strade[i];
             const bool posta = strada.modo == 0;
-            SCOPED_TRACE(std::string(strada.nome) + (risposta == msg::Answer::Yes ? ", sì" : ", no"));
+            SCOPED_TRACE(std::string(strada.nome) + (risposta == A::Yes  ? ", sì"
+                                                     : risposta == A::No ? ", no"
+                                                                         : ", annulla"));
             FtpTestServer ftp(false, 0, true, 0, posta ? 0 : FtpTestServer::SenzaLettura);
             SmtpTestServer perso({}, {}, false, true);
             SmtpTestServer buono;
+            // No record a case before left.
+            QFile::remove(percorsoInvioInCorso(s));
             const std::unique_ptr<FinestraInvio> w = costruito(strada, ftp, perso);
             if (!posta) {
                 Transport t = Transport::standard();
@@ -1879,31 +1923,55 @@ TEST_F(InterruzioneTest, InviaAgainAfterALostReplyAsksThenSendsOrMarks)
             const QStringList primi = tuttiSulServer(ftp).filter(QStringLiteral("tarvek.it/tarvek/"));
 
             // Pressed again, the line good again.
+            const QString documento = testo(*w, "nomefile");
             s.porta_smtp = buono.port();
             w->setTransport(Transport::standard());
             ts.messages().clear();
             ts.messages().script(risposta);
             premi(*w, "Command3");
             ASSERT_FALSE(ts.messages().shown().empty());
-            EXPECT_EQ(ts.messages().shown().front().buttons, msg::Buttons::YesNoCancel)
-                << ts.shown().join('|').toStdString();
-            const bool di = risposta == msg::Answer::Yes;
+            const Message &domanda = ts.messages().shown().front();
+            EXPECT_EQ(domanda.buttons, msg::Buttons::YesNoCancel) << ts.shown().join('|').toStdString();
+            EXPECT_EQ(domanda.defaultButton, A::Cancel);
+            const QString cosa = posta ? QStringLiteral("il messaggio con ") + documento
+                                       : QStringLiteral("il file ") + primoNome + QStringLiteral(" intero");
+            const QString verbo = posta ? QStringLiteral("porta") : QStringLiteral("contiene");
+            EXPECT_TRUE(domanda.text.endsWith(
+                QStringLiteral("\n\nIl distributore ha ricevuto %1?\n"
+                               "Sì: l'ha ricevuto; gli ordini che %2 sono segnati come inviati.\n"
+                               "No: non l'ha ricevuto; gli ordini che %2 vengono inviati di nuovo.\n"
+                               "Annulla: non si invia niente per ora.")
+                    .arg(cosa, verbo)))
+                << domanda.text.toStdString();
+            const bool di = risposta == A::No;
             const QList<QVariantMap> mail = buono.mails();
             EXPECT_EQ(std::count_if(mail.cbegin(), mail.cend(), allegatoPdf), posta && di ? 1 : 0)
                 << ts.shown().join('|').toStdString();
-            // Yes: the cut file went from the server and its orders came again, in one file.
+            // Not received: the cut file went from the server and its orders came again, in one file.
             const QStringList file = tuttiSulServer(ftp).filter(QStringLiteral("tarvek.it/tarvek/"));
             EXPECT_EQ(file.size(), posta ? 0 : 1) << file.join(u' ').toStdString();
             if (!posta && !di) {
                 EXPECT_EQ(file, primi);
             }
+            const bool annullato = risposta == A::Cancel;
             for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 1}, {2024, 2}})
-                EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QStringLiteral("T"))
+                EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QLatin1String(annullato ? "I" : "T"))
                     << numero << ts.shown().join('|').toStdString();
-            EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
-            EXPECT_FALSE(attivo(*w, "Command3"));
+            EXPECT_EQ(QFile::exists(percorsoInvioInCorso(s)), annullato);
+            EXPECT_EQ(attivo(*w, "Command3"), annullato);
         }
     }
+}
+
+// The table in two parts, so that they run side by side.
+TEST_F(InterruzioneTest, InviaAgainAfterALostUploadReplyAsksThenSendsOrMarks)
+{
+    rispostaPersa({0, 1});
+}
+
+TEST_F(InterruzioneTest, InviaAgainAfterALostMailReplyAsksThenSendsOrMarks)
+{
+    rispostaPersa({4, 5});
 }
 
 // The workbook window built ordine.xls with the three orders; the editor's "Esporta" of order 1 then
@@ -1959,10 +2027,16 @@ TEST_F(InterruzioneTest, AnExportOverTheBuiltWorkbookIsNotSentLibreOffice)
 
 // Every way the record of a sending cut before anything went cannot be read is the clerk's
 // question, never "no record": damaged, empty, a folder, a link to nothing, an entry none the
-// program writes. No: nothing goes and the record stays for the next sending to ask again. Yes:
-// the record is set aside as it stands and this sending goes, once.
+// program writes, a line key or an order written as text, its lines emptied. Asked whether the
+// distributor received anything of it: Cancel, nothing goes and the record stays for the next
+// sending to ask again; Yes, nothing goes and the record is set aside as it stands, for the clerk to
+// take out what arrived; No, the record is set aside and this sending goes, once.
 TEST_F(InterruzioneTest, EveryRecordThatCannotBeReadIsTheClerksQuestion)
 {
+    const auto cambiato = [](const QString &p, const std::function<void(QJsonObject &)> &cambia) {
+        posaFile(p, leggiFile(p + QStringLiteral(".scritto")));
+        riscriviRegistro(p, cambia);
+    };
     const struct
     {
         const char *nome;
@@ -1979,6 +2053,23 @@ TEST_F(InterruzioneTest, EveryRecordThatCannotBeReadIsTheClerksQuestion)
              posaFile(p, "{\"ruolo\": \"ordini\", \"file\": \"A.TXT\", \"ordini\": [[2024, 1]], "
                          "\"righe\": [[2024, 1]]}");
          }},
+        {"chiavi delle righe scritte come testo",
+         [&](const QString &p) {
+             cambiato(p, [](QJsonObject &o) {
+                 QJsonArray righe;
+                 for (const QJsonValue &v : o.value(QStringLiteral("righe")).toArray()) {
+                     QJsonArray r = v.toArray();
+                     for (int k = 0; k < 3; ++k)
+                         r[k] = QString::number(r.at(k).toInt());
+                     righe.append(r);
+                 }
+                 o.insert(QStringLiteral("righe"), righe);
+             });
+         }},
+        {"righe vuote",
+         [&](const QString &p) {
+             cambiato(p, [](QJsonObject &o) { o.insert(QStringLiteral("righe"), QJsonArray()); });
+         }},
     };
     for (const auto &forma : forme) {
         SCOPED_TRACE(forma.nome);
@@ -1986,30 +2077,37 @@ TEST_F(InterruzioneTest, EveryRecordThatCannotBeReadIsTheClerksQuestion)
         SmtpTestServer smtp;
         const std::unique_ptr<FinestraInvio> primo = tagliatoPrimaDiPartire(ftp, smtp);
         const QString registro = percorsoInvioInCorso(s);
-        ASSERT_TRUE(QFile::remove(registro));
-        ASSERT_NO_FATAL_FAILURE(forma.posa(registro));
+        QFile::remove(registro + QStringLiteral(".scritto"));
+        ASSERT_TRUE(QFile::rename(registro, registro + QStringLiteral(".scritto")));
         const QDir cartella = QFileInfo(registro).dir();
-        for (const QString &f : cartella.entryList({QStringLiteral("invio_in_corso.json.illeggibile-*")},
-                                                   QDir::AllEntries | QDir::System))
-            ASSERT_TRUE(std::filesystem::remove_all(QFile::encodeName(cartella.filePath(f)).toStdString()));
-
-        for (const msg::Answer risposta : {msg::Answer::No, msg::Answer::Yes}) {
+        const auto messiDaParte = [&cartella] {
+            return cartella.entryList({QStringLiteral("invio_in_corso.json.illeggibile-*")},
+                                      QDir::AllEntries | QDir::System);
+        };
+        for (const msg::Answer risposta : {msg::Answer::Cancel, msg::Answer::Yes, msg::Answer::No}) {
+            for (const QString &f : messiDaParte()) {
+                ASSERT_TRUE(
+                    std::filesystem::remove_all(QFile::encodeName(cartella.filePath(f)).toStdString()));
+            }
+            if (!QFileInfo(registro).exists() && !QFileInfo(registro).isSymLink()) {
+                ASSERT_NO_FATAL_FAILURE(forma.posa(registro));
+            }
             const Message domanda = primaDomanda(risposta);
-            EXPECT_EQ(domanda.buttons, msg::Buttons::YesNo);
+            EXPECT_EQ(domanda.buttons, msg::Buttons::YesNoCancel);
+            EXPECT_EQ(domanda.defaultButton, msg::Answer::Cancel);
             EXPECT_TRUE(domanda.text.startsWith(
                 QStringLiteral("Il registro di un invio precedente, interrotto, non si può leggere (") +
                 QDir::toNativeSeparators(registro)))
                 << domanda.text.toStdString();
+            EXPECT_TRUE(domanda.text.contains(QStringLiteral("\n\nIl distributore ha ricevuto qualcosa di "
+                                                             "quell'invio?\nSì: l'ha ricevuto;")))
+                << domanda.text.toStdString();
             const bool resta = QFileInfo(registro).exists() || QFileInfo(registro).isSymLink();
-            EXPECT_EQ(resta, risposta == msg::Answer::No);
-            EXPECT_EQ(cartella
-                          .entryList({QStringLiteral("invio_in_corso.json.illeggibile-*")},
-                                     QDir::AllEntries | QDir::System)
-                          .size(),
-                      risposta == msg::Answer::Yes ? 1 : 0);
-            EXPECT_EQ(smtp.mails().size(), risposta == msg::Answer::Yes ? 1 : 0);
+            EXPECT_EQ(resta, risposta == msg::Answer::Cancel);
+            EXPECT_EQ(messiDaParte().size(), risposta == msg::Answer::Cancel ? 0 : 1);
+            EXPECT_EQ(smtp.mails().size(), risposta == msg::Answer::No ? 1 : 0);
             EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(),
-                      QLatin1String(risposta == msg::Answer::Yes ? "T" : "I"));
+                      QLatin1String(risposta == msg::Answer::No ? "T" : "I"));
         }
     }
 }
@@ -2122,6 +2220,390 @@ TEST_F(InterruzioneTest, AnUploadTheServerAbortsIsCheckedAndSentOnceMore)
             EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T")) << detto.toStdString();
             EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
         }
+    }
+}
+
+namespace {
+
+// Where the program's end cuts an upload the server aborted (426) once its file went cut: before or
+// during the removal of the cut file, before or during its new upload, or once that is whole.
+enum class Dopo426
+{
+    PrimaDiTogliere,
+    Togliendo,
+    PrimaDiRicaricare,
+    Ricaricando,
+    Ricaricato
+};
+
+class Fermato426 : public UploaderInoltro
+{
+public:
+    Fermato426(std::unique_ptr<Uploader> ftp, Dopo426 dove, std::shared_ptr<int> caricamenti)
+        : UploaderInoltro(std::move(ftp)), m_dove(dove), m_caricamenti(std::move(caricamenti))
+    {}
+    bool remove(const QString &name) override
+    {
+        if (m_dove == Dopo426::PrimaDiTogliere)
+            throw std::runtime_error("programma terminato");
+        const bool tolto = m_ftp->remove(name);
+        if (m_dove == Dopo426::Togliendo)
+            throw std::runtime_error("programma terminato");
+        return tolto;
+    }
+    bool put(const QString &local, const QString &remote) override
+    {
+        // The first goes as it goes: the server aborts it.
+        if ((*m_caricamenti)++ == 0 || m_dove < Dopo426::PrimaDiRicaricare)
+            return m_ftp->put(local, remote);
+        if (m_dove == Dopo426::Ricaricando) {
+            // The line dies midway: the first half of the file reached the server.
+            QFile f(local);
+            const QByteArray meta = f.open(QIODevice::ReadOnly) ? f.read(f.size() / 2) : QByteArray();
+            QTemporaryDir dir;
+            const QString parte = dir.filePath(QStringLiteral("meta"));
+            posaFile(parte, meta);
+            m_ftp->put(parte, remote);
+        } else if (m_dove == Dopo426::Ricaricato) {
+            m_ftp->put(local, remote);
+        }
+        throw std::runtime_error("programma terminato");
+    }
+
+private:
+    Dopo426 m_dove;
+    std::shared_ptr<int> m_caricamenti;
+};
+
+} // namespace
+
+// An upload the server aborts (426) after a cut part of its file went, then the program's end at each
+// step that follows: before or during the removal of the cut file (under the file's own name), before,
+// during or after its new upload. The record said each step, so the next sending, by mail, asks only
+// where a whole file may have arrived and been collected (the new upload begun, nothing under the
+// name), naming the new upload; a file the program itself removed is never asked about. The clerk
+// answers as things are, and every order reaches the distributor once.
+TEST_F(InterruzioneTest, EveryStopAfterTheServerAbortsAnUploadReachesTheDistributorOnce)
+{
+    const struct
+    {
+        const char *nome;
+        const Strada &strada;
+        Dopo426 dove;
+        bool chiesto;
+    } casi[] = {
+        {"diretto, prima di cancellare il file tagliato", strade[1], Dopo426::PrimaDiTogliere, false},
+        {"diretto, cancellando il file tagliato", strade[1], Dopo426::Togliendo, false},
+        {"diretto, prima del nuovo caricamento", strade[1], Dopo426::PrimaDiRicaricare, true},
+        {"diretto, durante il nuovo caricamento", strade[1], Dopo426::Ricaricando, false},
+        {"diretto, dopo il nuovo caricamento", strade[1], Dopo426::Ricaricato, false},
+        {"nome di passaggio, prima del nuovo caricamento", strade[0], Dopo426::PrimaDiRicaricare, false},
+        {"nome di passaggio, dopo il nuovo caricamento", strade[0], Dopo426::Ricaricato, false},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        FtpTestServer ftp(false, 0, true, 0, 0, {QStringLiteral("426=100")});
+        SmtpTestServer smtp;
+        QFile::remove(percorsoInvioInCorso(s));
+        {
+            const std::unique_ptr<FinestraInvio> w = costruito(c.strada, ftp, smtp);
+            Transport t = Transport::standard();
+            t.uploader = [u = t.uploader, dove = c.dove, n = std::make_shared<int>(0)] {
+                return std::make_unique<Fermato426>(u(), dove, n);
+            };
+            w->setTransport(t);
+            ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
+            premi(*w, "Command3");
+        }
+        ASSERT_TRUE(QFile::exists(percorsoInvioInCorso(s))) << ts.shown().join('|').toStdString();
+        for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 1}, {2024, 2}})
+            ASSERT_EQ(leggiTesta(anno, numero).value(0).toString(), QStringLiteral("I")) << numero;
+        const auto interi = [&] {
+            QStringList nomi;
+            for (const QString &f : tuttiSulServer(ftp).filter(QStringLiteral("tarvek.it/tarvek/")))
+                if (leggiFile(ftp.folder() + u'/' + f).endsWith("FINE FILE\r\n"))
+                    nomi << f;
+            return nomi;
+        };
+        const qsizetype arrivati = interi().size();
+        ASSERT_EQ(arrivati, c.dove == Dopo426::Ricaricato ? 1 : 0);
+
+        // The next sending, by mail; the clerk answers as things are: nothing arrived.
+        ts.messages().clear();
+        ts.messages().script(msg::Answer::No);
+        s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 16)); });
+        const std::unique_ptr<FinestraInvio> w = finestraDi(strade[5]);
+        premi(*w, "Command1");
+        ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
+        premi(*w, "Command3");
+        const QString detto = ts.shown().join('|');
+        const std::vector<Message> domande = domandeFatte();
+        ASSERT_EQ(domande.size(), c.chiesto ? 1u : 0u) << detto.toStdString();
+        if (c.chiesto) {
+            EXPECT_TRUE(domande.front().text.contains(QStringLiteral("Il distributore ha ricevuto il file ") +
+                                                      primoNome + QStringLiteral(" intero?")))
+                << domande.front().text.toStdString();
+            EXPECT_TRUE(domande.front().text.contains(QStringLiteral("caricato di nuovo")))
+                << domande.front().text.toStdString();
+        }
+        // Once: the whole file on the server, or the mail; nothing cut is left under the name.
+        const QList<QVariantMap> mail = smtp.mails();
+        const int posta = int(std::count_if(mail.cbegin(), mail.cend(), allegatoPdf));
+        EXPECT_EQ(interi().size() + posta, 1) << detto.toStdString();
+        EXPECT_EQ(tuttiSulServer(ftp).filter(QStringLiteral("tarvek.it/tarvek/")), interi())
+            << detto.toStdString();
+        for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 1}, {2024, 2}})
+            EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QStringLiteral("T")) << numero;
+        EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
+    }
+}
+
+namespace {
+
+// A mailing the program's end cuts at its nth mail: before its first byte, or once the server took
+// it whole.
+class FermaAlMessaggio : public MailSender
+{
+public:
+    FermaAlMessaggio(std::unique_ptr<MailSender> mailer, int n, bool spedito)
+        : m_mailer(std::move(mailer)), m_n(n), m_spedito(spedito)
+    {}
+    bool send(const net::Mail &mail) override
+    {
+        if (++m_inviati < m_n)
+            return m_mailer->send(mail);
+        if (m_spedito)
+            m_mailer->send(mail);
+        throw std::runtime_error("programma terminato");
+    }
+    QString lastError() const override { return m_mailer->lastError(); }
+    net::Failure lastFailure() const override { return m_mailer->lastFailure(); }
+
+private:
+    std::unique_ptr<MailSender> m_mailer;
+    int m_n, m_inviati = 0;
+    bool m_spedito;
+};
+
+// The fixture's orders each in a promotion of its own, each on a flyer of its own, and where each
+// reaches the distributor: order 1/2024 (3 cartons) on the cash flyer, 2/2024 (4) on the first Gran
+// Risparmio flyer, 9/2023 (5) on the second. No line is ordered outside a promotion: the workbook
+// window writes no order workbook (ordine.xls).
+struct OrdineNelVolantino
+{
+    OrderKey ordine;
+    qint32 articolo;
+    const char *ean;
+    const char *offerta;
+    int cartoni;
+    const char *volantino;
+};
+
+const OrdineNelVolantino ordiniNeiVolantini[] = {
+    {{2024, 1}, 201, "8005555555511", "L", 3, "volantino cash 3.xlsx"},
+    {{2024, 2}, 202, "8005555555528", "V", 4, "GR1.xlsx"},
+    {{2023, 9}, 203, "8005555555535", "V", 5, "GR2.xlsx"},
+};
+
+} // namespace
+
+// The workbook window mails its three flyers, one mail each (its order workbook, ordine.xls, holds no
+// line and goes in no mail), and the program's end cuts the mailing at the mails from `prima` to
+// `ultima` (0: none, the marking fails once all three went), before a mail's first byte or once the
+// server took it whole. The next sending, by FTP, marks unasked each mail the server was seen to
+// accept, asks about the one it was cut in, naming that flyer alone (never ordine.xls), and sends the
+// rest again. The clerk answers as things are: every order reaches the distributor once, by its flyer
+// or the order file.
+void InterruzioneTest::ogniMessaggio(int prima, int ultima)
+{
+    struct Caso
+    {
+        int messaggio; // the mail the program ends in (0: none, the marking fails)
+        bool spedito;  // that mail reached the server whole
+    };
+    std::vector<Caso> casi;
+    for (int n = prima; n <= ultima; ++n)
+        for (const bool spedito : {false, true})
+            if (n > 0 || spedito)
+                casi.push_back({n, spedito});
+    const QDir dati(s.local(QStringLiteral("C:\\tarvek")));
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.messaggio == 0 ? std::string("segnatura fallita")
+                                      : "messaggio " + std::to_string(c.messaggio) +
+                                            (c.spedito ? ", arrivato" : ", non partito"));
+        FtpTestServer ftp;
+        SmtpTestServer smtp;
+        QFile::remove(percorsoInvioInCorso(s));
+        ordiniDaCapo();
+        s.dati.exec(QStringLiteral("DELETE FROM locte"));
+        for (const OrdineNelVolantino &o : ordiniNeiVolantini) {
+            const QString ean = QString::fromLatin1(o.ean);
+            s.dati.exec(
+                QStringLiteral("UPDATE movimenti SET articoli = ?, eanrig = ?, tipoff = ?, quantita = ? "
+                               "WHERE bannoc = ? AND bnumer = ?"),
+                {o.articolo, ean, QString::fromLatin1(o.offerta), o.cartoni, o.ordine.anno, o.ordine.numero});
+            s.dati.exec(QStringLiteral("INSERT OR IGNORE INTO articolo (codart) VALUES (?)"), {o.articolo});
+            const bool cash = QByteArray(o.offerta) == "L";
+            QString error;
+            ASSERT_TRUE(flyer(cash ? QStringLiteral("volantino") : QStringLiteral("PRODOTTI GR"), {{7, ean}})
+                            .write(dati.filePath(QString::fromLatin1(o.volantino)), &error))
+                << error.toStdString();
+            if (!cash)
+                s.dati.insert(QStringLiteral("locte"),
+                              {{QStringLiteral("tipo"), QStringLiteral("V")},
+                               {QStringLiteral("dsccliente"), QString::fromLatin1(o.volantino)}});
+        }
+        daCapo();
+        ASSERT_NO_FATAL_FAILURE(serverInLocale(ftp, smtp, false));
+        s.modo_invio = 0;
+        {
+            trxordMB w(s);
+            Transport t = Transport::standard();
+            if (c.messaggio > 0)
+                t.mailer = [m = t.mailer, c](const net::Endpoint &e) {
+                    return std::make_unique<FermaAlMessaggio>(m(e), c.messaggio, c.spedito);
+                };
+            w.setTransport(t);
+            premi(w, "Command1");
+            ASSERT_TRUE(attivo(w, "Command3")) << statoFinestra(w).toStdString();
+            ASSERT_FALSE(figlio<QCheckBox>(w, "nor")->isChecked()) << statoFinestra(w).toStdString();
+            if (c.messaggio == 0)
+                s.dati.exec(QStringLiteral("CREATE TRIGGER guasto BEFORE UPDATE ON movimenti "
+                                           "BEGIN SELECT RAISE(ABORT, 'guasto'); END"));
+            premi(w, "Command3");
+            s.dati.exec(QStringLiteral("DROP TRIGGER IF EXISTS guasto"));
+        }
+        const qsizetype spediti = smtp.mails().size();
+        ASSERT_EQ(spediti, c.messaggio == 0 ? 3 : c.messaggio - (c.spedito ? 0 : 1))
+            << ts.shown().join('|').toStdString();
+        ASSERT_TRUE(QFile::exists(percorsoInvioInCorso(s)));
+        for (const OrdineNelVolantino &o : ordiniNeiVolantini)
+            ASSERT_EQ(leggiTesta(o.ordine.anno, o.ordine.numero).value(0).toString(), QStringLiteral("I"));
+
+        // The next sending, by FTP: built and sent, and again while orders are left to send.
+        ts.messages().clear();
+        ts.messages().script(c.spedito ? msg::Answer::Yes : msg::Answer::No);
+        s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 16)); });
+        const std::unique_ptr<FinestraInvio> w = finestraDi(strade[0]);
+        for (int volta = 0; volta < 2; ++volta) {
+            if (std::none_of(std::cbegin(ordiniNeiVolantini), std::cend(ordiniNeiVolantini),
+                             [this](const OrdineNelVolantino &o) {
+                                 return leggiTesta(o.ordine.anno, o.ordine.numero).value(0).toString() ==
+                                        u'I';
+                             }))
+                break;
+            premi(*w, "Command1");
+            ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
+            premi(*w, "Command3");
+        }
+        const QString detto = ts.shown().join('|');
+        const std::vector<Message> domande = domandeFatte();
+        ASSERT_EQ(domande.size(), c.messaggio == 0 ? 0u : 1u) << detto.toStdString();
+        if (c.messaggio > 0) {
+            for (const OrdineNelVolantino &o : ordiniNeiVolantini)
+                EXPECT_EQ(domande.front().text.contains(QString::fromLatin1(o.volantino)),
+                          &o == &ordiniNeiVolantini[c.messaggio - 1])
+                    << domande.front().text.toStdString();
+            EXPECT_FALSE(domande.front().text.contains(QStringLiteral("ordine.xls")));
+        }
+        // Each order once: by the mail of its flyer, or in a whole order file.
+        const QList<QVariantMap> mail = smtp.mails();
+        for (const OrdineNelVolantino &o : ordiniNeiVolantini) {
+            int volte = 0;
+            for (const QVariantMap &m : mail)
+                for (const QVariant &a : m.value(QStringLiteral("attachments")).toList())
+                    volte += a.toMap().value(QStringLiteral("name")).toString() ==
+                             QString::fromLatin1(o.volantino);
+            for (const QString &f : sulServer(ftp)) {
+                const QByteArray file = sulServerIl(ftp, f);
+                if (file.endsWith("FINE FILE\r\n"))
+                    volte +=
+                        int(file.count(QStringLiteral(";%1;").arg(o.cartoni, 5, 10, QChar(u'0')).toLatin1()));
+            }
+            EXPECT_EQ(volte, 1) << o.volantino << detto.toStdString();
+            EXPECT_EQ(leggiTesta(o.ordine.anno, o.ordine.numero).value(0).toString(), QStringLiteral("T"))
+                << o.volantino;
+        }
+        EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s))) << detto.toStdString();
+    }
+}
+
+// The table in three parts, so that they run side by side.
+TEST_F(InterruzioneTest, EveryStopOfTheWorkbookWindowsFirstMailOrMarkingLibreOffice)
+{
+    ogniMessaggio(0, 1);
+}
+
+TEST_F(InterruzioneTest, EveryStopOfTheWorkbookWindowsSecondMailLibreOffice)
+{
+    ogniMessaggio(2, 2);
+}
+
+TEST_F(InterruzioneTest, EveryStopOfTheWorkbookWindowsThirdMailLibreOffice)
+{
+    ogniMessaggio(3, 3);
+}
+
+// A mail cut after it went (its reply lost), settled by the next sending as arrived on the clerk's
+// word: a mail of the main window marks its lines for the XXX copy as its own marking does, so that
+// the main window's next mail copies them beside its own line; a mail of the PDF-only window, which
+// makes no copy, leaves the next copy to its own line. Settled by the main window's mail or by FTP.
+TEST_F(InterruzioneTest, AMailSettledAsArrivedGoesInTheNextCopy)
+{
+    const struct
+    {
+        const Strada &tagliata, &dopo;
+        int righeNellaCopia;
+    } casi[] = {{strade[4], strade[4], 4}, {strade[4], strade[0], 4}, {strade[5], strade[4], 1}};
+    for (const auto &c : casi) {
+        SCOPED_TRACE(std::string(c.tagliata.nome) + ", poi " + c.dopo.nome);
+        FtpTestServer ftp;
+        SmtpTestServer perso({}, {}, false, true);
+        SmtpTestServer buono;
+        QFile::remove(percorsoInvioInCorso(s));
+        {
+            const std::unique_ptr<FinestraInvio> w = costruito(c.tagliata, ftp, perso);
+            premi(*w, "Command3");
+        }
+        ASSERT_TRUE(QFile::exists(percorsoInvioInCorso(s))) << ts.shown().join('|').toStdString();
+        s.porta_smtp = buono.port();
+
+        // Settled: the distributor received it.
+        ts.messages().clear();
+        ts.messages().script(msg::Answer::Yes);
+        s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 16)); });
+        {
+            const std::unique_ptr<FinestraInvio> w = finestraDi(c.dopo);
+            premi(*w, "Command1");
+            premi(*w, "Command3");
+        }
+        for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 1}, {2024, 2}})
+            ASSERT_EQ(leggiTesta(anno, numero).value(0).toString(), QStringLiteral("T"))
+                << numero << ts.shown().join('|').toStdString();
+        ASSERT_TRUE(buono.mails().isEmpty());
+
+        // A new order, mailed from the main window: its copy.
+        s.dati.exec(QStringLiteral("DELETE FROM testa WHERE anno = 2024 AND numero = 3"));
+        s.dati.exec(QStringLiteral("DELETE FROM movimenti WHERE bannoc = 2024 AND bnumer = 3"));
+        testa(2024, 3);
+        Riga r;
+        r.numero = 3;
+        r.quantita = 6;
+        riga(r);
+        ts.messages().clear();
+        s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 17)); });
+        const std::unique_ptr<FinestraInvio> w = finestraDi(strade[4]);
+        premi(*w, "Command1");
+        ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
+        premi(*w, "Command3");
+        ASSERT_EQ(buono.mails().size(), 1) << ts.shown().join('|').toStdString();
+        const QStringList copie = tuttiSulServer(ftp).filter(QStringLiteral("clienti/ordini/XXX"));
+        ASSERT_EQ(copie.size(), 1) << tuttiSulServer(ftp).join(u' ').toStdString();
+        const QByteArray copia = leggiFile(ftp.folder() + u'/' + copie.first());
+        EXPECT_EQ(copia.count("\r\n"), c.righeNellaCopia) << copia.toStdString();
+        EXPECT_EQ(copia.count(";00006;"), 1) << copia.toStdString();
+        // Copied once: no line keeps its mark for a copy after this one.
+        EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT count(*) FROM movimenti WHERE sel = 'X'")).toInt(), 0);
     }
 }
 

@@ -862,7 +862,11 @@ TEST_F(InvioTest, AnOrderThatWentButCannotBeMarkedIsSaidDelivered)
         nessunoMarcato();
         const LetturaInCorso registro = leggiInvioInCorso(percorsoInvioInCorso(s));
         ASSERT_TRUE(registro.record) << modo;
-        EXPECT_EQ(registro.record->posta && registro.record->arrivato, modo == 0);
+        // The mail's step says it was accepted: the next sending marks it, asking nothing.
+        const std::optional<QList<Passo>> &passi = registro.record->passi;
+        EXPECT_EQ(registro.record->posta && passi && passi->size() == 1 &&
+                      passi->first().stato == Passo::Stato::Fatto,
+                  modo == 0);
     }
     EXPECT_EQ(smtp.mails().size(), 4); // the document and the notice, each to two recipients
 }

@@ -165,7 +165,9 @@ TEST_F(FogliTest, EachPolicyImportsItsLayoutAlsoFromAnXlsOfLibreOffice)
         }
 }
 
-// The client layout keeps the customer on its order and never touches the shop record.
+// The client layout keeps the client its rows name on its order, in fields of its own (the name's
+// first 45 characters, the address's first 10), and never touches the shop record; the header's
+// customer and site are the shop's and the site's, as every header has them.
 TEST_F(FogliTest, ClientLayoutKeepsTheCustomerOnTheOrder)
 {
     ts.inserisciNegozio({{QStringLiteral("dsccliente"), QStringLiteral("BOTTEGA")},
@@ -179,11 +181,15 @@ TEST_F(FogliTest, ClientLayoutKeepsTheCustomerOnTheOrder)
         fogli::importa(s.dati, *fogli::politica(QStringLiteral("velnor")), richiesta(path));
     ASSERT_TRUE(e.scritto());
     EXPECT_EQ(e.cliente, QString(45, u'N'));
-    const auto testa = s.dati.first(
-        QStringLiteral("SELECT dsccliente, dscsede FROM testa WHERE anno = 2024 AND numero = ?"), {e.numero});
+    const auto testa =
+        s.dati.first(QStringLiteral("SELECT dsccliente, dscsede, cliente_nome, cliente_indirizzo "
+                                    "FROM testa WHERE anno = 2024 AND numero = ?"),
+                     {e.numero});
     ASSERT_TRUE(testa);
-    EXPECT_EQ(testa->value(0).toString(), QString(35, u'N'));
-    EXPECT_EQ(testa->value(1).toString(), QStringLiteral("VIA ROMA 1"));
+    EXPECT_EQ(testa->value(0).toString(), QStringLiteral("BOTTEGA").leftJustified(35));
+    EXPECT_EQ(testa->value(1).toString(), QString(35, u' ')); // the shop has no site row here
+    EXPECT_EQ(testa->value(2).toString(), QString(45, u'N'));
+    EXPECT_EQ(testa->value(3).toString(), QStringLiteral("VIA ROMA 1"));
     const auto negozio =
         s.dati.first(QStringLiteral("SELECT dsccliente, indirizzo FROM clienti WHERE codcliente = 1"));
     EXPECT_EQ(negozio->value(0).toString(), QStringLiteral("BOTTEGA"));

@@ -894,7 +894,9 @@ struct Damage
     bool first = false;  // the first reading is damaged, not the last
     int cutBy = 0;       // characters cut; 0: half of them; -1: down to the zeros before the quantity
     bool lineEnd = true; // the last line ends with its line end
-    char byte = 0;       // the byte put in place of one of the quantity's (Replaced), or the fill
+    // The byte put in place of one of the quantity's (Replaced), or the fill; Joined: the padding
+    // after the first record's fields (0: blanks).
+    char byte = 0;
     // Replaced: the place of its field (from 0, its first zero) the byte takes.
     int place = 0;
     int quantity = 12; // Replaced: the damaged reading's quantity before its byte was put in
@@ -919,6 +921,10 @@ const Damage damages[] = {
     {"the last two joined, the second an EAN-8", Damage::Kind::JoinedEan8},
     {"the last two joined, the first with blanks to 60, the second an EAN-8", Damage::Kind::JoinedEan8, false,
      0, true, 0, 0, 12, 60},
+    {"the last two joined, the first with tabs to 60, the second an EAN-8", Damage::Kind::JoinedEan8, false,
+     0, true, '\t', 0, 12, 60},
+    {"the last two joined, the first with no-break spaces to 60, the second an EAN-8",
+     Damage::Kind::JoinedEan8, false, 0, true, '\xA0', 0, 12, 60},
     {"a quantity field of letters", Damage::Kind::NoDigits, false, 0, true, 'O'},
     {"a quantity field of no-break spaces", Damage::Kind::NoDigits, false, 0, true, '\xA0'},
     {"a quantity field of a sign and blanks", Damage::Kind::NoDigits, false, 0, true, '-'},
@@ -1173,11 +1179,12 @@ protected:
             break;
         case Damage::Kind::Joined:
         case Damage::Kind::JoinedEan8:
-            // Blanks after a record's fields: where its terminal writes lines of no width of their own.
+            // Padding after a record's fields: where its terminal writes lines of no width of their own.
             if (damage.padded > 0 && d.name != "trxcoop" && d.name != "EASY" && d.name != "VELTRIA")
                 return;
             lines << d.record(codeA, 3)
-                  << d.record(codeB, 5).leftJustified(damage.padded) +
+                  << d.record(codeB, 5).leftJustified(
+                         damage.padded, damage.byte ? QChar::fromLatin1(damage.byte) : QChar(u' ')) +
                          d.record(damage.kind == Damage::Kind::Joined ? codeC : ean8, 12);
             damagedLine = firstLine + 1;
             content = crlf(lines);

@@ -335,4 +335,110 @@ TEST(RecordCheck, ASecondReadingJoinedInAnyFormOfItsCodeIsListed)
     EXPECT_GT(tried, 60);
 }
 
+// The width the layout's splitter cuts or fills its lines to; 0 where a record is the whole line.
+int lineWidth(const Tracciato &t)
+{
+    const QString line(200, u'1');
+    ReadingState state;
+    std::vector<Record> records;
+    t.splitter.split({1, line, {}}, state, records);
+    return records.size() == 1 && records[0].text.size() < line.size() ? int(records[0].text.size()) : 0;
+}
+
+// Every layout at fixed places whose records are each a line; a second reading joined to the first,
+// their line end lost, in every form of its code and quantity (a code written whole or shorter,
+// with its quantity or alone), after every padding its terminal writes there (none; blanks, tabs or
+// no-break spaces where its lines have no width of their own; blanks to its record's width). A
+// code written whole, or any code with its quantity, is two readings joined; so is a code written
+// shorter alone where the record is the whole line and its layout makes a line of it on a line of
+// its own (DL734's seven-digit code alone reads quantity 1). Elsewhere the line is its first
+// reading: nothing refused of what its terminal writes after its fields.
+TEST(RecordCheck, ASecondReadingJoinedAfterAnyPaddingIsListedWhereItsLayoutReadsIt)
+{
+    const struct
+    {
+        const char *name;
+        QString code;
+        bool withQuantity;
+    } forms[] = {
+        {"a code written whole with its quantity", codeB, true},
+        {"an EAN-8 with its quantity", QStringLiteral("20123456"), true},
+        {"a code written whole alone", codeB, false},
+        {"an EAN-8 alone", QStringLiteral("20123456"), false},
+        {"a seven-digit code alone", QStringLiteral("1234567"), false},
+    };
+    const struct
+    {
+        const char *name;
+        QChar fill; // none: no padding
+        bool toWidth;
+    } paddings[] = {
+        {"right after its fields", QChar(), false},
+        {"after blanks", QChar(u' '), false},
+        {"after tabs", QChar(u'\t'), false},
+        {"after no-break spaces", noBreakSpace, false},
+        {"after blanks to its record's width", QChar(u' '), true},
+    };
+    int listed = 0;
+    int aloneRead = 0;
+    int aloneLeft = 0;
+    for (const auto &[t, lead] : fixedLayouts()) {
+        if (!t->recordPerLine)
+            continue;
+        const QString five = QStringLiteral("5").rightJustified(t->quantity.width, u'0');
+        const QString twelve = QStringLiteral("12").rightJustified(t->quantity.width, u'0');
+        const QString first = placed(*t, codeA, five, lead);
+        const QString firstCode = outcomeOf(*t, lineOf(*t, first)).readings.at(0).barcode;
+        for (const auto &padding : paddings) {
+            int to = int(first.size());
+            if (padding.toWidth)
+                to = lineWidth(*t);
+            else if (!padding.fill.isNull())
+                to = t->blanksAfterRecord ? int(first.size()) + 9 : 0;
+            if (to < first.size())
+                continue;
+            for (const auto &form : forms) {
+                if (form.code.size() > t->barcode.width)
+                    continue;
+                SCOPED_TRACE(t->name.toStdString() + ": " + form.name + " " + padding.name);
+                QString second = placed(*t, form.code.leftJustified(t->barcode.width),
+                                        form.withQuantity ? twelve : QString(t->quantity.width, u' '), lead);
+                while (second.endsWith(u' '))
+                    second.chop(1);
+                // The second on a line of its own: a reading its layout makes a line of, or not.
+                const Outcome own = outcomeOf(*t, lineOf(*t, second));
+                const bool read = own.cut.empty() && own.readings.size() == 1 && own.readings[0].lookedUp() &&
+                                  !leftOut(own.readings[0], *t);
+                const bool alone = form.code.size() < t->barcode.width && !form.withQuantity;
+                const Outcome o = outcomeOf(
+                    *t,
+                    lineOf(*t, first.leftJustified(to, padding.fill.isNull() ? QChar(u' ') : padding.fill) +
+                                   second));
+                const bool joined =
+                    o.cut.size() == 1 && o.cut[0].damage == Damage::Joined && o.readings.empty();
+                if (!alone || (read && lineWidth(*t) == 0)) {
+                    EXPECT_TRUE(joined) << o.cut.size() << " listed, " << o.readings.size() << " read";
+                    ++listed;
+                    aloneRead += alone;
+                    continue;
+                }
+                // A record its layout passes over, or past the fields of a record of a fixed width
+                // (its unread columns, or past its width): the line is its first reading. Where the
+                // terminal writes a fixed tail after its fields (as after a code alone), what
+                // follows is a record of its own that the other forms may list.
+                const bool firstRead =
+                    o.cut.empty() && o.readings.size() == 1 && o.readings[0].barcode == firstCode;
+                EXPECT_TRUE(firstRead || (t->trailerAt > 0 && joined))
+                    << o.cut.size() << " listed, " << o.readings.size() << " read";
+                aloneLeft += firstRead;
+            }
+        }
+    }
+    // Both sides of the rule met: layouts that make a line of a code alone and layouts that pass
+    // it over, its line read.
+    EXPECT_GT(listed, 250);
+    EXPECT_GT(aloneRead, 25);
+    EXPECT_GT(aloneLeft, 100);
+}
+
 } // namespace recordcheck

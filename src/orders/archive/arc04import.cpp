@@ -223,7 +223,6 @@ qint32 scriviOrdinePuntoVendita(Database &db, const OrdinePuntoVendita &ordine, 
     h.cliente = ordine.cliente;
     h.dsccliente = QStringLiteral("*************");
     h.codsede = ordine.codsede;
-    h.dscsede = QStringLiteral("******");
     h.codlis = codlis;
     h.fl1ts = QString(); // not part of this header
     h.fl3ts = QStringLiteral("I");

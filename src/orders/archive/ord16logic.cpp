@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <QSqlError>
-#include <QSqlRecord>
 #include <vector>
 
 namespace orders {
@@ -91,8 +90,7 @@ QSqlQuery queryRigheMancanti(Database &db, qint32 anno, qint32 numero, const QLi
 
 qint32 creaRiordino(Database &db, qint32 anno, qint32 numero, const QList<qint32> &righe, const QDate &oggi)
 {
-    const std::optional<QSqlRecord> scelto =
-        db.first(QStringLiteral("SELECT * FROM testa WHERE anno = ? AND numero = ?"), {anno, numero});
+    const std::optional<TestataSalvata> scelto = testataSalvata(db, anno, numero);
     if (!scelto)
         throw DbError("ordine scelto non trovato");
 
@@ -101,14 +99,16 @@ qint32 creaRiordino(Database &db, qint32 anno, qint32 numero, const QList<qint32
     h.anno = oggi.year();
     h.numero = 0; // the next free number of the year, taken inside the transaction
     h.dataor = oggi;
-    h.cliente = scelto->value(QStringLiteral("cliente")).toInt();
-    h.dsccliente = scelto->value(QStringLiteral("dsccliente")).toString();
-    h.codsede = qint16(scelto->value(QStringLiteral("codsede")).toInt());
-    h.dscsede = scelto->value(QStringLiteral("dscsede")).toString();
-    h.codlis = scelto->value(QStringLiteral("codlis")).toString();
-    h.fl1ts = scelto->value(QStringLiteral("fl1ts")).toString();
-    h.fl2ts = scelto->value(QStringLiteral("fl2ts")).toString();
+    h.cliente = scelto->cliente;
+    h.dsccliente = scelto->dsccliente;
+    h.codsede = scelto->codsede;
+    h.codlis = scelto->codlis;
+    h.fl1ts = scelto->merce;
+    h.fl2ts = scelto->fl2ts;
     h.fl3ts = QStringLiteral("I");
+    // The same client of a workbook as the order it copies.
+    h.cliente_nome = scelto->cliente_nome;
+    h.cliente_indirizzo = scelto->cliente_indirizzo;
 
     // Read first, then write: the lines are copied as they stood, with the fields a re-order
     // takes (the catalogue's grouping and offer fields come back with the next totalling).

@@ -224,10 +224,6 @@ void ord02::carica()
     m_tipoMerce = header.tipoMerce;
     DBCombo1->setEditText(header.cliente);
     codcliw->setText(header.codcliw);
-    codsedw->setText(header.codsedw);
-    // Only a listed site can be chosen; a site the list lacks (an imported order's) shows as a hint.
-    DBCombo2->setPlaceholderText(header.sede);
-    DBCombo2->setCurrentIndex(DBCombo2->findData(int(m_s.codice_sede)));
 
     totcow->clear();
     // The lines are read once, after the totalling has refreshed them.
@@ -247,7 +243,17 @@ void ord02::carica()
         caltot();
         orders::testata(m_s.dati, m_s.chiave(), orders::intestazione(m_s));
     }
+    mostraSede(orders::sedeDellaTestata(m_s, m_ordine->chiave()));
     vedo();
+}
+
+void ord02::mostraSede(const orders::SedeTestata &sede)
+{
+    codsedw->setText(QString::number(sede.codsede));
+    // Only a listed site can be chosen; a site the list lacks (one deleted since) shows the name its
+    // header holds.
+    DBCombo2->setPlaceholderText(sede.nome);
+    DBCombo2->setCurrentIndex(DBCombo2->findData(int(sede.codsede)));
 }
 
 void ord02::mostraStato()
@@ -354,15 +360,15 @@ void ord02::sedeScelta(int index)
     riprendi();
     try {
         const QScopedValueRollback<bool> proprio(m_scrivo, true);
-        orders::sceltaSede(m_s, m_ordine->chiave(), codsede, DBCombo2->itemText(index));
+        orders::sceltaSede(m_s, m_ordine->chiave(), codsede);
     } catch (const orders::Refused &rifiuto) {
         // The box shows the site the order keeps, and no longer takes another.
-        DBCombo2->setCurrentIndex(DBCombo2->findData(int(m_s.codice_sede)));
+        mostraSede(orders::sedeDellaTestata(m_s, m_ordine->chiave()));
         mostraStato();
         m_s.messages().inform(QString::fromUtf8(rifiuto.what()), msg::Icon::Exclamation);
         return;
     }
-    codsedw->setText(QString::number(codsede));
+    mostraSede(orders::sedeDellaTestata(m_s, m_ordine->chiave()));
     m_ordine.emplace(m_s);
 }
 

@@ -79,6 +79,8 @@ private:
     void abilitaInserimento(bool daInviare);
     // The order's state as the editor shows it, and the entry buttons that follow it.
     void mostraStato();
+    // The site the order's header holds, in the site box and its code.
+    void mostraSede(const orders::SedeTestata &sede);
     // Runs a line change of the grid. One the store refuses (a line already sent) is told, the grid
     // showing the lines as stored: false.
     bool accettata(const std::function<void()> &cambia);

@@ -85,17 +85,7 @@ QString testoCampo(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
         return {};
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return vb::numberText(value.toDouble());
-    default:
-        return value.toString();
-    }
+    return vb::holdsNumber(value) ? vb::numberText(value.toDouble()) : value.toString();
 }
 
 std::vector<LineRow> readLines(Database &db, const LineQuery &query)
@@ -153,21 +143,19 @@ TotalTexts totalTexts(const OrderTotals &t)
 namespace {
 
 // Makes the order the editor loads current in the session: the customer, site and price list of its
-// header, if any; an order without a site of its own is at the shop's site, never at the last one's.
+// header, if any; a new order is at the shop's site, never at the last one's. The site is its
+// header's code, whatever name the header holds: the name is the store's, of the code.
 void rendiCorrente(Session &s, const TestataSalvata *testata)
 {
     s.ricarico_sede = 0;
     s.codice_sede = 0;
-    s.nome_sede = s.sede_negozio;
     s.prima_riga = 0;
     if (testata) {
         s.codice_cliente = testata->cliente;
-        if (!testata->dscsede.isEmpty()) {
-            s.nome_sede = testata->dscsede;
-            s.codice_sede = testata->codsede;
-        }
+        s.codice_sede = testata->codsede;
         s.codice_listino = testata->codlis;
     }
+    s.nome_sede = nomeSede(s.dati, s.codice_cliente, s.codice_sede);
     if (vb::val(s.codice_listino) == 0)
         s.codice_listino = QStringLiteral("01");
 }
@@ -181,9 +169,7 @@ HeaderView caricaTestata(Session &s)
     HeaderView v;
     v.exists = testata.has_value();
     v.codcliw = QString::number(s.codice_cliente);
-    v.codsedw = QString::number(testata ? testata->codsede : s.codice_sede);
     v.cliente = testata ? testata->dsccliente : s.nome_cliente.text();
-    v.sede = s.nome_sede;
     if (testata && !testata->stato.isEmpty()) {
         v.stato = testata->stato;
         if (!testata->merce.isEmpty())
@@ -256,13 +242,22 @@ qint32 paginaIndietro(Database &db, qint32 anno, qint32 numero, qint32 primaRiga
     return pagina(db, anno, numero, primaRiga, false);
 }
 
-void sceltaSede(Session &s, const OrderKey &ordine, qint16 codsede, const QString &nomeSede)
+SedeTestata sedeDellaTestata(Session &s, const OrderKey &ordine)
+{
+    if (const auto testata = testataSalvata(s.dati, ordine.anno, ordine.numero)) {
+        s.codice_sede = testata->codsede;
+        s.nome_sede = testata->dscsede;
+        return {testata->codsede, testata->dscsede};
+    }
+    return {s.codice_sede, s.nome_sede.text()};
+}
+
+void sceltaSede(Session &s, const OrderKey &ordine, qint16 codsede)
 {
     // Stored first: a header that went to the distributor refuses, and the session keeps its site.
-    if (!nomeSede.isEmpty())
-        scriviSede(s.dati, ordine.anno, ordine.numero, codsede, decltype(s.nome_sede)(nomeSede).text());
+    scriviSede(s.dati, ordine.anno, ordine.numero, codsede);
     s.codice_sede = codsede;
-    s.nome_sede = nomeSede;
+    s.nome_sede = nomeSede(s.dati, s.codice_cliente, codsede);
     const QVariant ric =
         s.dati.scalar(QStringLiteral("SELECT ric FROM sedi WHERE codcliente = ? AND codsede = ?"),
                       {s.codice_cliente, s.codice_sede});

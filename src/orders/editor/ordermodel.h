@@ -88,14 +88,13 @@ struct TotalTexts
 };
 TotalTexts totalTexts(const OrderTotals &totals);
 
-// What the editor shows of the header after its load.
+// What the editor shows of the header after its load; its site once the load wrote the header
+// (sedeDellaTestata).
 struct HeaderView
 {
     bool exists = false;
     QString cliente; // customer box
     QString codcliw; // customer code
-    QString codsedw; // site code
-    QString sede;    // site box
     QString stato;   // fl3ts ("I", "T", "A"), empty when none
     QString tipoMerce;
 };
@@ -122,9 +121,18 @@ QString unitaSuccessiva(const QString &unit);
 qint32 paginaAvanti(Database &db, qint32 anno, qint32 numero, qint32 primaRiga);
 qint32 paginaIndietro(Database &db, qint32 anno, qint32 numero, qint32 primaRiga);
 
-// Site choice: stores the site in the header of `ordine` (the order the editor shows) when the name
-// is not empty and the header exists, then sets codice_sede, nome_sede and ricarico_sede. Refused,
+// The site the header of `ordine` holds once the load wrote it (the session's when it has no
+// header): the site box shows it, and the session takes it.
+struct SedeTestata
+{
+    qint16 codsede = 0;
+    QString nome;
+};
+SedeTestata sedeDellaTestata(Session &session, const OrderKey &ordine);
+
+// Site choice: stores the site in the header of `ordine` (the order the editor shows) when the
+// header exists, its name the store's, then sets codice_sede, nome_sede and ricarico_sede. Refused,
 // changing nothing, when the header went to the distributor.
-void sceltaSede(Session &session, const OrderKey &ordine, qint16 codsede, const QString &nomeSede);
+void sceltaSede(Session &session, const OrderKey &ordine, qint16 codsede);
 
 } // namespace orders

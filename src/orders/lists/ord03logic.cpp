@@ -14,9 +14,12 @@ namespace orders::lista {
 
 namespace {
 
+// An order of a client-layout workbook shows the client its rows name.
 const QString selectElenco = QStringLiteral(
-    "SELECT sel AS Sel, dataor AS DataOrdine, numero AS Numero, dsccliente AS Cliente, dscsede AS Sede, "
-    "fl3ts AS Stato, anno AS Anno, codlis, impon AS Impon, iva AS Iva, totale AS Totale FROM testa ");
+    "SELECT sel AS Sel, dataor AS DataOrdine, numero AS Numero, coalesce(nullif(trim(cliente_nome), ''), "
+    "dsccliente) AS Cliente, dscsede AS Sede, fl3ts AS Stato, anno AS Anno, codlis, impon AS Impon, iva AS "
+    "Iva, "
+    "totale AS Totale FROM testa ");
 
 } // namespace
 
@@ -99,13 +102,12 @@ qint32 nuovoOrdine(Session &s, const OrderKey &proposta, QObject *by)
     h.dsccliente = vb::left(s.nome_cliente, 35);
     // A new order starts at the shop's own site, whatever the last order chose.
     h.codsede = 0;
-    h.dscsede = s.sede_negozio.text();
     h.codlis = s.codice_listino;
     orders::insertHeader(s.dati, h);
 
     s.codice_cliente = 1;
     s.codice_sede = 0;
-    s.nome_sede = s.sede_negozio;
+    s.nome_sede = orders::nomeSede(s.dati, h.cliente, h.codsede);
     s.orderHandOver().makeCurrent(h.anno, h.numero, h.dataor.toString(QStringLiteral("dd/MM/yyyy")), by);
     return h.numero;
 }

@@ -286,95 +286,127 @@ private:
     qint64 m_pos = 0;
 };
 
-} // namespace
-
-bool extract(const QString &archivePath, const QString &folder, QString *error, QStringList *extracted,
-             const Limits &limits, QString *detail)
+// One extraction of an archive into a folder, as the steps it goes through (extract below): every
+// entry checked before anything is written, the headers of a RAR archive read for the checksums of
+// its data, the folder made, then each entry written and its data checked.
+class Extraction
 {
-    error->clear();
-    const auto refused = [&](const QString &why) {
-        *error = QStringLiteral("Archivio ") + archivePath + QStringLiteral(" rifiutato: ") + why;
-        return false;
-    };
-    const auto tooLarge = [&](const QString &name) {
-        return refused(QStringLiteral("la voce \"") + name +
-                       QStringLiteral("\" è più grande di quanto un archivio del distributore contenga"));
-    };
+public:
+    Extraction(const QString &archivePath, const QString &folder, QString *error, QStringList *extracted,
+               const Limits &limits, QString *detail)
+        : m_archivePath(archivePath), m_folder(folder), m_error(error), m_extracted(extracted),
+          m_limits(limits), m_detail(detail)
+    {}
+
     // First every entry is checked, so a refused archive leaves nothing behind.
-    bool rar = false;
-    la_int64_t stated = 0;
-    const bool safe = eachEntry(archivePath, error, detail, [&](archive *a, archive_entry *entry) {
-        const QString name = QString::fromUtf8(archive_entry_pathname_utf8(entry));
-        rar = archive_format(a) == ARCHIVE_FORMAT_RAR || archive_format(a) == ARCHIVE_FORMAT_RAR_V5;
-        if (!inside(entry))
-            return refused(QStringLiteral("la voce \"") + name +
-                           QStringLiteral("\" finirebbe fuori dalla cartella di destinazione"));
-        if (!plain(entry))
-            return refused(QStringLiteral("la voce \"") + name +
-                           QStringLiteral("\" è un collegamento, non un file"));
-        if (archive_entry_size_is_set(entry)) {
-            stated += std::max<la_int64_t>(archive_entry_size(entry), 0);
-            if (archive_entry_size(entry) > limits.entry || stated > limits.total)
-                return tooLarge(name);
+    bool checkEntries()
+    {
+        la_int64_t stated = 0;
+        return eachEntry(m_archivePath, m_error, m_detail, [&](archive *a, archive_entry *entry) {
+            const QString name = QString::fromUtf8(archive_entry_pathname_utf8(entry));
+            m_rar = archive_format(a) == ARCHIVE_FORMAT_RAR || archive_format(a) == ARCHIVE_FORMAT_RAR_V5;
+            if (!inside(entry))
+                return refused(QStringLiteral("la voce \"") + name +
+                               QStringLiteral("\" finirebbe fuori dalla cartella di destinazione"));
+            if (!plain(entry))
+                return refused(QStringLiteral("la voce \"") + name +
+                               QStringLiteral("\" è un collegamento, non un file"));
+            if (archive_entry_size_is_set(entry)) {
+                stated += std::max<la_int64_t>(archive_entry_size(entry), 0);
+                if (archive_entry_size(entry) > m_limits.entry || stated > m_limits.total)
+                    return tooLarge(name);
+            }
+            return true;
+        });
+    }
+
+    // A RAR archive's own headers: the checksum of each entry's data, and no entry that redirects.
+    bool readRarHeaders()
+    {
+        if (m_rar && !(m_headers = RarHeaders::files(m_archivePath))) {
+            *m_error = QStringLiteral("Archivio ") + m_archivePath +
+                       QStringLiteral(" non leggibile: intestazioni rovinate");
+            return false;
+        }
+        if (m_headers)
+            for (const RarFile &f : *m_headers)
+                if (f.redirected)
+                    return refused(QStringLiteral("la voce \"") + f.name +
+                                   QStringLiteral("\" è un collegamento, non un file"));
+        return true;
+    }
+
+    bool makeFolder()
+    {
+        if (!QDir().mkpath(m_folder)) {
+            *m_error = QStringLiteral("Impossibile creare la cartella ") + m_folder;
+            return false;
         }
         return true;
-    });
-    if (!safe)
-        return false;
-    std::optional<std::vector<RarFile>> headers;
-    if (rar && !(headers = RarHeaders::files(archivePath))) {
-        *error = QStringLiteral("Archivio ") + archivePath +
-                 QStringLiteral(" non leggibile: intestazioni rovinate");
-        return false;
     }
-    if (headers)
-        for (const RarFile &f : *headers)
-            if (f.redirected)
-                return refused(QStringLiteral("la voce \"") + f.name +
-                               QStringLiteral("\" è un collegamento, non un file"));
-    if (!QDir().mkpath(folder)) {
-        *error = QStringLiteral("Impossibile creare la cartella ") + folder;
+
+    bool writeEntries()
+    {
+        m_disk.reset(archive_write_disk_new());
+        // Names were checked above and are joined to the folder here (an absolute path by design);
+        // libarchive still refuses ".." and paths through links.
+        archive_write_disk_set_options(m_disk.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_NODOTDOT |
+                                                         ARCHIVE_EXTRACT_SECURE_SYMLINKS);
+        return eachEntry(m_archivePath, m_error, m_detail,
+                         [&](archive *a, archive_entry *entry) { return writeEntry(a, entry); });
+    }
+
+private:
+    bool refused(const QString &why)
+    {
+        *m_error = QStringLiteral("Archivio ") + m_archivePath + QStringLiteral(" rifiutato: ") + why;
         return false;
     }
 
-    std::unique_ptr<archive, WriteCloser> disk(archive_write_disk_new());
-    // Names were checked above and are joined to the folder here (an absolute path by design);
-    // libarchive still refuses ".." and paths through links.
-    archive_write_disk_set_options(disk.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_NODOTDOT |
-                                                   ARCHIVE_EXTRACT_SECURE_SYMLINKS);
+    bool tooLarge(const QString &name)
+    {
+        return refused(QStringLiteral("la voce \"") + name +
+                       QStringLiteral("\" è più grande di quanto un archivio del distributore contenga"));
+    }
+
     // Messages name the entry and the archive: the folder may be a staging one, gone by the time
     // the message is read.
-    const auto notWritten = [&](const QString &name) {
+    QString notWritten(const QString &name) const
+    {
         return QStringLiteral("Impossibile estrarre \"") + name + QStringLiteral("\" dall'archivio ") +
-               archivePath + QStringLiteral(": ") + QString::fromUtf8(archive_error_string(disk.get()));
-    };
-    const auto damaged = [&](const QString &name, const QString &why) {
-        *error = QStringLiteral("Archivio ") + archivePath + QStringLiteral(" non leggibile: la voce \"") +
-                 name + QStringLiteral("\" ") + why;
+               m_archivePath + QStringLiteral(": ") + QString::fromUtf8(archive_error_string(m_disk.get()));
+    }
+
+    bool damaged(const QString &name, const QString &why)
+    {
+        *m_error = QStringLiteral("Archivio ") + m_archivePath +
+                   QStringLiteral(" non leggibile: la voce \"") + name + QStringLiteral("\" ") + why;
         return false;
-    };
-    size_t index = 0;
-    la_int64_t written = 0;
-    const bool done = eachEntry(archivePath, error, detail, [&](archive *a, archive_entry *entry) {
+    }
+
+    // One entry written under the folder, its data bounded as it comes and checked against what
+    // the archive states of it.
+    bool writeEntry(archive *a, archive_entry *entry)
+    {
         const QString name = QString::fromUtf8(archive_entry_pathname_utf8(entry))
                                  .replace(QLatin1Char('\\'), QLatin1Char('/'));
         const bool file = archive_entry_filetype(entry) == AE_IFREG;
         std::optional<quint32> expected;
-        if (headers) {
-            if (index >= headers->size())
+        if (m_headers) {
+            if (m_index >= m_headers->size())
                 return damaged(name, QStringLiteral("non ha intestazione"));
-            expected = (*headers)[index++].crc;
+            expected = (*m_headers)[m_index++].crc;
         }
         // Joined as text: QDir::filePath would take a name such as ":x/y" for a resource path and
         // drop the folder, writing into the working directory.
-        archive_entry_set_pathname_utf8(entry, QFile::encodeName(folder + u'/' + name).constData());
+        archive_entry_set_pathname_utf8(entry, QFile::encodeName(m_folder + u'/' + name).constData());
         archive_entry_set_perm(entry, archive_entry_filetype(entry) == AE_IFDIR ? 0755 : 0644);
         // The disk writer would stretch the file to the size the entry states, whatever its data
         // holds: a few bytes stating 4 GB would make a 4 GB file.
         const la_int64_t stated = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : -1;
         archive_entry_unset_size(entry);
-        if (archive_write_header(disk.get(), entry) != ARCHIVE_OK) {
-            *error = notWritten(name);
+        if (archive_write_header(m_disk.get(), entry) != ARCHIVE_OK) {
+            *m_error = notWritten(name);
             return false;
         }
         const void *block;
@@ -388,10 +420,10 @@ bool extract(const QString &archivePath, const QString &folder, QString *error, 
             // What an entry unpacks to is bounded as it comes: a small archive may state nothing
             // and unpack to gigabytes.
             const la_int64_t grown = std::max<la_int64_t>(offset + la_int64_t(size) - end, 0);
-            if (offset + la_int64_t(size) > limits.entry || written + grown > limits.total)
+            if (offset + la_int64_t(size) > m_limits.entry || m_written + grown > m_limits.total)
                 return tooLarge(name);
-            if (archive_write_data_block(disk.get(), block, size, offset) != ARCHIVE_OK) {
-                *error = notWritten(name);
+            if (archive_write_data_block(m_disk.get(), block, size, offset) != ARCHIVE_OK) {
+                *m_error = notWritten(name);
                 return false;
             }
             if (expected) {
@@ -400,20 +432,42 @@ bool extract(const QString &archivePath, const QString &folder, QString *error, 
                     crc = crc32(crc, zeros.data(), size_t(std::min<la_int64_t>(gap, zeros.size())));
                 crc = crc32(crc, static_cast<const uchar *>(block), size);
             }
-            written += grown;
+            m_written += grown;
             end = std::max(end, offset + la_int64_t(size));
         }
-        if (r != ARCHIVE_EOF || archive_write_finish_entry(disk.get()) != ARCHIVE_OK)
+        if (r != ARCHIVE_EOF || archive_write_finish_entry(m_disk.get()) != ARCHIVE_OK)
             return false;
         if (file && stated >= 0 && end != stated)
             return damaged(name, QStringLiteral("dichiara %1 byte e ne contiene %2").arg(stated).arg(end));
         if (file && expected && crc != *expected)
             return damaged(name, QStringLiteral("è rovinata (il controllo dei dati non torna)"));
-        if (extracted && file)
-            extracted->append(name);
+        if (m_extracted && file)
+            m_extracted->append(name);
         return true;
-    });
-    return done;
+    }
+
+    const QString &m_archivePath;
+    const QString &m_folder;
+    QString *m_error;
+    QStringList *m_extracted;
+    const Limits &m_limits;
+    QString *m_detail;
+    bool m_rar = false;
+    std::optional<std::vector<RarFile>> m_headers;
+    std::unique_ptr<archive, WriteCloser> m_disk;
+    size_t m_index = 0;
+    la_int64_t m_written = 0;
+};
+
+} // namespace
+
+bool extract(const QString &archivePath, const QString &folder, QString *error, QStringList *extracted,
+             const Limits &limits, QString *detail)
+{
+    error->clear();
+    Extraction extraction(archivePath, folder, error, extracted, limits, detail);
+    return extraction.checkEntries() && extraction.readRarHeaders() && extraction.makeFolder() &&
+           extraction.writeEntries();
 }
 
 } // namespace archive_extract

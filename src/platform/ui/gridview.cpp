@@ -106,20 +106,6 @@ private:
     QList<QMetaObject::Connection> m_watched;
 };
 
-bool isNumber(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
-}
 } // namespace
 
 QString displayText(const QVariant &value, const GridColumn &column)
@@ -130,11 +116,11 @@ QString displayText(const QVariant &value, const GridColumn &column)
     case Cell::Text:
         break;
     case Cell::Number:
-        if (isNumber(value))
+        if (vb::holdsNumber(value))
             return vb::numberText(value.toDouble());
         break;
     case Cell::Amount:
-        if (isNumber(value))
+        if (vb::holdsNumber(value))
             return vb::format(value.toDouble(), QString::fromLatin1(column.mask ? column.mask : ""));
         break;
     case Cell::Date: {

@@ -190,6 +190,21 @@ QString numberText(double value)
     return format(value, QString());
 }
 
+bool holdsNumber(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
 double unformat(const QString &text)
 {
     QString plain = text.trimmed();

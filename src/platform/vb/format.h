@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QVariant>
 
 namespace vb {
 
@@ -21,7 +22,11 @@ QString format(double value, const QString &mask);
 // The one renderer of plain numbers: the same as format() with an empty mask.
 QString numberText(double value);
 
-// The same for a number already held as exact decimal digits (money).
+// Whether a field's value is held as a number (an integer or a floating type), which grids and prints
+// show through numberText; a number held as text is text.
+bool holdsNumber(const QVariant &value);
+
+// The same as numberText for a number already held as exact decimal digits (money).
 QString formatDecimal(const DecimalText &value, const QString &mask);
 
 // The number that a text made by format() shows ("1.234,50" -> 1234.5); 0 when it is none.

@@ -13,6 +13,79 @@
 
 namespace workbook {
 
+namespace {
+
+// What a cell's tag holds: the text or the number of its value, whether it has one, and whether
+// a formula made it.
+struct CellContent
+{
+    QString v;
+    double number = 0;
+    bool hasValue = false;
+    bool formula = false;
+};
+
+// The content of the cell whose start tag the reader stands on, read to its end tag.
+CellContent cellContent(QXmlStreamReader &xml, QStringView type)
+{
+    CellContent content;
+    QString &v = content.v;
+    while (!(xml.isEndElement() && xml.name() == QStringLiteral("c")) && !xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == QStringLiteral("v")) {
+            // A number is read from the reader's own text, without a copy.
+            if (xml.readNext() == QXmlStreamReader::Characters) {
+                if (type.isEmpty() || type == QStringLiteral("n"))
+                    content.number = xml.text().toDouble();
+                else
+                    v = xml.text().toString();
+                xml.readNext();
+            }
+            content.hasValue = true;
+        } else if (xml.name() == QStringLiteral("is")) {
+            v = itemText(xml);
+            content.hasValue = true;
+        } else {
+            content.formula = content.formula || xml.name() == QStringLiteral("f");
+            xml.skipCurrentElement();
+        }
+    }
+    return content;
+}
+
+// A cell's value by its type: a shared string, a text of its own, a truth value, an error, else a
+// number, a date where its style's format is one (asked only then).
+template <typename DateStyle>
+Cell cellValue(QStringView type, const CellContent &content, const QStringList &sharedStrings,
+               DateStyle dateStyle)
+{
+    const QString &v = content.v;
+    Cell value;
+    if (!content.hasValue) {
+        value.kind = Cell::Kind::Empty;
+    } else if (type == QStringLiteral("s")) {
+        value.kind = Cell::Kind::Text;
+        value.text = sharedStrings.value(v.toInt());
+    } else if (type == QStringLiteral("str") || type == QStringLiteral("inlineStr")) {
+        value.kind = Cell::Kind::Text;
+        value.text = v;
+    } else if (type == QStringLiteral("b")) {
+        value.kind = Cell::Kind::Boolean;
+        value.number = v.trimmed() == QStringLiteral("1") ? 1 : 0;
+    } else if (type == QStringLiteral("e")) {
+        value.kind = Cell::Kind::Error;
+        value.text = v;
+    } else {
+        value.number = content.number;
+        value.kind = dateStyle() ? Cell::Kind::Date : Cell::Kind::Number;
+    }
+    return value;
+}
+
+} // namespace
+
 bool Sheet::parse(const QByteArray &bytes, QString *error)
 {
     // Read as text so that offsets index the text: unchanged rows and cells are written back
@@ -55,70 +128,39 @@ bool Sheet::parse(const QByteArray &bytes, QString *error)
             row->raw = rowAgain ? Slice{} : Slice{rowStart, xml.characterOffset() - rowStart};
             row = nullptr;
         } else if (xml.isStartElement() && xml.name() == QStringLiteral("c") && row) {
-            const qint64 cellStart = previous;
-            const auto attributes = xml.attributes();
-            int r = rowNumber, c = column + 1;
-            const QStringView reference = attributes.value(QStringLiteral("r"));
-            if (!reference.isEmpty())
-                parseReference(reference, &r, &c);
-            column = c;
-            CellData data;
-            data.style = attributes.hasAttribute(QStringLiteral("s"))
-                             ? attributes.value(QStringLiteral("s")).toInt()
-                             : -1;
-            const QStringView type = attributes.value(QStringLiteral("t"));
-            QString v;
-            double number = 0;
-            bool hasValue = false;
-            while (!(xml.isEndElement() && xml.name() == QStringLiteral("c")) && !xml.atEnd()) {
-                xml.readNext();
-                if (!xml.isStartElement())
-                    continue;
-                if (xml.name() == QStringLiteral("v")) {
-                    // A number is read from the reader's own text, without a copy.
-                    if (xml.readNext() == QXmlStreamReader::Characters) {
-                        if (type.isEmpty() || type == QStringLiteral("n"))
-                            number = xml.text().toDouble();
-                        else
-                            v = xml.text().toString();
-                        xml.readNext();
-                    }
-                    hasValue = true;
-                } else if (xml.name() == QStringLiteral("is")) {
-                    v = itemText(xml);
-                    hasValue = true;
-                } else {
-                    data.formula = data.formula || xml.name() == QStringLiteral("f");
-                    xml.skipCurrentElement();
-                }
-            }
-            data.raw = {cellStart, xml.characterOffset() - cellStart};
-            Cell &value = data.value;
-            if (!hasValue) {
-                value.kind = Cell::Kind::Empty;
-            } else if (type == QStringLiteral("s")) {
-                value.kind = Cell::Kind::Text;
-                value.text = m_book.m_sharedStrings.value(v.toInt());
-            } else if (type == QStringLiteral("str") || type == QStringLiteral("inlineStr")) {
-                value.kind = Cell::Kind::Text;
-                value.text = v;
-            } else if (type == QStringLiteral("b")) {
-                value.kind = Cell::Kind::Boolean;
-                value.number = v.trimmed() == QStringLiteral("1") ? 1 : 0;
-            } else if (type == QStringLiteral("e")) {
-                value.kind = Cell::Kind::Error;
-                value.text = v;
-            } else {
-                value.number = number;
-                value.kind = m_book.isDateFormat(data.style) ? Cell::Kind::Date : Cell::Kind::Number;
-            }
-            row->cells[c] = std::move(data);
+            readCell(xml, previous, rowNumber, column, *row);
         }
     }
     if (xml.hasError()) {
         *error = m_entry + QStringLiteral(": ") + xml.errorString();
         return false;
     }
+    return keepAround(dataStart, dataOpenEnd, dataEnd, error);
+}
+
+void Sheet::readCell(QXmlStreamReader &xml, qint64 cellStart, int rowNumber, int &column, Row &row)
+{
+    const auto attributes = xml.attributes();
+    int r = rowNumber, c = column + 1;
+    const QStringView reference = attributes.value(QStringLiteral("r"));
+    if (!reference.isEmpty())
+        parseReference(reference, &r, &c);
+    column = c;
+    CellData data;
+    data.style =
+        attributes.hasAttribute(QStringLiteral("s")) ? attributes.value(QStringLiteral("s")).toInt() : -1;
+    const QStringView type = attributes.value(QStringLiteral("t"));
+    const CellContent content = cellContent(xml, type);
+    data.formula = content.formula;
+    data.raw = {cellStart, xml.characterOffset() - cellStart};
+    data.value = cellValue(type, content, m_book.m_sharedStrings,
+                           [this, &data] { return m_book.isDateFormat(data.style); });
+    row.cells[c] = std::move(data);
+}
+
+bool Sheet::keepAround(qint64 dataStart, qint64 dataOpenEnd, qint64 dataEnd, QString *error)
+{
+    const QString &text = m_text;
     if (dataStart < 0) {
         *error = m_entry + QStringLiteral(": foglio senza dati");
         return false;

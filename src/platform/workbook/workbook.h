@@ -14,6 +14,7 @@
 #include <vector>
 
 class Office;
+class QXmlStreamReader;
 
 namespace workbook {
 
@@ -88,6 +89,10 @@ private:
         : m_book(book), m_name(std::move(name)), m_entry(std::move(entry))
     {}
     bool parse(const QByteArray &xml, QString *error);
+    // The steps of parse: a cell read from its start tag to its end into its row; the text before
+    // and after the cells kept as it was.
+    void readCell(QXmlStreamReader &xml, qint64 cellStart, int rowNumber, int &column, Row &row);
+    bool keepAround(qint64 dataStart, qint64 dataOpenEnd, qint64 dataEnd, QString *error);
     QByteArray serialize() const;
     CellData &writable(int row, int column);
 

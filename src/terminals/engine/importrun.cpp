@@ -147,12 +147,6 @@ LineFailure nothingRead(const ImportOutcome &out, const std::vector<Reading> &re
                 .arg(why, shownRecord(first->raw))};
 }
 
-// A reading the run leaves out for its quantity: listed for the clerk, no line.
-bool leftOut(const Reading &r, const Tracciato &layout)
-{
-    return !r.quantityValid || (r.quantity == 0 && layout.zeroQuantity == ZeroQuantity::Skip);
-}
-
 // One run of the import, as the steps it goes through in turn (runImport below). A step that
 // ends the run returns false, the run's outcome left in `outcome()`.
 class ImportRun

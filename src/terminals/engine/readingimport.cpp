@@ -151,7 +151,6 @@ void OrderTarget::intesta(const orders::Intestazione &i)
     dsccliente = i.dsccliente;
     codlis = i.codlis;
     codsede = i.codsede;
-    dscsede = i.dscsede;
     oggi = i.oggi;
 }
 

@@ -36,9 +36,8 @@ struct OrderTarget
     qint32 cliente = 1;
     QString dsccliente;
     QString codlis;
-    qint16 codsede = 0; // the current delivery site, for a target that writes it
-    QString dscsede;
-    QDate oggi; // the day of the import, for the targets whose lines carry it
+    qint16 codsede = 0; // the current delivery site, for a target that writes it (the store names it)
+    QDate oggi;         // the day of the import, for the targets whose lines carry it
 
     // Takes the customer, price list, site and day of the session's header (orders::intestazione).
     void intesta(const orders::Intestazione &valori);

@@ -174,10 +174,8 @@ TargetRule newOrderEveryReading(const QString &name, LinesOfRun linesOfRun, bool
                 fileLines.push_back(r.line);
             }
             orders::Header header = headerOf(in.order);
-            if (withSite) {
+            if (withSite)
                 header.codsede = in.order.codsede;
-                header.dscsede = vb::fixed(in.order.dscsede, 35);
-            }
             TargetResult result;
             result.anno = in.order.anno;
             result.righe = int(lines.size());

@@ -13,6 +13,9 @@
 // records (`tracciato_tuodi`), each into a new order or added to the last order of the year.
 namespace terminals::fixed_record {
 
+const char eco486Eacq[] = "trxmetex";
+const char eco486Altra[] = "trxmete2";
+
 using namespace readings;
 
 namespace {
@@ -47,10 +50,6 @@ std::vector<LookupStep> eacqLadder()
 {
     return {steps::internalCode(), steps::barcodeSeek()};
 }
-
-// ECO486's windows: the EACQ file's, and the 57-character records' for the other shops.
-constexpr char eco486Eacq[] = "trxmetex";
-constexpr char eco486Altra[] = "trxmete2";
 
 // ECO486: the shop's reference picks trxmetex or the 57-character window, and with the shop code
 // the reading file both windows read.
@@ -96,7 +95,7 @@ void registerProfiles(Profiles &p)
     p.add(std::move(masterpos));
 
     WindowProfile metex =
-        fixedRecordWindow(QStringLiteral("trxmetex"), trasferimentoMeteor, meteorTitle,
+        fixedRecordWindow(QLatin1String(eco486Eacq), trasferimentoMeteor, meteorTitle,
                           QStringLiteral("EACQ Meteor"), QStringLiteral("EACQ Meteor aggiunge"));
     // The file the dispatcher chose by the shop's customer code; before any choice, the usual one.
     metex.readingFile = QStringLiteral("\\meteor\\eacq.dat");

@@ -16,6 +16,10 @@ namespace terminals::fixed_record {
 // The caption of the MasterPos and Meteor transfers (with its trailing blank).
 inline const QString trasferimentoMeteor = QStringLiteral("Trasferimento Dati da METEOR ");
 
+// ECO486's windows: the EACQ file's, and the 57-character records' for the other shops.
+extern const char eco486Eacq[];
+extern const char eco486Altra[];
+
 // The window on the engine's control table: the controls in the places of this window, "Annulla"
 // for the exit, the description box, "Ultimo ordine" enabled. Every record of the layout gives a
 // line of a new order (article 999999 when the catalogue lacks it), the codes not found always

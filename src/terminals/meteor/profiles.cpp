@@ -84,10 +84,11 @@ void registerProfiles(Profiles &p)
     p.add(lettoreAggiunge(QStringLiteral("METEOR aggiunge"), standard));
     p.add(lettoreAggiunge(QStringLiteral("METEOR 463 aggiunge"), colonne463));
 
-    // The fixed-record window in this window's places ("Ultimo ordine" as wide as "Primo Libero", so
-    // that its caption shows whole); every shop's file goes, and nothing prints.
+    // "trxmete2", ECO486's window for the shops without the EACQ file: the fixed-record window in
+    // this window's places ("Ultimo ordine" as wide as "Primo Libero", so that its caption shows
+    // whole); every shop's file goes, and nothing prints.
     WindowProfile w = fixed_record::fixedRecordWindow(
-        QStringLiteral("trxmete2"), fixed_record::trasferimentoMeteor,
+        QLatin1String(fixed_record::eco486Altra), fixed_record::trasferimentoMeteor,
         QStringLiteral("Programma di acquisizione Dati da terminalino METEOR a PC"),
         QStringLiteral("METEOR"));
     const std::vector<ControlChange> places{

@@ -111,17 +111,19 @@ TEST(Arc04Lettura, GoodAndMalformedFiles)
     }
 }
 
+// Each field holds a value that a read one place to either side of it cannot give: the
+// customer's digits all differ and fill its field, and so do the site's after them.
 TEST(Arc04Lettura, RecordFieldsByPosition)
 {
     const orders::LetturaPuntoVendita l = orders::leggiOrdinePuntoVendita(
         {record(QStringLiteral("C"), QStringLiteral("        00501"),
                 QStringLiteral("12,0 ") + QStringLiteral("999")),
-         testata(QStringLiteral("01/12/"), QStringLiteral("   77"), QStringLiteral(" 4"))},
+         testata(QStringLiteral("28/11/"), QStringLiteral("12345"), QStringLiteral("67"))},
         2025, QStringLiteral("ordY"));
     ASSERT_TRUE(l.ordine.has_value()) << l.errore.toStdString();
-    EXPECT_EQ(l.ordine->dataor, QDate(2025, 12, 1));
-    EXPECT_EQ(l.ordine->cliente, 77);
-    EXPECT_EQ(l.ordine->codsede, 4);
+    EXPECT_EQ(l.ordine->dataor, QDate(2025, 11, 28));
+    EXPECT_EQ(l.ordine->cliente, 12345);
+    EXPECT_EQ(l.ordine->codsede, 67);
     ASSERT_EQ(l.ordine->righe.size(), 1u);
     EXPECT_EQ(l.ordine->righe[0].tipo, QStringLiteral("C"));
     EXPECT_EQ(l.ordine->righe[0].codice, QStringLiteral("        00501"));
@@ -218,6 +220,10 @@ TEST_F(Arc04Test, ImportWritesOneOrderAndDeletesOnlyItsFile)
           record(QStringLiteral("B"), QStringLiteral("1111111111111"), QStringLiteral("00003"))});
     file(QStringLiteral("ord002.txt"), {testata()});
     file(QStringLiteral("altro.txt"), {testata()});
+    // The header names the site its record's customer and site codes name.
+    s.dati.insert(QStringLiteral("sedi"), {{QStringLiteral("codcliente"), 12},
+                                           {QStringLiteral("codsede"), 3},
+                                           {QStringLiteral("dscsede"), QStringLiteral("PUNTO VENDITA TRE")}});
 
     // The number proposed at opening (3) was taken by another window in the meantime.
     testa(2024, 3);
@@ -235,7 +241,8 @@ TEST_F(Arc04Test, ImportWritesOneOrderAndDeletesOnlyItsFile)
     const auto h = s.dati.first(QStringLiteral("SELECT * FROM testa WHERE anno = 2024 AND numero = 4"));
     ASSERT_TRUE(h.has_value());
     EXPECT_EQ(h->value(QStringLiteral("dsccliente")).toString(), QStringLiteral("*************"));
-    EXPECT_EQ(h->value(QStringLiteral("dscsede")).toString(), QStringLiteral("******"));
+    EXPECT_EQ(h->value(QStringLiteral("dscsede")).toString(),
+              QStringLiteral("PUNTO VENDITA TRE").leftJustified(35));
     EXPECT_EQ(h->value(QStringLiteral("cliente")).toInt(), 12);
     EXPECT_EQ(h->value(QStringLiteral("codsede")).toInt(), 3);
     EXPECT_EQ(h->value(QStringLiteral("codlis")).toString(), QStringLiteral("07"));

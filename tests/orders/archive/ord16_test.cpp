@@ -81,6 +81,14 @@ TEST_F(Ord16Test, LinesWhoseBarcodeTheInvoiceLacks)
 
 TEST_F(Ord16Test, ReorderCopiesTheMissingLinesAsUnsentLines)
 {
+    // The copy names its site by the code it copies, as the sites table names it now.
+    s.dati.insert(QStringLiteral("sedi"), {{QStringLiteral("codcliente"), 44},
+                                           {QStringLiteral("codsede"), 3},
+                                           {QStringLiteral("dscsede"), QStringLiteral("SEDE NUOVA")}});
+    s.dati.update(QStringLiteral("testa"),
+                  {{QStringLiteral("cliente_nome"), QStringLiteral("ROSSI MARIO")},
+                   {QStringLiteral("cliente_indirizzo"), QStringLiteral("VIA DEI MI")}},
+                  QStringLiteral("anno = 2024 AND numero = 17"));
     const qint32 numero = orders::creaRiordino(s.dati, 2024, 17, {2, 5, 9}, s.today());
     EXPECT_EQ(numero, 19);
 
@@ -90,9 +98,12 @@ TEST_F(Ord16Test, ReorderCopiesTheMissingLinesAsUnsentLines)
     EXPECT_EQ(h->value(QStringLiteral("cliente")).toInt(), 44);
     EXPECT_EQ(h->value(QStringLiteral("dsccliente")).toString(), QStringLiteral("CLIENTE 17"));
     EXPECT_EQ(h->value(QStringLiteral("codsede")).toInt(), 3);
-    EXPECT_EQ(h->value(QStringLiteral("dscsede")).toString(), QStringLiteral("SEDE"));
+    EXPECT_EQ(h->value(QStringLiteral("dscsede")).toString(), QStringLiteral("SEDE NUOVA").leftJustified(35));
     EXPECT_EQ(h->value(QStringLiteral("codlis")).toString(), QStringLiteral("02"));
     EXPECT_EQ(h->value(QStringLiteral("fl2ts")).toString(), QStringLiteral("Z"));
+    // The same client of a workbook as the order copied.
+    EXPECT_EQ(h->value(QStringLiteral("cliente_nome")).toString(), QStringLiteral("ROSSI MARIO"));
+    EXPECT_EQ(h->value(QStringLiteral("cliente_indirizzo")).toString(), QStringLiteral("VIA DEI MI"));
     EXPECT_EQ(h->value(QStringLiteral("fl3ts")).toString(), QStringLiteral("I"));
     // The header's totals are those of the lines copied (9 × 2², 9 × 5², 9 × 9² at 10%), written with
     // them: no list shows the new order at 0,00 until the editor opens it.

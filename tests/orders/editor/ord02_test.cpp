@@ -1392,7 +1392,7 @@ TEST_F(Ord02Test, QuickEntryKeepsReplacingTheOpenedLineAfterAClickElsewhere)
 
 TEST_F(Ord02Test, AnOrderWithoutASiteShowsTheShopsSiteAndTheBoxTakesListedSitesOnly)
 {
-    s.sede_negozio = QStringLiteral("NEGOZIO");
+    s.dati.insert("sedi", {{"codcliente", 1}, {"codsede", 0}, {"dscsede", "NEGOZIO"}});
     s.nome_sede = QStringLiteral("FILIALE"); // left by the order before
     s.codice_sede = 3;
     s.dati.insert("sedi", {{"codcliente", 1}, {"codsede", 3}, {"dscsede", "FILIALE"}, {"ric", 3.5}});
@@ -1400,11 +1400,64 @@ TEST_F(Ord02Test, AnOrderWithoutASiteShowsTheShopsSiteAndTheBoxTakesListedSitesO
     ord02 *w = mostra();
     auto *combo = c<QComboBox>(w, "DBCombo2");
     EXPECT_FALSE(combo->isEditable());
-    EXPECT_EQ(combo->currentIndex(), -1);
-    EXPECT_EQ(combo->placeholderText().trimmed(), "NEGOZIO");
+    // The shop's own site, listed.
+    EXPECT_EQ(combo->currentData().toInt(), 0);
+    EXPECT_EQ(combo->currentText(), "NEGOZIO");
     EXPECT_EQ(s.nome_sede.text().trimmed(), "NEGOZIO");
     EXPECT_EQ(s.codice_sede, 0);
     EXPECT_EQ(leggiTesta()->value("dscsede").toString().trimmed(), "NEGOZIO");
+}
+
+// The editor's opening writes the name of the header's site code, and its site box shows what the
+// header then holds: a site renamed shows its new name, a site deleted from the table the shop's own
+// site's name with the order's code kept (it goes under the shop's code); an order whose site name
+// is empty keeps its site. Opened again, it shows the same.
+TEST_F(Ord02Test, TheSiteBoxShowsTheSiteTheHeaderHolds)
+{
+    s.dati.insert("sedi", {{"codcliente", 1}, {"codsede", 0}, {"dscsede", "NEGOZIO"}});
+    s.dati.insert("sedi", {{"codcliente", 1}, {"codsede", 3}, {"dscsede", "FILIALE NUOVA"}});
+    scrivi(riga(1, "CT", 1, 1, 1, 1));
+    const struct
+    {
+        const char *caso;
+        const char *dscsede; // the header's before the opening
+        bool tolta;          // site 3 deleted from the table
+        const char *mostrata;
+        bool nellElenco; // the box's current entry, not its hint
+    } casi[] = {
+        {"rinominata", "FILIALE VECCHIA", false, "FILIALE NUOVA", true},
+        {"senza nome", "", false, "FILIALE NUOVA", true},
+        {"tolta", "FILIALE VECCHIA", true, "NEGOZIO", false},
+    };
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.caso);
+        s.dati.exec("DELETE FROM testa");
+        testdata::testa(s.dati, 2024, 1, {{"codsede", 3}, {"dscsede", caso.dscsede}, {"cliente", 1}});
+        if (caso.tolta)
+            s.dati.exec("DELETE FROM sedi WHERE codsede = 3");
+        for (int volta = 1; volta <= 2; ++volta) {
+            SCOPED_TRACE(volta);
+            ord02 *w = mostra();
+            auto *combo = c<QComboBox>(w, "DBCombo2");
+            const auto h = leggiTesta();
+            EXPECT_EQ(h->value("codsede").toInt(), 3);
+            EXPECT_EQ(h->value("dscsede").toString(), QString(caso.mostrata).leftJustified(35));
+            EXPECT_EQ(c(w, "codsedw")->text(), "3");
+            EXPECT_EQ(s.codice_sede, 3);
+            EXPECT_EQ(s.nome_sede.text().trimmed(), caso.mostrata);
+            EXPECT_EQ(combo->currentIndex() >= 0, caso.nellElenco);
+            EXPECT_EQ((caso.nellElenco ? combo->currentText() : combo->placeholderText()).trimmed(),
+                      caso.mostrata);
+            if (caso.tolta && volta == 1) {
+                const QString dir = QDir::tempPath() + QStringLiteral("/tarvek-finestre");
+                QDir().mkpath(dir);
+                w->grab().save(dir + QStringLiteral("/ord02-sede-tolta.png"));
+            }
+            s.windows().unload(QStringLiteral("ord02"));
+        }
+        s.dati.exec("DELETE FROM sedi WHERE codsede = 3");
+        s.dati.insert("sedi", {{"codcliente", 1}, {"codsede", 3}, {"dscsede", "FILIALE NUOVA"}});
+    }
 }
 
 // A sending is built (its file carries order 7, the last one chosen) while the editor shows order 1:

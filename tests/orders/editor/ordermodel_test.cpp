@@ -331,41 +331,52 @@ TEST_F(OrdersTest, LoadTakesCustomerSiteAndListFromTheHeader)
     EXPECT_TRUE(v.exists);
     EXPECT_EQ(v.cliente, "VECCHIO");
     EXPECT_EQ(v.codcliw, "7");
-    EXPECT_EQ(v.codsedw, "4");
     EXPECT_EQ(v.stato, "T");
     EXPECT_EQ(v.tipoMerce, "2");
     EXPECT_EQ(s.codice_cliente, 7);
-    EXPECT_EQ(s.codice_sede, 0); // dscsede holds no value
+    // The site is the header's code, though its name is empty.
+    EXPECT_EQ(s.codice_sede, 4);
     EXPECT_EQ(s.ricarico_sede, 0);
     EXPECT_EQ(s.prima_riga, 0);
     EXPECT_EQ(s.codice_listino.text(), "01");
 
-    // ... so the rewrite of the load stores the shop's name and site 0, once the order is to send
-    // again; a sent order's header stays as it went.
+    // ... so the rewrite of the load stores the shop's name and keeps the site, its name the
+    // code's, once the order is to send again; a sent order's header stays as it went, and so
+    // the site box shows it.
     testata(s);
     EXPECT_EQ(leggiTesta()->value("dsccliente").toString(), "VECCHIO");
     EXPECT_EQ(leggiTesta()->value("codsede").toInt(), 4);
+    EXPECT_EQ(sedeDellaTestata(s, s.chiave()).nome, "");
+    s.dati.insert(QStringLiteral("sedi"), {{"codcliente", 7}, {"codsede", 4}, {"dscsede", "DEPOSITO"}});
     s.dati.update(QStringLiteral("testa"), {{"fl3ts", "I"}}, "numero = 1");
     testata(s);
     const auto h = leggiTesta();
     EXPECT_EQ(h->value("dsccliente").toString(), QString("NUOVO").leftJustified(35));
-    EXPECT_EQ(h->value("codsede").toInt(), 0);
+    EXPECT_EQ(h->value("codsede").toInt(), 4);
+    EXPECT_EQ(h->value("dscsede").toString(), QString("DEPOSITO").leftJustified(35));
     EXPECT_EQ(h->value("cliente").toInt(), 7);
+    const SedeTestata sede = sedeDellaTestata(s, s.chiave());
+    EXPECT_EQ(sede.codsede, 4);
+    EXPECT_EQ(sede.nome, QString("DEPOSITO").leftJustified(35));
+    EXPECT_EQ(s.nome_sede.text(), sede.nome);
 }
 
 TEST_F(OrdersTest, LoadOfANewOrderShowsTheHandOver)
 {
     apri(2024, 30);
     s.nome_cliente = QStringLiteral("BOTTEGA");
-    s.sede_negozio = QStringLiteral("NEGOZIO");
+    s.dati.insert(QStringLiteral("sedi"), {{"codcliente", 1}, {"codsede", 0}, {"dscsede", "NEGOZIO"}});
     s.nome_sede = QStringLiteral("FILIALE"); // the order before's: never this one's
     s.codice_listino = QStringLiteral("03");
     const HeaderView v = caricaTestata(s);
     EXPECT_FALSE(v.exists);
     EXPECT_EQ(v.cliente, QString("BOTTEGA").leftJustified(35));
     EXPECT_EQ(v.codcliw, "1");
-    EXPECT_EQ(v.codsedw, "0");
-    EXPECT_EQ(v.sede, QString("NEGOZIO").leftJustified(35));
+    EXPECT_EQ(s.codice_sede, 0);
+    EXPECT_EQ(s.nome_sede.text(), QString("NEGOZIO").leftJustified(35));
+    const SedeTestata sede = sedeDellaTestata(s, s.chiave()); // no header yet: the session's
+    EXPECT_EQ(sede.codsede, 0);
+    EXPECT_EQ(sede.nome, QString("NEGOZIO").leftJustified(35));
     EXPECT_EQ(s.codice_listino.text(), "03");
 }
 
@@ -486,14 +497,17 @@ TEST_F(OrdersTest, SiteChoiceSetsVariablesAndHeader)
                   {{"codcliente", 1}, {"codsede", 2}, {"dscsede", "FILIALE"}, {"ric", 2.5}});
     testa(2024, 1);
     apri();
-    sceltaSede(s, s.chiave(), 2, QStringLiteral("FILIALE"));
+    sceltaSede(s, s.chiave(), 2);
     EXPECT_EQ(s.codice_sede, 2);
     EXPECT_EQ(s.nome_sede.text(), QString("FILIALE").leftJustified(35));
     EXPECT_EQ(s.ricarico_sede, 2); // halves to even
     EXPECT_EQ(leggiTesta()->value("codsede").toInt(), 2);
     EXPECT_EQ(leggiTesta()->value("dscsede").toString(), QString("FILIALE").leftJustified(35));
 
-    sceltaSede(s, s.chiave(), 5, QString()); // empty name: variables only
+    // A site of an empty name is a site all the same: the header goes with the session.
+    s.dati.insert(QStringLiteral("sedi"), {{"codcliente", 1}, {"codsede", 5}, {"dscsede", ""}, {"ric", 1}});
+    sceltaSede(s, s.chiave(), 5);
     EXPECT_EQ(s.codice_sede, 5);
-    EXPECT_EQ(leggiTesta()->value("codsede").toInt(), 2);
+    EXPECT_EQ(leggiTesta()->value("codsede").toInt(), 5);
+    EXPECT_EQ(leggiTesta()->value("dscsede").toString(), QString(35, u' '));
 }

@@ -367,7 +367,9 @@ TEST_F(Ord03Test, AmountsShowTwoDecimalsInTheItalianFormat)
 
 TEST_F(Ord03Test, NewOrderTakesTheShopsSiteAndThePrintDate)
 {
-    s.sede_negozio = QStringLiteral("NEGOZIO");
+    s.dati.insert(QStringLiteral("sedi"), {{QStringLiteral("codcliente"), 1},
+                                           {QStringLiteral("codsede"), 0},
+                                           {QStringLiteral("dscsede"), QStringLiteral("NEGOZIO")}});
     // What the last order chose must not leak into the next one.
     s.codice_sede = 3;
     s.nome_sede = QStringLiteral("FILIALE");

@@ -3,6 +3,7 @@
 #include "platform/db/database.h"
 #include "platform/files/textfile.h"
 #include "platform/print/recordingprinter.h"
+#include "readings/damage.h"
 #include "readings/readings.h"
 #include "support/filebytes.h"
 #include "support/terminals_support.h"
@@ -48,6 +49,54 @@ TEST(TextReadings, CodesAndQuantities)
         {"VELTRIA", QStringLiteral("1234"), "000000001234", true, 1},
         {"VELTRIA", QStringLiteral("1234        0000"), "000000001234", true, 1},
     });
+}
+
+// DL734 reads a line of a seven-digit code alone as that code, quantity 1. Joined to the record
+// before it, their line end lost, the line is named as two readings joined, neither read, and the
+// file kept; on lines of their own both are read and the file deleted.
+TEST_F(TextCsv, Dl734ACodeAloneJoinedToARecordIsNamedAndItsFileKept)
+{
+    const QString file = QStringLiteral("C:\\e-shop\\dwnldf734\\download.txt");
+    const QString alone = QStringLiteral("1234567");
+    // Other quantities in each case: a file that begins with an earlier run's readings is asked
+    // about first.
+    const struct
+    {
+        const char *name;
+        QStringList lines;
+        QString quantities; // of the order's lines
+        bool kept;
+    } cases[] = {
+        {"joined",
+         {QStringLiteral("80012345678970003"), QStringLiteral("80012345678970005") + alone},
+         QStringLiteral("3.0"),
+         true},
+        {"on lines of their own",
+         {QStringLiteral("80012345678970004"), QStringLiteral("80012345678970006"), alone},
+         QStringLiteral("4.0/6.0"),
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        t.messages().clear();
+        t.scriviFile(file, crlf(c.lines));
+        TerminalImportWindow *w = open("trxdl734");
+        ASSERT_NE(w, nullptr);
+        QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+        EXPECT_EQ(
+            value(QStringLiteral("SELECT group_concat(quantita, '/') FROM (SELECT quantita FROM movimenti "
+                                 "WHERE bnumer = (SELECT MAX(numero) FROM testa) ORDER BY bns)"))
+                .toString(),
+            c.quantities);
+        const QString told = t.shown().join(u'|');
+        EXPECT_EQ(told.contains(damageReason(Damage::Joined)), c.kept) << told.toStdString();
+        EXPECT_EQ(told.contains(QStringLiteral("riga 2")) || told.contains(QStringLiteral("Riga 2")), c.kept)
+            << told.toStdString();
+        EXPECT_EQ(t.esiste(file), c.kept);
+        // The code alone read on its own line: not in the catalogue, printed as not found.
+        EXPECT_EQ(printed().contains(QStringLiteral("0000001234567")), !c.kept);
+        t.session().windows().unloadAll();
+    }
 }
 
 // VELTRIA: the first barcode whose first 12 digits are the code; the code as a bound value.
