@@ -30,10 +30,10 @@ TEST_F(FinestreTest, EveryBuildThatStopsEndsItsBarAndSaysWhy)
     } casi[] = {
         {"every chosen line held back",
          [this] { s.dati.exec(QStringLiteral("UPDATE movimenti SET quantita = 2.5")); },
-         QStringLiteral("Nessuna riga da inviare: gli ordini scelti restano fermi finché non si correggono le "
-                        "righe del messaggio (3 righe)")},
-        {"no order chosen",
-         [this] { s.dati.exec(QStringLiteral("UPDATE testa SET sel = ''")); },
+         QStringLiteral(
+             "Nessuna riga da inviare: gli ordini scelti restano fermi finché non si correggono le "
+             "righe del messaggio (3 righe)")},
+        {"no order chosen", [this] { s.dati.exec(QStringLiteral("UPDATE testa SET sel = ''")); },
          QStringLiteral("Nessuna riga da inviare: nessun ordine in stato \"I\" scelto per l'invio")},
         {"a folder where the document goes",
          [&pdf] { ASSERT_TRUE(QDir().mkpath(pdf + QStringLiteral("/dentro"))); },
