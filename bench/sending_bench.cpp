@@ -553,8 +553,9 @@ void BM_DocumentoReparti500Floor(benchmark::State &st)
 }
 BENCHMARK(BM_DocumentoReparti500Floor)->Unit(benchmark::kMillisecond);
 
-// "Crea file Excel" of orders 1 to 20 whose lines are a third on the cash flyer and a third on the
-// four GR flyers (.xlsx, 400 rows each).
+// "Crea file Excel" of orders 1 to 20, made from a cash promotion and a GR one in turn, whose
+// articles are on those promotions for two lines in three: their lines go on their promotion's
+// flyer (.xlsx, 400 rows each, four GR workbooks), the others in the order workbook.
 void BM_CartelleVolantini(benchmark::State &st)
 {
     Session &s = *ambiente().session;
@@ -569,7 +570,21 @@ void BM_CartelleVolantini(benchmark::State &st)
             QStringLiteral("UPDATE movimenti SET tipoff = CASE bns % 3 WHEN 0 THEN 'L' WHEN 1 THEN 'V' "
                            "ELSE NULL END, tipart = '1' WHERE bannoc = ? AND bnumer <= 20"),
             {anno});
-        s.dati.exec(QStringLiteral("DELETE FROM locte WHERE tipo = 'V'"));
+        s.dati.exec(QStringLiteral("DELETE FROM locte WHERE tipo = 'V' OR numero <= 5"));
+        s.dati.exec(QStringLiteral("DELETE FROM locmo WHERE bnumer <= 5"));
+        s.dati.insert(QStringLiteral("locte"), {{QStringLiteral("anno"), anno},
+                                                {QStringLiteral("numero"), 1},
+                                                {QStringLiteral("tipo"), QStringLiteral("L")}});
+        s.dati.exec(
+            QStringLiteral("INSERT INTO locmo (bannoc, bnumer, articoli) SELECT DISTINCT ?, p.n, "
+                           "articoli FROM movimenti, (SELECT 1 AS n UNION SELECT 2) p WHERE bannoc = ? "
+                           "AND bnumer <= 20 AND bns % 3 <> 2"),
+            {anno, anno});
+        s.dati.exec(
+            QStringLiteral("UPDATE testa SET anno_promozione = ?, numero_promozione = 2 - numero % 2, "
+                           "ordine_tipo = CASE numero % 2 WHEN 1 THEN 'VOLANTINO CASH' ELSE "
+                           "'VUDU ZEZOZUDEV' END WHERE anno = ? AND numero <= 20"),
+            {anno, anno});
         QSqlQuery q = s.dati.exec(
             QStringLiteral(
                 "SELECT DISTINCT eanrig FROM movimenti WHERE bannoc = ? AND bnumer <= 20 LIMIT 400"),
@@ -578,7 +593,9 @@ void BM_CartelleVolantini(benchmark::State &st)
             righe[int(righe.size()) + 6] = q.value(0).toString();
         for (int k = 1; k <= 4; ++k)
             s.dati.insert(QStringLiteral("locte"),
-                          {{QStringLiteral("tipo"), QStringLiteral("V")},
+                          {{QStringLiteral("anno"), anno},
+                           {QStringLiteral("numero"), k + 1},
+                           {QStringLiteral("tipo"), QStringLiteral("V")},
                            {QStringLiteral("dsccliente"), QStringLiteral("gr%1.xlsx").arg(k)}});
         tx.commit();
     }

@@ -355,6 +355,10 @@ CREATE TABLE testa (
     data2 TEXT(10) COLLATE NOCASE,
     -- the order's own identity, given at its creation: no deletion passes it to a later order
     identita INTEGER,
+    -- the promotion the order was made from (locte.anno, locte.numero); null: none, or an order
+    -- written before the number was kept (its kind alone in ordine_tipo)
+    anno_promozione INTEGER,
+    numero_promozione INTEGER,
     -- the client a client-layout workbook names (its name and address), apart from the header's
     -- customer and site
     cliente_nome TEXT(45) COLLATE NOCASE,

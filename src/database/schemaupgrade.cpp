@@ -265,10 +265,12 @@ void tabelleProprie(Database &db)
 
 namespace {
 
-// The program's own columns of the tables it shares with the old program: the client a
-// client-layout workbook names, on its order's header.
+// The program's own columns of the tables it shares with the old program, on an order's header:
+// the client a client-layout workbook names, and the promotion the order was made from.
 const char *const colonneProprieTesta[][2] = {{"cliente_nome", "TEXT(45) COLLATE NOCASE"},
-                                              {"cliente_indirizzo", "TEXT(10) COLLATE NOCASE"}};
+                                              {"cliente_indirizzo", "TEXT(10) COLLATE NOCASE"},
+                                              {"anno_promozione", "INTEGER"},
+                                              {"numero_promozione", "INTEGER"}};
 
 } // namespace
 

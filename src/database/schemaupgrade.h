@@ -30,8 +30,10 @@ QStringList inserisco_nuovi_campi(Database &db);
 // the numbers of the order files sent, the quantities held through a catalogue import), and its
 // own columns of the shared tables (colonneProprie), as a new database has them.
 void tabelleProprie(Database &db);
-// The header's fields of a client-layout workbook's client (testa.cliente_nome,
-// cliente_indirizzo), added to a database made before them; nothing when they are there.
+// The program's own columns of the shop's headers (testa.cliente_nome, cliente_indirizzo: a
+// client-layout workbook's client; anno_promozione, numero_promozione: the promotion the order was
+// made from), added to a database made before them, whole or absent; a start that finds them
+// takes no write lock (tabelleProprie runs it).
 void colonneProprie(Database &db);
 // The columns and indexes by which `fogli_importati` finds a run's readings, on a table made
 // before them; the rows that kept a reading file's keys in their digest get them. Whole or

@@ -57,7 +57,8 @@ AggiornamentoSoftware aggiornaSoftware(Session &s, const QString &cartellaProgra
         // The connection's result is 0 when it fails.
         s.messages().inform(QStringLiteral("Impossibile connettersi al server ") +
                             servers::settings(s).value(servers::aggiornamenti()).host +
-                            QStringLiteral(". Riprovare più tardi") + QStringLiteral("0"));
+                            QStringLiteral(". Riprovare più tardi") + QStringLiteral("0") +
+                            QLatin1Char('\n') + errore);
         return out;
     }
     if (!ftp.changeFolder(cartella + QStringLiteral("/download"))) {
@@ -153,7 +154,7 @@ bool scaricaManuale(Session &s, const std::function<void()> &attendere)
     if (!collega(s, servers::aggiornamenti(), ftp, &cartella, &errore)) {
         s.messages().inform(QStringLiteral("Impossibile connettersi al server ") +
                                 servers::settings(s).value(servers::aggiornamenti()).host +
-                                QStringLiteral(". Riprovare più tardi"),
+                                QStringLiteral(". Riprovare più tardi\n") + errore,
                             msg::Icon::Exclamation, attenzione);
         return false;
     }

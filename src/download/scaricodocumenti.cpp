@@ -73,7 +73,7 @@ EsitoDocumenti scarico_fatture(Session &s, const Stato &stato, std::shared_ptr<O
     net::FtpSession ftp;
     QString cartella, errore;
     if (!collega(s, servers::documenti(), ftp, &cartella, &errore)) {
-        avvisa(stato, connessioneFallita);
+        avvisa(stato, connessioneFallita + QLatin1Char('\n') + errore);
         return esito;
     }
     esito.collegato = true;
@@ -116,7 +116,7 @@ EsitoDocumenti Scarico_Fatture_Sedi(Session &s, const Stato &stato)
     net::FtpSession ftp;
     QString cartella, errore;
     if (!collega(s, servers::documentiSedi(), ftp, &cartella, &errore)) {
-        avvisa(stato, connessioneFallita);
+        avvisa(stato, connessioneFallita + QLatin1Char('\n') + errore);
         return esito;
     }
     esito.collegato = true;

@@ -42,7 +42,7 @@ bool scarico_zado(Session &s, const SceltaAggiornamento &scelta, const Avvisi &a
     net::FtpSession ftp;
     QString cartella, errore;
     if (!collega(s, servers::documenti(), ftp, &cartella, &errore)) {
-        avvisa(avvisi.stato, connessioneListinoFallita);
+        avvisa(avvisi.stato, connessioneListinoFallita + QLatin1Char('\n') + errore);
         return false;
     }
     avvisa(avvisi.stato, QStringLiteral("Server Connesso...."));

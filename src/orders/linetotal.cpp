@@ -24,6 +24,11 @@ Currency pezziAlCentesimo(double pezzi, Currency prezzo)
     return prezzo.times(pezzi, 2);
 }
 
+Currency pezziAlCosto(double pezzi, Currency costo)
+{
+    return costo * pezzi;
+}
+
 Currency ricalcolo(const QString &unita, double quantita, double imballo, Currency prezzo,
                    Currency memorizzato)
 {

@@ -23,9 +23,14 @@ Currency veloce(const QString &unita, double quantita, double imballo, Currency 
 // half-even to 2 decimals.
 Currency cambioUnita(const QString &unita, double quantita, double imballo, Currency prezzo);
 
-// Pieces already counted at the price, rounded half-even to the cent: the promotion's order, the
-// spreadsheet readings and the order sheets.
+// Pieces already counted at the price, rounded half-even to the cent: the spreadsheet readings and
+// the order sheets.
 Currency pezziAlCentesimo(double pezzi, Currency prezzo);
+
+// Pieces already counted at the promotion's cost as offered, not rounded (4 decimals): the
+// promotion's order. A line of a unit other than "CT" and "PZ" keeps it (ricalcolo); those two
+// take the rounded price's total.
+Currency pezziAlCosto(double pezzi, Currency costo);
 
 // A full totalling run (caltot): "CT" and "PZ" lines as for a chosen unit, rounded to 2 decimals;
 // other units keep the stored total.

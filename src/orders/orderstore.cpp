@@ -301,6 +301,10 @@ void insertHeader(Database &db, Header &header)
           std::pair(QStringLiteral("cliente_indirizzo"), &header.cliente_indirizzo)})
         if (!value->isNull())
             row.insert(name, *value);
+    if (header.promozione) {
+        row.insert(QStringLiteral("anno_promozione"), header.promozione.anno);
+        row.insert(QStringLiteral("numero_promozione"), header.promozione.numero);
+    }
     db.insert(QStringLiteral("testa"), row);
     noteChange(db, OrderChange::Written, header.anno, header.numero);
     tx.commit();
@@ -404,6 +408,9 @@ std::optional<TestataSalvata> testataSalvata(Database &db, qint32 anno, qint32 n
                            testo("dscsede"),
                            testo("codlis"),
                            testo("fl1ts"),
+                           testo("ordine_tipo"),
+                           {qint32(q.integer(q.column("anno_promozione"))),
+                            qint32(q.integer(q.column("numero_promozione")))},
                            testo("fl2ts"),
                            testo("cliente_nome"),
                            testo("cliente_indirizzo")};

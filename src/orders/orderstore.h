@@ -23,6 +23,20 @@ class QSqlRecord;
 // writeOrder / appendLines, which number it and write it in one transaction.
 namespace orders {
 
+// A promotion by its year and number (locte.anno, locte.numero); numero 0: none.
+struct ChiavePromozione
+{
+    qint32 anno = 0;
+    qint32 numero = 0;
+    bool operator==(const ChiavePromozione &) const = default;
+    explicit operator bool() const { return numero != 0; }
+};
+
+inline size_t qHash(const ChiavePromozione &k, size_t seed = 0)
+{
+    return ::qHashMulti(seed, k.anno, k.numero);
+}
+
 struct Header
 {
     qint32 anno = 0;
@@ -36,10 +50,12 @@ struct Header
     QString fl1ts = QStringLiteral("1");
     QString fl2ts; // null: not written
     QString fl3ts = QStringLiteral("I");
-    // A promotion's order: its kind and the promotion's days (null: not written).
+    // A promotion's order: its kind and the promotion's days (null: not written), and the
+    // promotion by its number (none: not written).
     QString ordine_tipo;
     QString data1;
     QString data2;
+    ChiavePromozione promozione;
     // The client a client-layout workbook names on its rows, kept apart from the header's customer
     // and site, which every later write of the header rewrites (null: not written).
     QString cliente_nome;      // 45 characters
@@ -181,6 +197,10 @@ struct TestataSalvata
     QString dscsede;
     QString codlis;
     QString merce; // fl1ts
+    // A promotion's order: its kind, and the promotion it was made from (none for an order written
+    // before the number was kept).
+    QString ordine_tipo;
+    ChiavePromozione promozione;
     // What a re-order copies besides.
     QString fl2ts;
     QString cliente_nome; // null: the header names no client of a workbook

@@ -38,13 +38,15 @@ std::optional<OrdineCreato> creo_off(Database &db, const Promozione &p, const Cl
         l.imballo = q.value(1).toDouble();
         l.quantita = q.value(2).toDouble();
         l.iva = vb::cLng(vb::val(q.value(3).toString()));
-        l.prezzo = Currency::fromDouble(q.value(4).toDouble()).roundTo(2);
+        const Currency costo = Currency::fromDouble(q.value(4).toDouble());
+        l.prezzo = costo.roundTo(2);
         l.unitam = q.value(5).toString();
         l.eanrig = q.value(6).toString();
         l.colli = orders::pezziCartoni(l.unitam, l.quantita, l.imballo);
         l.descrizione = vb::left(q.value(7).toString(), 35);
-        // From the stored price, as the other writers of lines do.
-        l.totrig = orders::totale::pezziAlCentesimo(l.colli, l.prezzo);
+        // The cost as offered: the store's rule keeps it on a line of a unit other than "CT" and
+        // "PZ", and gives those two the rounded price's total, as the editor's totalling does.
+        l.totrig = orders::totale::pezziAlCosto(l.colli, costo);
         l.desgru = vb::left(q.value(8).toString(), 20);
         l.bflag1 = q.value(9).toDouble();
         draft.lines.push_back(std::move(l));
@@ -56,6 +58,8 @@ std::optional<OrdineCreato> creo_off(Database &db, const Promozione &p, const Cl
         db.scalar(QStringLiteral("SELECT tipo FROM locte WHERE numero = ? AND anno = ?"), {p.numero, p.anno})
             .toString();
     h.ordine_tipo = vb::left(tipoOrdine(tipo), 15);
+    // Kept by its number: its lines go on its own form, whatever other promotion lists them.
+    h.promozione = {p.anno, p.numero};
     h.data1 = dataBreve(p.inizio);
     h.data2 = dataBreve(p.fine);
     Transaction tx(db);

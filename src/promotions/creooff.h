@@ -29,8 +29,9 @@ struct OrdineCreato
 QString tipoOrdine(const QString &tipo);
 
 // Writes the order of today's year and date in one transaction: the header (with the promotion's
-// kind and sell-out dates) and one line per chosen line whose article is in the catalogue, priced
-// at the cost rounded to the cent, the total from that price. The chosen quantities of the
+// kind, number and sell-out dates) and one line per chosen line whose article is in the catalogue,
+// priced at the cost rounded to the cent, the total the cost as offered times the pieces (a "CT"
+// or "PZ" line takes the rounded price's, as the editor totals it). The chosen quantities of the
 // promotion are cleared in the same transaction. Nothing is written (and nothing returned) when
 // no chosen line has its article in the catalogue. Throws DbError on failure.
 std::optional<OrdineCreato> creo_off(Database &db, const Promozione &p, const ClienteOrdine &cliente,

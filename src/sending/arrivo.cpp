@@ -23,29 +23,6 @@ std::optional<QByteArray> rilettura(Uploader &ftp, const QString &name)
     return f.size() > massimo ? QByteArray() : f.readAll();
 }
 
-// Whether the server holds a file under the name, by its size asked: a size told is a file there; a
-// refusal (a missing file, a busy or forbidden one) is left to the listing; a line that failed tells
-// nothing.
-std::optional<bool> sulServer(Uploader &ftp, const QString &name)
-{
-    qint64 dimensione = 0;
-    if (ftp.size(name, &dimensione))
-        return true;
-    const net::Failure f = ftp.lastFailure();
-    if (!f.reply.isEmpty())
-        return false;
-    switch (f.problem) {
-    case net::Problem::Unreachable:
-    case net::Problem::Stalled:
-    case net::Problem::Dropped:
-    case net::Problem::Cancelled:
-    case net::Problem::Other:
-        return std::nullopt;
-    default:
-        return false;
-    }
-}
-
 bool fileInviato(const QByteArray &file, const InvioInCorso &r)
 {
     if (!file.endsWith("FINE FILE\r\n"))
@@ -87,13 +64,15 @@ QString nomeSulServer(Uploader &ftp, const QString &proprio, QString *motivo)
     QStringList presenti;
     const bool risposto = ftp.list(&presenti);
     QString nome = risposto ? nomeLibero(proprio, presenti) : QString();
-    // A listing may leave a file out: each name is asked for by itself before it is taken; a server
-    // that tells a size for name after name is not asked without end.
+    // A listing may leave a file out: each name is asked for by itself, and taken only when the
+    // server says nothing is under it; a server that holds name after name is not asked without end.
     constexpr int nomiProvati = 60;
     QString perche;
     for (int n = 0; !nome.isEmpty(); nome = nomeLibero(proprio, presenti), ++n) {
-        const std::optional<bool> tenuto = n < nomiProvati ? sulServer(ftp, nome) : std::nullopt;
-        if (!tenuto) {
+        const net::Presence tenuto = n < nomiProvati ? ftp.presence(nome) : net::Presence::Unknown;
+        if (tenuto == net::Presence::Absent)
+            break;
+        if (tenuto == net::Presence::Unknown) {
             perche = n < nomiProvati ? ftp.lastError()
                                      : QStringLiteral("il server dice di avere un file con ciascuno dei "
                                                       "%1 nomi provati.")
@@ -101,8 +80,6 @@ QString nomeSulServer(Uploader &ftp, const QString &proprio, QString *motivo)
             nome.clear();
             break;
         }
-        if (!*tenuto)
-            break;
         presenti.append(nome);
     }
     if (nome.isEmpty())

@@ -22,7 +22,9 @@ QString nellaCartella(const QString &folder);
 bool nessunFileArrivato(net::Problem problem);
 
 // The name a file goes up under: its own or, when the server holds it, the next free one, so that a
-// file on the server is never replaced. Empty with the reason when the folder could not be listed.
+// file on the server is never replaced: a name is taken only when the server, asked for it by name,
+// says nothing is there (the listing may leave a file out). Empty with the reason when the folder
+// could not be listed or the server would not say of a name.
 QString nomeSulServer(Uploader &ftp, const QString &proprio, QString *motivo);
 
 // Whether the server still lists the name (a listing that fails counts as yes).

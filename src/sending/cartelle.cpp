@@ -36,15 +36,19 @@ QString CostruzioneCartelle::chiave(const LineKey &k)
     return QString::number(k.anno) + u'/' + QString::number(k.numero) + u'/' + QString::number(k.bns);
 }
 
-Destino destino(const SelectedLine &l, const QString &offertaOrdine)
+Destino destino(const SelectedLine &l, const PromozioniRiga &p)
 {
-    const QString offerta = offertaOrdine.isEmpty() ? text(l.tipoff).trimmed().toUpper() : offertaOrdine;
-    if (offerta == QLatin1String("V"))
-        return Destino::Gr;
+    using Via = Destino::Via;
+    if (!p.inPromozione)
+        return {};
+    const bool propria =
+        p.numeroOrdine && p.nellaPromozione && (p.tipoOrdine == u'L' || p.tipoOrdine == u'V');
+    if (!propria)
+        return {Via::Volantini, p.numeroOrdine ? QString() : p.tipoOrdine};
     // Frozen goods are not on the cash flyer: they go with the normal order.
-    if (offerta == QLatin1String("L") && text(l.tipart).trimmed() != QLatin1String("0"))
-        return Destino::Cash;
-    return Destino::Normale;
+    if (p.tipoOrdine == u'L' && text(l.tipart).trimmed() == QLatin1String("0"))
+        return {};
+    return {Via::Promozione, {}};
 }
 
 SentOrders ordiniDaMarcare(const CartelleResult &r, const QStringList &mailed)
@@ -127,7 +131,14 @@ void CostruzioneCartelle::cancellaOrdiniVecchi()
 
 Destino CostruzioneCartelle::destinoDi(const SelectedLine &l) const
 {
-    return destino(l, m_offertaOrdini.value(l.order()));
+    const Origine o = m_origini.value(l.order());
+    const auto articolo = m_promozioniArticolo.constFind(QString::number(l.articoli));
+    PromozioniRiga p;
+    p.inPromozione = articolo != m_promozioniArticolo.cend();
+    p.numeroOrdine = bool(o.promozione);
+    p.nellaPromozione = p.numeroOrdine && p.inPromozione && articolo->contains(o.promozione);
+    p.tipoOrdine = p.numeroOrdine ? m_tipoPromozione.value(o.promozione, o.tipo) : o.tipo;
+    return destino(l, p);
 }
 
 bool CostruzioneCartelle::scegliOrdini()
@@ -135,16 +146,25 @@ bool CostruzioneCartelle::scegliOrdini()
     Session &s = m_s;
     m_state.codice_sede = s.codice_sede;
     m_state.nome_sede = s.nome_sede;
-    if (const auto shop = s.dati.first(QStringLiteral("SELECT distri FROM clienti WHERE codcliente = 1")))
-        s.distributore = text(shop->value(0));
     m_r.selection = chosenOrders(s.dati, LineOrder::TypeGroup);
-    // The promotion each order was made from: its lines go on that flyer.
+    // The promotion each order was made from: its lines go on that promotion's form.
     for (const OrderKey &o : std::as_const(m_r.selection.orders))
-        if (const auto h =
-                s.dati.first(QStringLiteral("SELECT ordine_tipo FROM testa WHERE anno = ? AND numero = ?"),
-                             {o.anno, o.numero}))
-            if (const QString offerta = orders::offertaDellOrdine(text(h->value(0))); !offerta.isEmpty())
-                m_offertaOrdini.insert(o, offerta);
+        if (const auto h = orders::testataSalvata(s.dati, o.anno, o.numero))
+            if (const QString tipo = orders::offertaDellOrdine(h->ordine_tipo);
+                !tipo.isEmpty() || h->promozione)
+                m_origini.insert(o, {h->promozione, tipo});
+    // The promotions of the offers with their kind, and those each article is on, the code compared
+    // as trimmed text.
+    {
+        QSqlQuery q = s.dati.exec(QStringLiteral("SELECT anno, numero, tipo FROM locte"));
+        while (q.next())
+            m_tipoPromozione.insert({q.value(0).toInt(), q.value(1).toInt()},
+                                    text(q.value(2)).trimmed().toUpper());
+        q = s.dati.exec(QStringLiteral("SELECT DISTINCT bannoc, bnumer, trim(articoli) FROM locmo"));
+        while (q.next())
+            m_promozioniArticolo[q.value(2).toString()]
+                << ChiavePromozione{q.value(0).toInt(), q.value(1).toInt()};
+    }
     avvisaNonIntere(s.messages(), m_r.selection);
     if (!m_r.selection.isEmpty())
         m_state.codice_sede = m_r.selection.lines.first().codsede;
@@ -181,7 +201,7 @@ void CostruzioneCartelle::preparaPromozioni()
     Transaction tx(db);
     db.exec(QStringLiteral("DELETE FROM promozioni"));
     for (const SelectedLine &l : std::as_const(m_r.selection.lines)) {
-        if (destinoDi(l) == Destino::Normale)
+        if (destinoDi(l).via == Destino::Via::Normale)
             continue;
         if (!m_codici.count(l.articoli)) {
             QStringList &list = m_codici[l.articoli];
@@ -285,7 +305,8 @@ void CostruzioneCartelle::mettiAPosto()
                       metti(lavoro(QStringLiteral("xls/ordine.xls")), m_s.local(m_r.nomefile));
     if (!m_ordineScritto) {
         for (const SelectedLine *l : std::as_const(m_normali))
-            m_r.nowhere[chiave(l->key)] = QStringLiteral("ordine.xls non scritto");
+            esclusa(l->key, l->articoli,
+                    {QStringLiteral("ordine.xls non scritto"), QStringLiteral("creare di nuovo i file")});
         m_normali.clear();
     }
 }
@@ -306,7 +327,7 @@ void CostruzioneCartelle::resoconto()
         for (const auto &[row, q] : v.scritte)
             keys << q.linee;
         m_r.fatte.push_back({m_cartella + v.nome, keys});
-        if (v.tipo == Destino::Cash)
+        if (v.cash)
             m_state.fatto_volantino = true;
         else
             m_state.fatto_gr.at(v.slot - 1) = true;

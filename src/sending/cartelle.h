@@ -1,5 +1,6 @@
 #pragma once
 
+#include "orders/orderstore.h"
 #include "sending/marking.h"
 #include "sending/selection.h"
 #include "sending/sendingstate.h"
@@ -15,21 +16,44 @@
 class Office;
 class Session;
 
-// The order workbooks of the workbook-only sending (trxordMB): "ordine.xls" with the normal lines
-// of the chosen orders, and the distributor's flyer workbooks in the data folder filled in place
-// with the quantities of the promotion lines. Every line goes to exactly one workbook; a line that
-// can go nowhere is listed and waits, and so does its order.
+// The order workbooks of the workbook-only sending (trxordMB): "ordine.xls" with the lines of no
+// promotion of the chosen orders, and the distributor's flyer workbooks in the data folder filled
+// in place with the quantities of the promotion lines. Every line goes to exactly one workbook; a
+// line that can go nowhere is listed with why and what the clerk can do, and waits with its order.
 namespace sending {
 
-// Where a line belongs by its offer kind: that of the promotion its order was made from
-// (`offertaOrdine`, orders::offertaDellOrdine) where it has one, else the line's own.
-enum class Destino
+using ChiavePromozione = orders::ChiavePromozione;
+
+// What the build knows of a line's promotions.
+struct PromozioniRiga
 {
-    Normale, // "ordine.xls"
-    Cash,    // the cash-flyer workbook ("L", not frozen)
-    Gr       // a Gran Risparmio workbook ("V")
+    // The kind ("L", "V") of the promotion the line's order was made from; of an order written
+    // before the number was kept, the kind its header keeps alone.
+    QString tipoOrdine;
+    bool numeroOrdine = false;    // the order keeps the number of its promotion
+    bool nellaPromozione = false; // the line's article is on a line of that promotion
+    bool inPromozione = false;    // the line's article is on a line of any promotion
 };
-Destino destino(const SelectedLine &line, const QString &offertaOrdine = {});
+
+// Where a line is looked for.
+struct Destino
+{
+    enum class Via
+    {
+        Normale,    // "ordine.xls"
+        Promozione, // the form of the promotion its order was made from, and no other
+        Volantini   // the first flyer that lists it: the cash one, then the Gran Risparmio ones
+    };
+    Via via = Via::Normale;
+    // Volantini: the kind whose flyers are looked in first (an order of the previous version);
+    // none: in their own order.
+    QString primi;
+    bool operator==(const Destino &) const = default;
+};
+// A line of an article in no promotion goes on "ordine.xls"; one of its order's promotion on that
+// promotion's form (frozen goods, not on the cash flyer, on "ordine.xls"); one of another promotion
+// where the look-up in every flyer puts it.
+Destino destino(const SelectedLine &line, const PromozioniRiga &promozioni);
 
 struct CartelleInput
 {

@@ -62,6 +62,18 @@ QString valoreUnita(double colli, const QString &um)
     return vb::numberText(colli).trimmed() + u' ' + um;
 }
 
+// A file by its real path (links followed), the same for every name that leads to it.
+QString fileVero(const QString &path)
+{
+    const QString vero = QFileInfo(path).canonicalFilePath();
+    return vero.isEmpty() ? path : vero;
+}
+
+QString testoPromozione(const ChiavePromozione &p)
+{
+    return QString::number(p.numero) + u'/' + QString::number(p.anno);
+}
+
 bool unitaNumerica(const QString &um)
 {
     return um == QLatin1String("CT") || um == QLatin1String("BS") || um == QLatin1String("PZ");
@@ -83,37 +95,112 @@ void CostruzioneCartelle::trovaVolantini()
         v.nome = cash.first();
         v.modello = &modelloCash;
         m_r.nomefileE = m_cartella + v.nome;
+        m_fileCash = fileVero(m_dati.filePath(v.nome));
         m_volantini.push_back(std::move(v));
     }
     m_status(QStringLiteral("Controllo prodotti in Vudu Zezozudev ...   "));
+    // Every promotion of the offers given its form: the cash ones the cash flyer, the Gran
+    // Risparmio ones the workbook each names, in the order the offers list them.
     QSqlQuery q =
-        m_s.dati.exec(QStringLiteral("SELECT dsccliente FROM locte WHERE tipo = 'V' ORDER BY rowid"));
+        m_s.dati.exec(QStringLiteral("SELECT anno, numero, tipo, dsccliente FROM locte ORDER BY rowid"));
     int n = 0;
-    while (q.next() && n < 3) {
-        ++n;
-        const QString nome = text(q.value(0)).trimmed();
-        if (nome.isEmpty())
-            continue;
-        if (!nomeNudo(nome)) {
-            m_status(QStringLiteral(" Attenzione ... nome di file non valido: ") + nome);
-            continue;
+    while (q.next()) {
+        const ChiavePromozione p{q.value(0).toInt(), q.value(1).toInt()};
+        const QString tipo = text(q.value(2)).trimmed().toUpper();
+        if (tipo == QLatin1String("V")) {
+            slotGr(p, text(q.value(3)).trimmed(), n);
+        } else if (tipo == QLatin1String("L") && !cash.isEmpty()) {
+            m_forma.insert(p, 0);
+            m_volantini.front().promozioni << p;
+        } else if (tipo == QLatin1String("L")) {
+            m_senzaForma.insert(
+                p, {QStringLiteral("nessun volantino Cash (volantino cash*) nella cartella dati"),
+                    QStringLiteral("copiarvi il volantino del distributore e creare di nuovo i file")});
         }
-        m_state.nomi_gr.at(n - 1) = nome;
-        // Found whatever its case, as every file the program reads; of two spellings neither is
-        // read (leggiVolantini).
-        const QStringList suDisco = RootMap::sameName(m_dati.filePath(nome));
-        if (suDisco.isEmpty()) {
-            m_status(QStringLiteral(" Attenzione ... File ") +
-                     QDir::toNativeSeparators(m_dati.filePath(nome)) + QStringLiteral(" non esiste"));
-            continue;
-        }
-        Volantino v;
-        v.tipo = Destino::Gr;
-        v.slot = n;
-        v.nome = suDisco.size() == 1 ? QFileInfo(suDisco.first()).fileName() : nome;
-        v.modello = &modelloGr;
-        m_volantini.push_back(std::move(v));
     }
+}
+
+void CostruzioneCartelle::slotGr(const ChiavePromozione &p, const QString &nome, int &n)
+{
+    // The file the name stands for, found whatever its case (of two spellings neither is read:
+    // leggiVolantini), known by its real path; a file not there by its name.
+    QStringList suDisco;
+    QString chiave = nome.toCaseFolded();
+    if (!nome.isEmpty() && nomeNudo(nome)) {
+        suDisco = RootMap::sameName(m_dati.filePath(nome));
+        if (suDisco.size() == 1)
+            chiave = fileVero(suDisco.first());
+    }
+    // One slot per file: a second promotion naming a file already taken, in any case or by another
+    // name, shares its slot and its lines, so that no file is opened, filled and saved twice.
+    if (const auto gia = m_fileGr.constFind(chiave); !nome.isEmpty() && gia != m_fileGr.cend()) {
+        if (gia->volantino) {
+            Volantino &v = m_volantini[*gia->volantino];
+            m_forma.insert(p, *gia->volantino);
+            m_status(QStringLiteral("Volantino GR ") + v.nome + QStringLiteral(" per le promozioni ") +
+                     testoPromozione(v.promozioni.first()) + QStringLiteral(" e ") + testoPromozione(p) +
+                     QStringLiteral(": compilato una volta con le righe di entrambe"));
+            v.promozioni << p;
+        } else {
+            m_senzaForma.insert(p, gia->assente);
+        }
+        return;
+    }
+    const QString promozione = QStringLiteral("della promozione ") + testoPromozione(p);
+    const QString togliere = QStringLiteral("togliere la riga dall'ordine");
+    // A row without a name uses up its slot and shares it with none.
+    FileGr senzaNome;
+    FileGr &file = nome.isEmpty() ? senzaNome : m_fileGr[chiave];
+    const auto senza = [&](const Esclusione &e) {
+        file.assente = e;
+        m_senzaForma.insert(p, e);
+    };
+    if (++n > 3) {
+        m_status(QStringLiteral(" Attenzione ... Volantino GR ") + nome + u' ' + promozione +
+                 QStringLiteral(" oltre il terzo: non compilato"));
+        senza({QStringLiteral("volantino ") + nome + u' ' + promozione +
+                   QStringLiteral(" oltre i tre volantini GR che si inviano"),
+               togliere});
+        return;
+    }
+    if (nome.isEmpty()) {
+        senza({QStringLiteral("la promozione ") + testoPromozione(p) +
+                   QStringLiteral(" non nomina il suo volantino"),
+               togliere});
+        return;
+    }
+    if (!nomeNudo(nome)) {
+        m_status(QStringLiteral(" Attenzione ... nome di file non valido: ") + nome);
+        senza({QStringLiteral("nome di volantino non valido ") + promozione, togliere});
+        return;
+    }
+    m_state.nomi_gr.at(n - 1) = nome;
+    const QString percorso = QDir::toNativeSeparators(m_dati.filePath(nome));
+    if (suDisco.isEmpty()) {
+        m_status(QStringLiteral(" Attenzione ... File ") + percorso + QStringLiteral(" non esiste"));
+        senza({QStringLiteral("volantino ") + nome + u' ' + promozione +
+                   QStringLiteral(" non presente nella cartella dati"),
+               QStringLiteral("copiarvi il volantino del distributore e creare di nuovo i file")});
+        return;
+    }
+    // The cash flyer's own file is not filled a second time as a Gran Risparmio form.
+    if (!m_fileCash.isEmpty() && m_fileCash == chiave) {
+        m_status(QStringLiteral(" Attenzione ... File ") + percorso +
+                 QStringLiteral(" è il volantino Cash: non compilato come volantino GR"));
+        senza({QStringLiteral("il volantino ") + nome + u' ' + promozione +
+                   QStringLiteral(" è il file del volantino Cash"),
+               togliere});
+        return;
+    }
+    Volantino v;
+    v.cash = false;
+    v.slot = n;
+    v.nome = suDisco.size() == 1 ? QFileInfo(suDisco.first()).fileName() : nome;
+    v.modello = &modelloGr;
+    v.promozioni << p;
+    file.volantino = m_volantini.size();
+    m_forma.insert(p, m_volantini.size());
+    m_volantini.push_back(std::move(v));
 }
 
 bool CostruzioneCartelle::leggiVolantini()
@@ -197,73 +284,140 @@ bool CostruzioneCartelle::leggiVolantini()
     return true;
 }
 
+std::vector<Volantino *> CostruzioneCartelle::candidati(const SelectedLine &l, const Destino &d,
+                                                        Esclusione *assente)
+{
+    std::vector<Volantino *> lista;
+    if (d.via == Destino::Via::Promozione) {
+        const ChiavePromozione p = m_origini.value(l.order()).promozione;
+        if (const auto f = m_forma.constFind(p); f != m_forma.cend())
+            lista.push_back(&m_volantini[*f]);
+        else
+            *assente = m_senzaForma.value(p, {QStringLiteral("la promozione ") + testoPromozione(p) +
+                                                  QStringLiteral(" non ha un volantino"),
+                                              QStringLiteral("togliere la riga dall'ordine")});
+        return lista;
+    }
+    // The flyers of the kind an order of the previous version keeps come first.
+    const bool cashPrima = d.primi != QLatin1String("V");
+    for (const bool cash : {cashPrima, !cashPrima})
+        for (Volantino &v : m_volantini)
+            if (v.cash == cash)
+                lista.push_back(&v);
+    return lista;
+}
+
+CostruzioneCartelle::Posto CostruzioneCartelle::posto(const SelectedLine &l,
+                                                      const std::vector<Volantino *> &lista)
+{
+    const bool surgelato = text(l.tipart).trimmed() == QLatin1String("0");
+    Posto p;
+    for (Volantino *v : lista) {
+        if (!v->foglio) {
+            if (!p.illeggibile)
+                p.illeggibile = v;
+            continue;
+        }
+        for (const QString &ean : m_codici[l.articoli]) {
+            const auto it = v->righe.find(ean.rightJustified(13, u'0').left(13));
+            if (it == v->righe.end())
+                continue;
+            if (v->cash && surgelato) {
+                p.soloCash = true;
+                break;
+            }
+            // The first row of the barcode whose quantity cell can be written.
+            const auto libera = std::find_if(it->second.begin(), it->second.end(), [v](int row) {
+                return !v->modello->protetto || !v->foglio->locked(row, 2);
+            });
+            p.dove = v;
+            p.riga = libera != it->second.end() ? *libera : it->second.front();
+            return p;
+        }
+    }
+    return p;
+}
+
+Esclusione CostruzioneCartelle::senzaPosto(const SelectedLine &l, const Destino &d,
+                                           const std::vector<Volantino *> &lista, const Posto &p) const
+{
+    const QString togliere = QStringLiteral("togliere la riga dall'ordine");
+    if (p.illeggibile)
+        return {QStringLiteral("volantino ") + p.illeggibile->nome +
+                    (p.illeggibile->vuoto ? QStringLiteral(" vuoto") : QStringLiteral(" non leggibile")),
+                QStringLiteral("metterne nella cartella dati uno leggibile e creare di nuovo i file")};
+    if (d.via == Destino::Via::Promozione)
+        return {QStringLiteral("articolo non presente nel volantino ") + lista.front()->nome +
+                    QStringLiteral(" della promozione ") +
+                    testoPromozione(m_origini.value(l.order()).promozione),
+                togliere};
+    // The form of a promotion of its article may be what is missing.
+    for (const ChiavePromozione &promozione : m_promozioniArticolo.value(QString::number(l.articoli)))
+        if (const auto senza = m_senzaForma.constFind(promozione); senza != m_senzaForma.cend())
+            return *senza;
+    return {QStringLiteral("articolo in promozione non presente in nessun volantino"), togliere};
+}
+
+Esclusione CostruzioneCartelle::colloca(const SelectedLine &l, const Posto &p)
+{
+    Volantino &v = *p.dove;
+    if (v.modello->protetto && v.foglio->locked(p.riga, 2)) {
+        const QString cella = v.nome + u'!' + workbook::cellReference(p.riga, 2);
+        if (!m_r.lockedCells.contains(cella))
+            m_r.lockedCells << cella;
+        return {QStringLiteral("cella protetta ") + cella,
+                QStringLiteral("togliere la protezione della cella e creare di nuovo i file")};
+    }
+    Volantino::Quantita &q = v.scritte[p.riga];
+    const QString um = text(l.unitam).trimmed().toUpper();
+    if (!q.linee.isEmpty() && q.um != um)
+        return {QStringLiteral("unità diversa sulla stessa riga del volantino ") + v.nome,
+                QStringLiteral("ordinare l'articolo in una sola unità e creare di nuovo i file")};
+    q.um = um;
+    q.colli += l.quantita;
+    q.linee << l.key;
+    return {};
+}
+
 void CostruzioneCartelle::assegnaRighe()
 {
     for (const SelectedLine &l : std::as_const(m_r.selection.lines)) {
         const Destino d = destinoDi(l);
-        if (d == Destino::Normale) {
+        Esclusione perche;
+        const std::vector<Volantino *> lista =
+            d.via == Destino::Via::Normale ? std::vector<Volantino *>() : candidati(l, d, &perche);
+        const Posto p = posto(l, lista);
+        // Frozen goods are not on the cash flyer: they go with the normal order.
+        if (d.via == Destino::Via::Normale || (!p.dove && p.soloCash)) {
             m_normali << &l;
             continue;
         }
-        Volantino *dove = nullptr;
-        int riga = 0;
-        const Volantino *illeggibile = nullptr; // a flyer of the kind that could not be read
-        for (Volantino &v : m_volantini) {
-            if (v.tipo == d && !v.foglio && !illeggibile)
-                illeggibile = &v;
-            if (v.tipo != d || !v.foglio)
-                continue;
-            for (const QString &ean : m_codici[l.articoli]) {
-                const auto it = v.righe.find(ean.rightJustified(13, u'0').left(13));
-                if (it != v.righe.end()) {
-                    dove = &v;
-                    // The first row of the barcode whose quantity cell can be written.
-                    const auto libera = std::find_if(it->second.begin(), it->second.end(), [&v](int row) {
-                        return !v.modello->protetto || !v.foglio->locked(row, 2);
-                    });
-                    riga = libera != it->second.end() ? *libera : it->second.front();
-                    break;
-                }
-            }
-            if (dove)
-                break;
-        }
-        QString motivo;
-        if (!dove && illeggibile) {
-            motivo = QStringLiteral("volantino ") + illeggibile->nome +
-                     (illeggibile->vuoto ? QStringLiteral(" vuoto") : QStringLiteral(" non leggibile"));
-        } else if (!dove) {
-            motivo = d == Destino::Cash ? QStringLiteral("articolo non presente nel volantino Cash")
-                                        : QStringLiteral("articolo non presente nei volantini GR");
-        } else if (dove->modello->protetto && dove->foglio->locked(riga, 2)) {
-            const QString cella = dove->nome + u'!' + workbook::cellReference(riga, 2);
-            if (!m_r.lockedCells.contains(cella))
-                m_r.lockedCells << cella;
-            motivo = QStringLiteral("cella protetta ") + cella;
-        } else {
-            Volantino::Quantita &q = dove->scritte[riga];
-            const QString um = text(l.unitam).trimmed().toUpper();
-            if (!q.linee.isEmpty() && q.um != um) {
-                motivo = QStringLiteral("unità diversa sulla stessa riga del volantino ") + dove->nome;
-            } else {
-                q.um = um;
-                q.colli += l.quantita;
-                q.linee << l.key;
-                continue;
-            }
-        }
-        m_r.nowhere[chiave(l.key)] = motivo;
-        m_status(QStringLiteral("Riga non inviata: ordine ") + QString::number(l.key.numero) + u'/' +
-                 QString::number(l.key.anno) + QStringLiteral(" riga ") + QString::number(l.key.bns) +
-                 QStringLiteral(" articolo ") + QString::number(l.articoli) + QStringLiteral(" - ") + motivo);
+        if (perche.motivo.isEmpty())
+            perche = p.dove ? colloca(l, p) : senzaPosto(l, d, lista, p);
+        if (!perche.motivo.isEmpty())
+            esclusa(l.key, l.articoli, perche);
     }
+}
+
+void CostruzioneCartelle::esclusa(const LineKey &k, qint32 articolo, const Esclusione &perche)
+{
+    m_r.nowhere[chiave(k)] = perche.motivo;
+    m_status(QStringLiteral("Riga non inviata: ordine ") + QString::number(k.numero) + u'/' +
+             QString::number(k.anno) + QStringLiteral(" riga ") + QString::number(k.bns) +
+             QStringLiteral(" articolo ") + QString::number(articolo) + QStringLiteral(" - ") +
+             perche.motivo + QStringLiteral(": ") + perche.rimedio);
 }
 
 void CostruzioneCartelle::nonScritto(const Volantino &v)
 {
+    QHash<LineKey, qint32> articoli;
+    for (const SelectedLine &l : std::as_const(m_r.selection.lines))
+        articoli.insert(l.key, l.articoli);
     for (const auto &[row, q] : v.scritte)
         for (const LineKey &k : q.linee)
-            m_r.nowhere[chiave(k)] = QStringLiteral("volantino non scritto");
+            esclusa(k, articoli.value(k),
+                    {QStringLiteral("volantino ") + v.nome + QStringLiteral(" non scritto"),
+                     QStringLiteral("creare di nuovo i file")});
 }
 
 void CostruzioneCartelle::riempiVolantini()

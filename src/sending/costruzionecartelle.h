@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <QDir>
 #include <QHash>
 #include <QList>
@@ -41,7 +42,7 @@ struct Volantino
     Volantino(Volantino &&) noexcept;
     Volantino &operator=(Volantino &&) noexcept;
 
-    Destino tipo = Destino::Cash;
+    bool cash = true;
     int slot = 0;   // Gran Risparmio: 1..3
     QString nome;   // file name in the data folder
     QString locale; // its local path
@@ -58,9 +59,17 @@ struct Volantino
     };
     std::map<int, Quantita> scritte; // sheet row -> what goes into it
     bool scritto = false;
-    bool daRiconvertire = false; // an .xls flyer saved as .xlsx, waiting for its way back
-    bool vuoto = false;          // a file of 0 bytes: nothing to read, left as it is
-    QString rifiuto;             // why it is not read (its name answers two files)
+    bool daRiconvertire = false;        // an .xls flyer saved as .xlsx, waiting for its way back
+    bool vuoto = false;                 // a file of 0 bytes: nothing to read, left as it is
+    QString rifiuto;                    // why it is not read (its name answers two files)
+    QList<ChiavePromozione> promozioni; // the promotions whose form it is
+};
+
+// Why a line is left out, and what the clerk can do about it.
+struct Esclusione
+{
+    QString motivo;
+    QString rimedio;
 };
 
 class CostruzioneCartelle
@@ -80,9 +89,10 @@ public:
     // Each flyer's sheet read, the .xls ones through LibreOffice together; false when the user
     // gave up the conversion (nothing is written then).
     bool leggiVolantini();
-    // Each line into one workbook: the normal ones into the order workbook, a promotion line onto
-    // the first sheet row of its kind that lists one of its barcodes, quantities summed per row;
-    // a line that fits nowhere is listed with its reason.
+    // Each line into one workbook (destino): a line of no promotion into the order workbook, one of
+    // its order's promotion onto that promotion's form, one of another promotion onto the first
+    // flyer that lists one of its barcodes; quantities summed per sheet row. A line that fits
+    // nowhere is listed with why and what the clerk can do.
     void assegnaRighe();
     // The flyers filled: old quantities out (unlocked cells only), the header, the new quantities.
     void riempiVolantini();
@@ -108,8 +118,33 @@ private:
     // A file put in place whole from a working copy; false, and said, when it could not be.
     bool metti(const QString &da, const QString &a);
     void nonScritto(const Volantino &v);
-    // The workbook a line goes to: by its order's promotion, or its own offer kind.
+    // A line left out: listed with why and what the clerk can do.
+    void esclusa(const LineKey &key, qint32 articolo, const Esclusione &perche);
+    // Where a line is looked for: by its order's promotion and the promotions of its article.
     Destino destinoDi(const SelectedLine &l) const;
+    // The flyers a line may go on, in the order they are looked in; none, and why, when the form of
+    // its order's promotion is not there.
+    std::vector<Volantino *> candidati(const SelectedLine &l, const Destino &d, Esclusione *assente);
+    // Where a line goes on the flyers it may go on: the first that lists one of its barcodes, and
+    // the row; or the first it may go on that could not be read, and whether only the cash flyer,
+    // which takes no frozen goods, lists it.
+    struct Posto
+    {
+        Volantino *dove = nullptr;
+        int riga = 0;
+        const Volantino *illeggibile = nullptr;
+        bool soloCash = false;
+    };
+    Posto posto(const SelectedLine &l, const std::vector<Volantino *> &lista);
+    // Why a line has no place on the flyers it may go on.
+    Esclusione senzaPosto(const SelectedLine &l, const Destino &d, const std::vector<Volantino *> &lista,
+                          const Posto &p) const;
+    // The line's quantity onto its row, summed with the lines already there; why not, when the row's
+    // cell is locked or holds another unit.
+    Esclusione colloca(const SelectedLine &l, const Posto &p);
+    // A Gran Risparmio promotion of the offers (locte) given its form: the slot of a file already
+    // taken, whatever the case or the name it goes by, else the next slot n, or why it has none.
+    void slotGr(const ChiavePromozione &p, const QString &nome, int &n);
 
     Session &m_s;
     SendingState &m_state;
@@ -120,8 +155,28 @@ private:
     QString m_cartella; // the data folder as the program names it ("C:\tarvek\")
     QDir m_dati;        // and on this machine
     QString m_ordineLocale;
-    std::map<qint32, QStringList> m_codici;   // article -> its barcodes
-    QHash<OrderKey, QString> m_offertaOrdini; // a promotion's order -> its offer kind
+    std::map<qint32, QStringList> m_codici; // article -> its barcodes
+    // Of each chosen order made from a promotion: that promotion, and its kind (an order written
+    // before the number was kept: the kind alone).
+    struct Origine
+    {
+        ChiavePromozione promozione;
+        QString tipo;
+    };
+    QHash<OrderKey, Origine> m_origini;
+    QHash<QString, QList<ChiavePromozione>> m_promozioniArticolo; // article code -> promotions listing it
+    QHash<ChiavePromozione, QString> m_tipoPromozione;            // the offers' kind of each promotion
+    QHash<ChiavePromozione, size_t> m_forma;                      // a promotion -> its form in m_volantini
+    QHash<ChiavePromozione, Esclusione> m_senzaForma;             // a promotion without one, and why
+    QString m_fileCash;                                           // the cash flyer's file by its real path
+    // A Gran Risparmio file named by the offers, by its real path (a file not there: its name case
+    // folded): its form, or why none.
+    struct FileGr
+    {
+        std::optional<size_t> volantino;
+        Esclusione assente;
+    };
+    QHash<QString, FileGr> m_fileGr;
     std::vector<Volantino> m_volantini;
     QList<const SelectedLine *> m_normali;
     QTemporaryDir m_lavoro;

@@ -475,21 +475,30 @@ void Invio::copiaECarica(Posta &posta, const Spedizione &spedizione, const QDate
 void Invio::uploadCopia(Esito &esito)
 {
     MessageService &messages = m_s.messages();
+    // The mail went and its orders are marked: what failed is the copy alone, and the clerk must not
+    // send the order again for it.
+    const QString soloCopia =
+        QStringLiteral("\n\nL'ordine è stato inviato per posta") +
+        (esito.marcati ? QStringLiteral(" e i suoi ordini sono segnati come inviati") : QString()) +
+        QStringLiteral(": NON va inviato di nuovo. Non è stata caricata sul sito solo la sua copia ") +
+        fileName(esito.nomefile) + QLatin1Char('.');
     QString cartella, error;
     const std::unique_ptr<Uploader> ftp = m_transport.uploader();
     if (!servers::collega(m_s, servers::documenti(), *ftp, &cartella, &error)) {
-        messages.inform(QStringLiteral("ATTENZIONE !!! CONNESSIONE NON DISPONIBILE ....\n") + error,
+        messages.inform(QStringLiteral("ATTENZIONE !!! CONNESSIONE NON DISPONIBILE ....\n") + error +
+                            soloCopia,
                         msg::Icon::Critical, testi::fendo);
         return;
     }
     const QString remoteFolder = cartella + QStringLiteral("/clienti/ordini/");
     if (!ftp->changeFolder(remoteFolder)) {
         ftp->disconnect();
-        messages.inform(
-            net::folderFailureText(ftp->lastFailure(),
-                                   QStringLiteral("ATTENZIONE!!! AREA CLIENTI SUL SITO NON TROVATA ..."),
-                                   QStringLiteral("ATTENZIONE!!! AREA CLIENTI SUL SITO NON ACCESSIBILE ...")),
-            msg::Icon::Critical, testi::fendo);
+        messages.inform(net::folderFailureText(
+                            ftp->lastFailure(),
+                            QStringLiteral("ATTENZIONE!!! AREA CLIENTI SUL SITO NON TROVATA ..."),
+                            QStringLiteral("ATTENZIONE!!! AREA CLIENTI SUL SITO NON ACCESSIBILE ...")) +
+                            soloCopia,
+                        msg::Icon::Critical, testi::fendo);
         return;
     }
     // As the order file: a copy already there is never replaced.
@@ -501,7 +510,7 @@ void Invio::uploadCopia(Esito &esito)
         if (!remoto.isEmpty())
             error = ftp->lastError();
         ftp->disconnect();
-        messages.inform(testi::trasmissioneFallita + error + nellaCartella(remoteFolder),
+        messages.inform(testi::trasmissioneFallita + error + nellaCartella(remoteFolder) + soloCopia,
                         msg::Icon::Critical);
         return;
     }

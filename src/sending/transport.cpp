@@ -20,6 +20,7 @@ public:
     bool list(QStringList *names) override { return m_ftp.list(names); }
     bool remove(const QString &remoteName) override { return m_ftp.remove(remoteName); }
     bool size(const QString &remoteName, qint64 *bytes) override { return m_ftp.size(remoteName, bytes); }
+    net::Presence presence(const QString &remoteName) override { return m_ftp.presence(remoteName); }
     bool get(const QString &remoteName, const QString &localPath) override
     {
         return m_ftp.readBack(remoteName, localPath);

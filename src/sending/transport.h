@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/net/curlhandle.h"
+#include "platform/net/ftpsession.h"
 #include "platform/net/smtpsender.h"
 
 #include <functional>
@@ -33,6 +34,9 @@ public:
     // (whatever its SIZE answer says); an uploader that cannot tell fails.
     virtual bool size(const QString &, qint64 *) { return false; }
     virtual bool get(const QString &, const QString &) { return false; }
+    // Whether the current folder holds a file under the name, asked by the name itself (see
+    // net::FtpSession::presence); an uploader that cannot tell does not know.
+    virtual net::Presence presence(const QString &) { return net::Presence::Unknown; }
     // Whether put() goes up under the file's own name at once (a server that refuses renaming), as
     // the server's settings said at connect(); an uploader that cannot tell uses the passing name.
     virtual net::YesNo directUpload() const { return {}; }

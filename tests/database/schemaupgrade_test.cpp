@@ -1,6 +1,7 @@
 #include "database/fogliimportati.h"
 #include "database/schema.h"
 #include "database/schemaupgrade.h"
+#include "orders/orderstore.h"
 #include "platform/db/database.h"
 #include "platform/db/progresshandler.h"
 #include "support/files_print.h"
@@ -295,6 +296,42 @@ TEST_F(SchemaUpgradeTest, TheOwnTablesAreAddedToAnOlderDatabase)
         EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(t.tabella)).toInt(),
                   1)
             << t.tabella;
+}
+
+// A database of the previous version keeps no promotion number in its headers: every start adds
+// the two columns (whole or absent); an order of that version reads as made from no numbered
+// promotion, its kind kept; a new header keeps the number; a later start changes nothing.
+TEST_F(SchemaUpgradeTest, TheHeadersGetThePromotionNumber)
+{
+    openBase();
+    db.exec(QStringLiteral("ALTER TABLE testa DROP COLUMN anno_promozione"));
+    db.exec(QStringLiteral("ALTER TABLE testa DROP COLUMN numero_promozione"));
+    db.exec(QStringLiteral("INSERT INTO testa (anno, numero, fl3ts, ordine_tipo, identita) "
+                           "VALUES (2024, 7, 'I', 'VUDU ZEZOZUDEV', 1)"));
+    ASSERT_FALSE(db.fields(QStringLiteral("testa")).contains(QStringLiteral("numero_promozione")));
+
+    schemaupgrade::tabelleProprie(db);
+    const QStringList campi = db.fields(QStringLiteral("testa"));
+    EXPECT_TRUE(campi.contains(QStringLiteral("anno_promozione")) &&
+                campi.contains(QStringLiteral("numero_promozione")))
+        << campi.join(u' ').toStdString();
+    const auto vecchia = orders::testataSalvata(db, 2024, 7);
+    ASSERT_TRUE(vecchia);
+    EXPECT_EQ(vecchia->ordine_tipo, QStringLiteral("VUDU ZEZOZUDEV"));
+    EXPECT_FALSE(vecchia->promozione);
+
+    orders::Header h;
+    h.anno = 2024;
+    h.ordine_tipo = QStringLiteral("VUDU ZEZOZUDEV");
+    h.promozione = {2024, 83};
+    orders::insertHeader(db, h);
+    const auto nuova = orders::testataSalvata(db, 2024, h.numero);
+    ASSERT_TRUE(nuova);
+    EXPECT_EQ(nuova->promozione, (orders::ChiavePromozione{2024, 83}));
+
+    const auto prima = definitions();
+    schemaupgrade::tabelleProprie(db);
+    EXPECT_EQ(definitions(), prima);
 }
 
 // The header's fields of a client-layout workbook's client come to an older database's headers as

@@ -78,7 +78,9 @@ TEST_F(ScaricoListinoTest, AFailedTextDownloadKeepsTheOldList)
     stati.clear();
     punta(servers::documenti(), closedPort());
     EXPECT_FALSE(scarico_zado(t.session(), {}, avvisi()));
-    EXPECT_EQ(stati.last(), QStringLiteral("Connessione al server non riuscita.Riprovare più tardi...."));
+    EXPECT_EQ(stati.last(), QStringLiteral("Connessione al server non riuscita.Riprovare più tardi....\n"
+                                           "Il server 127.0.0.1 non risponde: controllare il collegamento a "
+                                           "Internet e l'indirizzo del server."));
     EXPECT_TRUE(t.messages().shown().empty());
     EXPECT_EQ(leggi(QStringLiteral("C:\\tarvek\\listarvek.txt")), "vecchio");
 }
@@ -294,11 +296,13 @@ TEST_F(ScaricoDocumentiTest, ADocumentIsDeletedOnTheServerOnlyOnceWrittenHere)
         stati.join(u'\n').contains(QStringLiteral("0000003ABCD000123.txt non è stato scritto: disco pieno")))
         << stati.join(u'\n').toStdString();
 
-    // The server unreachable: said in the label, nothing touched.
+    // The server unreachable: said in the label with why, nothing touched.
     stati.clear();
     punta(servers::documenti(), closedPort());
     EXPECT_FALSE(scarico_fatture(s, stato()).collegato);
-    EXPECT_EQ(stati.last(), QStringLiteral("Connessione al server non riuscita.Rprovare più tardi...."));
+    EXPECT_EQ(stati.last(), QStringLiteral("Connessione al server non riuscita.Rprovare più tardi....\n"
+                                           "Il server 127.0.0.1 non risponde: controllare il collegamento a "
+                                           "Internet e l'indirizzo del server."));
 }
 
 // The per-site road fetches every site's documents (a repeated code finds none the second time)

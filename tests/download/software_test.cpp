@@ -204,7 +204,9 @@ TEST_F(SoftwareTest, RefusalsLeaveTheProgramAsItWas)
     t.messages().script(msg::Answer::Yes);
     EXPECT_EQ(aggiornaSoftware(t.session(), programma).esito, EsitoSoftware::Fallito);
     EXPECT_EQ(t.shown().last(),
-              QStringLiteral("Impossibile connettersi al server 127.0.0.1. Riprovare più tardi0"));
+              QStringLiteral("Impossibile connettersi al server 127.0.0.1. Riprovare più tardi0\nIl server "
+                             "127.0.0.1 non risponde: controllare il collegamento a Internet e l'indirizzo "
+                             "del server."));
 }
 
 // The key the program ships with is one release key; an installation without a setting uses it
@@ -289,8 +291,9 @@ TEST_F(SoftwareTest, OrderServerCheckListsEveryFileOfTheShop)
 // a refused listing, and tells it as one; an upload refused is told with the server's words and
 // leaves nothing on the server. A listing answered "450 Try again later." or cut is a listing not
 // given on those roads; a SIZE refused stops no download; a refused RETR or CWD is told in the
-// server's words on every road that meets it. A road that uploads runs with its server's "direct_upload"
-// absent and true: with true its file goes up under its own name, and a refused rename is no matter.
+// server's words on every road that meets it, as are a refused login and a line the server closes
+// (421). A road that uploads runs with its server's "direct_upload" absent and true: with true its
+// file goes up under its own name, and a refused rename is no matter.
 TEST_F(SoftwareTest, EveryOtherFtpRoadEntersItsFolderByNameAndTellsARefusal)
 {
     Session &s = t.session();
@@ -315,7 +318,8 @@ TEST_F(SoftwareTest, EveryOtherFtpRoadEntersItsFolderByNameAndTellsARefusal)
         SceltaAggiornamento scelta;
         scelta.promozioni = false;
         const bool ok = scaricaListino(s, scelta, {stato, {}});
-        *detto = ultimo();
+        // A failure of the connection is told in the label, another in a box.
+        *detto = stati.join(u'\n') + u'\n' + ultimo();
         return ok && leggi(QStringLiteral("C:\\tarvek\\listarvek.txt")) == testo;
     };
     struct Strada
@@ -457,6 +461,28 @@ TEST_F(SoftwareTest, EveryOtherFtpRoadEntersItsFolderByNameAndTellsARefusal)
          {QStringLiteral("non è accessibile all'utente del programma"),
           QStringLiteral("\"550 Permission denied.\"")},
          [](const Strada &strada, bool) { return strada.entra; }},
+        // A login refused, and a line the server closes, in the server's own words on every road.
+        {"USER 530",
+         0,
+         {QStringLiteral("USER=530 Utente sconosciuto.")},
+         {QStringLiteral("ha rifiutato l'utente o la password"),
+          QStringLiteral("\"530 Utente sconosciuto.\"")},
+         [](const Strada &, bool) { return true; }},
+        {"421 al saluto",
+         0,
+         {QStringLiteral("CONNECT=421 Troppi collegamenti.")},
+         {QStringLiteral("ha chiuso il collegamento"), QStringLiteral("\"421 Troppi collegamenti.\"")},
+         [](const Strada &, bool) { return true; }},
+        {"RETR 421",
+         0,
+         {QStringLiteral("RETR=421 Timeout.")},
+         {QStringLiteral("ha chiuso il collegamento"), QStringLiteral("\"421 Timeout.\"")},
+         [](const Strada &strada, bool) { return strada.scarica; }},
+        {"STOR 421",
+         0,
+         {QStringLiteral("STOR=421 Timeout.")},
+         {QStringLiteral("ha chiuso il collegamento"), QStringLiteral("\"421 Timeout.\"")},
+         [](const Strada &strada, bool) { return strada.carica; }},
     };
     for (const auto &r : rifiuti) {
         FtpTestServer altro(false, 0, true, 0, r.limite, r.risposte);

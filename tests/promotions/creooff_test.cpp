@@ -1,3 +1,5 @@
+#include "orders/orderstore.h"
+#include "orders/ordertotals.h"
 #include "promo_fixture.h"
 #include "promotions/creooff.h"
 #include "promotions/importofferte.h"
@@ -110,4 +112,77 @@ TEST(TipoOrdine, FromThePromotionKind)
     EXPECT_EQ(tipoOrdine(QStringLiteral("L")), QStringLiteral("VOLANTINO CASH"));
     EXPECT_EQ(tipoOrdine(QStringLiteral("V")), QStringLiteral("VUDU ZEZOZUDEV"));
     EXPECT_EQ(tipoOrdine(QStringLiteral("X")), QString());
+}
+
+// A line of a unit other than "CT" and "PZ" keeps the cost as offered times its pieces, unrounded
+// (GRANA 3 FR at 11,105: 33,315, not 3 x 11,10 = 33,30); "CT" and "PZ" take the rounded price's
+// total, as the editor's totalling gives them. The header's totals are those of the lines, and the
+// editor's totalling, opening the order, changes none of them. The order keeps its promotion's number.
+TEST_F(CreoOffTest, EachUnitIsTotalledAsThePromotionsOrderWritesIt)
+{
+    struct Caso
+    {
+        const char *unita;
+        qint64 costo; // thousandths
+        double quantita;
+        int iva;
+        double prezzo, totale;
+    } casi[] = {
+        {"FR", 11105, 3, 10, 11.10, 33.315},   // GRANA
+        {"PD", 93955, 50, 22, 93.96, 4697.75}, // PIATTI
+        {"BS", 1237, 4, 4, 1.24, 4.948},       // another unit
+        {"CT", 2345, 2, 10, 2.34, 2.34 * 24},  // 2 cartons of 12 at the rounded price
+        {"PZ", 375, 5, 10, 0.38, 1.90},
+    };
+    std::vector<RigaOfferta> offerte;
+    for (size_t i = 0; i < std::size(casi); ++i) {
+        RigaOfferta r = offerta(2024, 83, qint32(10 + i), 8000000000100LL + qint64(i), casi[i].costo);
+        r.unita = QString::fromLatin1(casi[i].unita);
+        r.iva = QString::number(casi[i].iva);
+        r.tipo = QStringLiteral("V");
+        offerte.push_back(r);
+    }
+    scriviOfferte(offerte);
+    scriviAdesioni({});
+    double ricarico = 0;
+    ASSERT_EQ(elabora(s.dati, fileOfferte(), fileAdesioni(), ricarico, s.today()).importate, 5);
+    for (size_t i = 0; i < std::size(casi); ++i)
+        ASSERT_TRUE(salvaQuantita(s.dati, {2024, 83}, int(i) + 1, casi[i].quantita));
+
+    const auto o = creo_off(s.dati, {2024, 83, 0, 0}, negozio, s.today());
+    ASSERT_TRUE(o);
+    ASSERT_EQ(o->righe, 5);
+    for (size_t i = 0; i < std::size(casi); ++i) {
+        const Caso &c = casi[i];
+        SCOPED_TRACE(c.unita);
+        const auto l = orders::rigaIntera(s.dati, o->anno, o->numero, qint32(i) + 1);
+        ASSERT_TRUE(l);
+        EXPECT_EQ(l->unitam, QString::fromLatin1(c.unita));
+        EXPECT_EQ(l->prezzo, Currency::fromDouble(c.prezzo));
+        EXPECT_EQ(l->totrig, Currency::fromDouble(c.totale));
+    }
+    const auto testata = [this, &o] {
+        return s.dati.first(QStringLiteral("SELECT impon, iva, totale, anno_promozione, numero_promozione "
+                                           "FROM testa WHERE anno = ? AND numero = ?"),
+                            {o->anno, o->numero});
+    };
+    // 4.794,073 taxable; VAT 1.042,84042 (PIATTI's 4.697,75 at 22% is 1.033,505 of it, where
+    // 4.698,00 made 1.033,56); each rounded once, halves to the even cent.
+    const auto scritta = testata();
+    ASSERT_TRUE(scritta);
+    EXPECT_DOUBLE_EQ(scritta->value(0).toDouble(), 4794.07);
+    EXPECT_DOUBLE_EQ(scritta->value(1).toDouble(), 1042.84);
+    EXPECT_DOUBLE_EQ(scritta->value(2).toDouble(), 5836.91);
+    EXPECT_EQ(scritta->value(3).toInt(), 2024);
+    EXPECT_EQ(scritta->value(4).toInt(), 83);
+
+    orders::totalizza(s.dati, o->anno, o->numero, orders::TotalMode::Full);
+    const auto aperta = testata();
+    ASSERT_TRUE(aperta);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_DOUBLE_EQ(aperta->value(c).toDouble(), scritta->value(c).toDouble()) << c;
+    for (size_t i = 0; i < std::size(casi); ++i)
+        EXPECT_EQ(orders::rigaIntera(s.dati, o->anno, o->numero, qint32(i) + 1)->totrig,
+                  Currency::fromDouble(casi[i].totale))
+            << casi[i].unita;
 }

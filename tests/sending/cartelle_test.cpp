@@ -1,4 +1,6 @@
+#include "finestre_fixture.h"
 #include "flyer_fixture.h"
+#include "orders/linetotal.h"
 #include "orders/ordertotals.h"
 #include "platform/archive/zippackage.h"
 #include "platform/files/textfile.h"
@@ -35,7 +37,8 @@ const QString eanAssente = QStringLiteral("8009999999999");
 
 } // namespace
 
-class CartelleTest : public SendingTest
+// The workbook window's fixture without its orders.
+class CartelleTest : public FinestreTest
 {
 protected:
     static void SetUpTestSuite() { office = std::make_shared<Office>(); }
@@ -43,8 +46,11 @@ protected:
 
     void SetUp() override
     {
-        SendingTest::SetUp();
+        FinestreTest::SetUp();
+        s.dati.execScript(QStringLiteral("DELETE FROM movimenti; DELETE FROM testa"));
+        // The shop's settings, as the start reads them from its record.
         s.codice_cedi = 1234;
+        s.distributore = QStringLiteral("AGENTE1");
         s.orderHandOver().makeCurrent(2024, s.numero_ordine, s.data_ordine);
         QDir().mkpath(dati());
         s.dati.insert(QStringLiteral("unita"), {{QStringLiteral("codice"), QStringLiteral("FR")},
@@ -59,10 +65,23 @@ protected:
         ASSERT_TRUE(p.write(dati() + u'/' + name, &error)) << error.toStdString();
     }
 
-    void gr(const QString &name)
+    // A Gran Risparmio promotion of the offers naming its workbook (number 0: one the test does not
+    // name).
+    void gr(const QString &name, qint32 numero = 0)
     {
-        s.dati.insert(QStringLiteral("locte"),
-                      {{QStringLiteral("tipo"), QStringLiteral("V")}, {QStringLiteral("dsccliente"), name}});
+        s.dati.insert(QStringLiteral("locte"), {{QStringLiteral("anno"), 2024},
+                                                {QStringLiteral("numero"), numero},
+                                                {QStringLiteral("tipo"), QStringLiteral("V")},
+                                                {QStringLiteral("dsccliente"), name}});
+    }
+
+    // Articles on the lines of promotion `numero` of the offers.
+    void inPromozione(std::initializer_list<qint32> articoli, qint32 numero = 0)
+    {
+        for (const qint32 a : articoli)
+            s.dati.insert(QStringLiteral("locmo"), {{QStringLiteral("bannoc"), 2024},
+                                                    {QStringLiteral("bnumer"), numero},
+                                                    {QStringLiteral("articoli"), QString::number(a)}});
     }
 
     // A line of article art with barcode ean, offer kind and goods type.
@@ -121,35 +140,212 @@ protected:
         return true;
     }
 
+    // One record of the distributor's offers: promotion `numero` of 2024 and one of its articles.
+    struct Offerta
+    {
+        qint32 numero;
+        const char *tipo;
+        QString nome; // the promotion's name: a Gran Risparmio one's names its workbook
+        qint32 articolo;
+        QString ean;
+        QString descrizione;
+    };
+
+    // The offers as the offers window imports them, in the order given, the shop taking part in
+    // every promotion.
+    void importaOfferte(const std::vector<Offerta> &righe)
+    {
+        const qint64 negozio =
+            s.dati.scalar(QStringLiteral("SELECT codfat FROM clienti WHERE codcliente = 1"))
+                .toString()
+                .trimmed()
+                .toLongLong();
+        QStringList offerte;
+        QByteArray partecipa;
+        for (const Offerta &o : righe) {
+            promozioni::RigaOfferta r = testdata::offerta(2024, o.numero, o.articolo, o.ean.toLongLong());
+            r.dataPromozione = QStringLiteral("01/03/24");
+            r.descrizione = o.descrizione;
+            r.imballo = 6;
+            r.iva = QStringLiteral("22");
+            r.costo = 3000;
+            r.inizio = QStringLiteral("04/03/24");
+            r.fine = QStringLiteral("17/03/24");
+            r.tipo = QString::fromLatin1(o.tipo);
+            r.pubblico = 4990;
+            r.nome = o.nome;
+            offerte << promozioni::scriviOfferta(r);
+            partecipa += QStringLiteral("2024%1%2S\r\n")
+                             .arg(o.numero, 5, 10, QChar(u'0'))
+                             .arg(negozio, 6, 10, QChar(u'0'))
+                             .toLatin1();
+        }
+        const QString fileOfferte = dati() + QStringLiteral("/voriradura.txt");
+        const QString adesioni = dati() + QStringLiteral("/darurazavev.txt");
+        for (const auto &[file, testo] :
+             {std::pair{fileOfferte, textfile::toCp1252(offerte.join(QStringLiteral("\r\n")) + "\r\n")},
+              std::pair{adesioni, partecipa}}) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(testo);
+        }
+        double ricarico = 0;
+        const promozioni::EsitoImport e =
+            promozioni::elabora(s.dati, fileOfferte, adesioni, ricarico, s.today());
+        ASSERT_EQ(e.importate, int(righe.size())) << e.messaggioScarti(fileOfferte).toStdString();
+    }
+
+    // "Crea Ordine" of promotion `numero` with `quanti` of each of its lines, totalled as the editor
+    // does opening it, chosen for the sending; its number.
+    qint32 ordineDa(qint32 numero, double quanti)
+    {
+        s.dati.exec(QStringLiteral("UPDATE locmo SET sel = ? WHERE bnumer = ?"), {quanti, numero});
+        const auto o = promozioni::creo_off(s.dati, {2024, numero, 0, 0}, {}, s.today());
+        EXPECT_TRUE(o);
+        if (!o)
+            return 0;
+        orders::totalizza(s.dati, o->anno, o->numero, orders::TotalMode::Full);
+        s.dati.exec(QStringLiteral("UPDATE testa SET sel = 'X' WHERE anno = ? AND numero = ?"),
+                    {o->anno, o->numero});
+        return o->numero;
+    }
+
+    // A line of the article added to order `numero` of 2024 as quick entry adds one (the article's
+    // words, unit and pack), the order totalled after it.
+    void aggiungi(qint32 numero, qint32 articolo, const QString &ean, double quanti)
+    {
+        const auto a = s.dati.first(
+            QStringLiteral("SELECT desart, ivart, umart, imbart FROM articolo WHERE codart = ?"), {articolo});
+        ASSERT_TRUE(a) << articolo;
+        orders::Line l;
+        l.bdator = s.today();
+        l.articoli = articolo;
+        l.eanrig = ean;
+        l.descrizione = a->value(0).toString();
+        l.iva = a->value(1).toInt();
+        l.unitam = a->value(2).toString();
+        l.imballo = a->value(3).toDouble();
+        l.quantita = quanti;
+        l.colli = orders::pezziCartoni(l.unitam, quanti, l.imballo);
+        l.prezzo = Currency::fromDouble(1);
+        orders::appendLines(s.dati, 2024, numero, {l});
+        orders::totalizza(s.dati, 2024, numero, orders::TotalMode::Full);
+    }
+
+    // "Crea file Excel" and "Invia" in the workbook window, its mails going to the loopback server;
+    // the workbooks they carried, read back from the mails' bytes, by name (`allegati` names each
+    // as often as it went).
+    std::map<QString, std::unique_ptr<workbook::Workbook>> creaEInvia()
+    {
+        std::map<QString, std::unique_ptr<workbook::Workbook>> libri;
+        SmtpTestServer smtp;
+        EXPECT_GT(smtp.port(), 0) << smtp.error().toStdString();
+        postaDelNegozio();
+        s.modo_invio = 0;
+        trxordMB w(s);
+        w.setTransport(postaInLocale(smtp.port()));
+        premi(w, "Command1");
+        EXPECT_TRUE(attivo(w, "Command3")) << statoFinestra(w).toStdString();
+        premi(w, "Command3");
+        finestra = statoFinestra(w);
+        allegati.clear();
+        for (const QVariantMap &mail : smtp.mails())
+            for (const QVariant &a : mail.value(QStringLiteral("attachments")).toList()) {
+                const QString nome = a.toMap().value(QStringLiteral("name")).toString();
+                allegati << nome;
+                const QString file = arrivati.filePath(nome);
+                QFile f(file);
+                EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                f.write(QByteArray::fromBase64(a.toMap().value(QStringLiteral("data")).toByteArray()));
+                f.close();
+                QString error;
+                libri[nome] = workbook::Workbook::open(file, &error, office);
+                EXPECT_TRUE(libri[nome]) << nome.toStdString() << ": " << error.toStdString();
+            }
+        return libri;
+    }
+
+    // The quantity cell of a flyer's row (column B), as the mail carried it.
+    static QString quantita(const std::map<QString, std::unique_ptr<workbook::Workbook>> &libri,
+                            const QString &nome, const char *foglio, int riga)
+    {
+        const auto l = libri.find(nome);
+        if (l == libri.end() || !l->second || !l->second->sheet(QString::fromLatin1(foglio)))
+            return QStringLiteral("(non inviato)");
+        return valore(l->second->sheet(QString::fromLatin1(foglio)), riga, 2);
+    }
+
     static std::shared_ptr<Office> office;
     SendingState state;
+    QTemporaryDir arrivati;
+    QStringList allegati;
+    QString finestra;
 };
 
 std::shared_ptr<Office> CartelleTest::office;
 
-TEST(Destino, ByOfferKind)
+// Where a line is looked for, by the promotion its order was made from and those its article is
+// on; the line's own offer kind plays no part.
+TEST(Destino, ByTheOrdersPromotionAndThoseOfTheArticle)
 {
+    using Via = Destino::Via;
     struct Caso
     {
-        const char *tipoff, *tipart;
+        const char *nome;
+        const char *ordine;   // the kind of the order's promotion ("": none)
+        bool numero;          // the order keeps its promotion's number
+        const char *articolo; // "sua": on a line of the order's promotion; "altra": of another; "": none
+        const char *tipart;
         Destino atteso;
     } casi[] = {
-        {nullptr, "1", Destino::Normale}, {"", "2", Destino::Normale},  {"L", "1", Destino::Cash},
-        {"l", "3", Destino::Cash},        {"L", "0", Destino::Normale}, {"V", "0", Destino::Gr},
-        {"V", "2", Destino::Gr},          {"X", "1", Destino::Normale},
+        {"ordine normale, articolo di nessuna promozione", "", false, "", "1", {}},
+        {"ordine normale, articolo in promozione", "", false, "altra", "1", {Via::Volantini}},
+        {"ordine cash, riga di nessuna promozione", "L", true, "", "1", {}},
+        {"ordine GR, riga di nessuna promozione", "V", true, "", "2", {}},
+        {"ordine cash, riga della sua promozione", "L", true, "sua", "1", {Via::Promozione}},
+        {"ordine GR, riga della sua promozione", "V", true, "sua", "3", {Via::Promozione}},
+        {"ordine cash, surgelato della sua promozione", "L", true, "sua", "0", {}},
+        {"ordine GR, surgelato della sua promozione", "V", true, "sua", "0", {Via::Promozione}},
+        {"ordine cash, riga dell'altra promozione", "L", true, "altra", "1", {Via::Volantini}},
+        {"ordine GR, riga dell'altra promozione", "V", true, "altra", "1", {Via::Volantini}},
+        {"ordine cash della versione precedente",
+         "L",
+         false,
+         "altra",
+         "1",
+         {Via::Volantini, QStringLiteral("L")}},
+        {"ordine GR della versione precedente",
+         "V",
+         false,
+         "altra",
+         "0",
+         {Via::Volantini, QStringLiteral("V")}},
+        {"ordine GR della versione precedente, riga di nessuna promozione", "V", false, "", "1", {}},
+        {"promozione di un altro tipo", "", true, "sua", "1", {Via::Volantini}},
     };
-    for (const Caso &c : casi) {
-        SelectedLine l;
-        l.tipoff = c.tipoff ? QVariant(QString::fromLatin1(c.tipoff)) : QVariant();
-        l.tipart = QString::fromLatin1(c.tipart);
-        EXPECT_EQ(destino(l), c.atteso) << c.tipoff << " " << c.tipart;
-    }
+    for (const Caso &c : casi)
+        for (const QVariant &tipoff :
+             {QVariant(), QVariant(QStringLiteral("L")), QVariant(QStringLiteral("V"))}) {
+            SCOPED_TRACE(std::string(c.nome) + ", tipoff " + tipoff.toString().toStdString());
+            SelectedLine l;
+            l.tipoff = tipoff;
+            l.tipart = QString::fromLatin1(c.tipart);
+            PromozioniRiga p;
+            p.tipoOrdine = QString::fromLatin1(c.ordine);
+            p.numeroOrdine = c.numero;
+            p.nellaPromozione = qstrcmp(c.articolo, "sua") == 0;
+            p.inPromozione = *c.articolo != 0;
+            const Destino d = destino(l, p);
+            EXPECT_EQ(int(d.via), int(c.atteso.via));
+            EXPECT_EQ(d.primi, c.atteso.primi);
+        }
 }
 
-// Every line lands in exactly one workbook (.xlsx flyers, the order workbook as .xls read back):
-// normal, cash, Gran Risparmio, frozen cash line, a promoted article ordered as normal, the same
-// barcode on two lines summed, an empty A cell never matched; a line that fits nowhere is listed
-// and waits with its order.
+// Every line lands in exactly one workbook (.xlsx flyers, the order workbook as .xls read back): a
+// line of no promotion on the order workbook whatever its offer kind (frozen too), a promoted
+// article on the first flyer that lists it whatever its offer kind (frozen goods past the cash
+// flyer), the lines of one barcode summed, an empty A cell never matched; a line that fits nowhere
+// is listed and waits with its order.
 TEST_F(CartelleTest, EveryLineLandsInOneWorkbookSavedByLibreOffice)
 {
     testa(2024, 1);
@@ -158,12 +354,12 @@ TEST_F(CartelleTest, EveryLineLandsInOneWorkbookSavedByLibreOffice)
     linea(1, 1, 10, eanPasta, QVariant());                                                       // normal
     linea(1, 2, 20, eanRiso, QStringLiteral("L"), QStringLiteral("2"), 3);                       // cash
     linea(1, 3, 30, eanOlio, QStringLiteral("V"), QStringLiteral("0"), 2, QStringLiteral("FR")); // GR
-    linea(2, 1, 40, eanPesce, QStringLiteral("L"), QStringLiteral("0"), 4); // frozen: normal
-    linea(2, 2, 20, eanRiso, QVariant(), QStringLiteral("2"), 5);           // promoted, ordered as normal
+    linea(2, 1, 40, eanPesce, QStringLiteral("L"), QStringLiteral("0"), 4); // in no promotion: normal
+    linea(2, 2, 20, eanRiso, QVariant(), QStringLiteral("2"), 5);           // promoted, no offer kind
     linea(2, 3, 20, eanRiso, QStringLiteral("L"), QStringLiteral("2"), 2);  // same barcode: summed
     linea(9, 1, 50, eanAssente, QStringLiteral("V"), QStringLiteral("1"), 1, QStringLiteral("CT"),
           2023); // in no flyer
-    s.dati.insert(QStringLiteral("locmo"), {{QStringLiteral("articoli"), 20}});
+    inPromozione({20, 30, 50});
     // A number 0 barcode of an article that a flyer's empty A cells must not match.
     testdata::ean(s.dati, QStringLiteral("0000000000000"), 20);
 
@@ -189,14 +385,15 @@ TEST_F(CartelleTest, EveryLineLandsInOneWorkbookSavedByLibreOffice)
     EXPECT_EQ(state.nomi_gr.at(0), QStringLiteral("GR 7.xlsx"));
     ASSERT_EQ(r.nowhere.size(), 1u);
     EXPECT_EQ(r.nowhere.begin()->first, QStringLiteral("2023/9/1"));
-    EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT count(*) FROM promozioni")).toInt(), 2 + 1 + 2 + 1);
+    EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT count(*) FROM promozioni")).toInt(), 2 + 1 + 2 + 2 + 1);
 
-    // The cash flyer: the two cash lines summed on the barcode's row, the rest emptied.
+    // The cash flyer: the three lines of the promoted article summed on the barcode's row, the rest
+    // emptied.
     auto cash = apri(QStringLiteral("volantino cash 12.xlsx"));
     workbook::Sheet *v = cash->sheet(QStringLiteral("volantino"));
-    EXPECT_EQ(valore(v, 4, 2), QStringLiteral("5"));
+    EXPECT_EQ(valore(v, 4, 2), QStringLiteral("10"));
     EXPECT_TRUE(v->cell(5, 2).isEmpty());
-    EXPECT_TRUE(v->cell(6, 2).isEmpty());             // the GR line is not written in the cash flyer
+    EXPECT_TRUE(v->cell(6, 2).isEmpty());             // frozen goods go past the cash flyer
     EXPECT_EQ(valore(v, 1, 2), QStringLiteral("99")); // empty A: untouched
     EXPECT_EQ(valore(v, 2, 2), QStringLiteral("99")); // a heading: untouched
     EXPECT_EQ(valore(v, 3, 4),
@@ -206,7 +403,7 @@ TEST_F(CartelleTest, EveryLineLandsInOneWorkbookSavedByLibreOffice)
     EXPECT_EQ(valore(g, 8, 2), QStringLiteral("2 FR"));
     EXPECT_TRUE(g->cell(9, 2).isEmpty());
 
-    // The order workbook: the three normal lines, in goods-type order, and the totals line.
+    // The order workbook: the two lines of no promotion, in goods-type order, and the totals line.
     auto ordine = apri(QStringLiteral("ordine.xls"));
     workbook::Sheet *o = ordine->sheet(0);
     EXPECT_EQ(o->cell(1, 1).text, QStringLiteral("ORDINE NORMALE DEL  06/03/2024"));
@@ -214,12 +411,12 @@ TEST_F(CartelleTest, EveryLineLandsInOneWorkbookSavedByLibreOffice)
                                       QStringLiteral("SUPERMERCATO ROSSI").leftJustified(35) +
                                       QStringLiteral(" Agente: AGENTE1"));
     QStringList eans;
-    for (int row = 4; row <= 6; ++row)
+    for (int row = 4; row <= 5; ++row)
         eans << o->cell(row, 2).text;
-    EXPECT_EQ(eans, (QStringList{eanPesce, eanPasta, eanRiso}));
+    EXPECT_EQ(eans, (QStringList{eanPesce, eanPasta}));
     EXPECT_EQ(o->cell(4, 5).text, QStringLiteral("SURGELATI"));
-    EXPECT_TRUE(o->cell(7, 2).isEmpty());
-    EXPECT_EQ(o->cell(9, 2).text,
+    EXPECT_TRUE(o->cell(6, 2).isEmpty());
+    EXPECT_EQ(o->cell(8, 2).text,
               QStringLiteral("TOTALE IMPONIBILE ORDINE(Normale+Cash+GR) = €  123,00 TOTALE COLLI = 12"));
 
     // Marking: the lines of the workbooks mailed went, every other line waits with its order.
@@ -230,7 +427,8 @@ TEST_F(CartelleTest, EveryLineLandsInOneWorkbookSavedByLibreOffice)
     EXPECT_EQ(tutte.leftOut, (QSet<LineKey>{{2023, 9, 1}}));
     EXPECT_EQ(ordiniDaMarcare(r, {r.nomefile, r.nomefileE}).leftOut,
               (QSet<LineKey>{{2023, 9, 1}, {2024, 1, 3}}));
-    EXPECT_EQ(ordiniDaMarcare(r, {r.nomefileE}).carried, (QSet<LineKey>{{2024, 1, 2}, {2024, 2, 3}}));
+    EXPECT_EQ(ordiniDaMarcare(r, {r.nomefileE}).carried,
+              (QSet<LineKey>{{2024, 1, 2}, {2024, 2, 2}, {2024, 2, 3}}));
     EXPECT_TRUE(ordiniDaMarcare(r, {}).orders.isEmpty());
 }
 
@@ -246,6 +444,7 @@ TEST_F(CartelleTest, XlsFlyersAndLockedCellsThroughLibreOffice)
     linea(2, 1, 30, eanOlio, QStringLiteral("V"), QStringLiteral("1"), 1);
     testa(2024, 3);
     linea(3, 1, 40, eanPesce, QStringLiteral("V"), QStringLiteral("1"), 1);
+    inPromozione({20, 30, 40});
     QTemporaryDir tmp;
     QString error;
     ASSERT_TRUE(flyer(QStringLiteral("volantino"), {{3, QString()}, {7, eanRiso}, {9, eanRiso}}, {7, 9})
@@ -316,13 +515,15 @@ TEST_F(CartelleTest, AnEmptyFlyerIsNamedAsEmptyAndLeftAloneInALibreOfficeBuild)
     for (const Caso &c : casi) {
         const QString nome = QString::fromLatin1(c.file);
         SCOPED_TRACE(c.file);
-        s.dati.execScript(QStringLiteral("DELETE FROM testa; DELETE FROM movimenti; DELETE FROM locte"));
+        s.dati.execScript(
+            QStringLiteral("DELETE FROM testa; DELETE FROM movimenti; DELETE FROM locte; DELETE FROM locmo"));
         for (const QString &f : QDir(dati()).entryList(QDir::Files))
             QFile::remove(dati() + u'/' + f);
         stato.clear();
         testa(2024, 1);
         linea(1, 1, 10, eanPasta, QVariant());
         linea(1, 2, 20, eanRiso, c.gr ? QStringLiteral("V") : QStringLiteral("L"));
+        inPromozione({20});
         const QString percorso = dati() + u'/' + nome;
         {
             QFile vuoto(percorso);
@@ -399,6 +600,8 @@ TEST_F(CartelleTest, FiveFlyersTakeOneLibreOfficeRun)
     }
     {
         Transaction tx(s.dati);
+        for (int art = 0; art < 600; art += 2)
+            inPromozione({art});
         for (int o = 1; o <= 20; ++o) {
             testa(2024, o);
             for (int l = 1; l <= 100; ++l) {
@@ -425,6 +628,7 @@ TEST_F(CartelleTest, GrBarcodeOnALockedRowThenAnUnlockedOneFillsTheUnlockedOneWi
 {
     testa(2024, 1);
     linea(1, 1, 30, eanOlio, QStringLiteral("V"), QStringLiteral("1"), 4);
+    inPromozione({30});
     scrivi(QStringLiteral("gr1.xlsx"),
            flyer(QStringLiteral("PRODOTTI GR"), {{11, eanOlio}, {13, eanOlio}, {15, eanPasta}}, {11}));
     gr(QStringLiteral("gr1.xlsx"));
@@ -451,6 +655,7 @@ TEST_F(CartelleTest, StepsPlaceEachLineOrSayWhyNotBeforeAnythingIsWritten)
     linea(1, 2, 20, eanRiso, QStringLiteral("L"), QStringLiteral("2"), 2, QStringLiteral("FR"));
     linea(1, 3, 30, eanOlio, QStringLiteral("V"), QStringLiteral("1"), 4);
     linea(1, 4, 10, eanPasta, QVariant());
+    inPromozione({20, 30});
     scrivi(QStringLiteral("volantino cash 3.xlsx"), flyer(QStringLiteral("volantino"), {{7, eanRiso}}));
     scrivi(QStringLiteral("gr1.xlsx"), flyer(QStringLiteral("Foglio1"), {{8, eanOlio}}));
     gr(QStringLiteral("gr1.xlsx"));
@@ -469,6 +674,12 @@ TEST_F(CartelleTest, StepsPlaceEachLineOrSayWhyNotBeforeAnythingIsWritten)
                                QDir::toNativeSeparators(dati() + QStringLiteral("/gr1.xlsx")) +
                                QStringLiteral(" senza il foglio PRODOTTI GR")))
         << stato.join(u'\n').toStdString();
+    // Each named with what the clerk can do.
+    EXPECT_TRUE(
+        stato.contains(QStringLiteral("Riga non inviata: ordine 1/2024 riga 3 articolo 30 - volantino "
+                                      "gr1.xlsx non leggibile: metterne nella cartella dati uno "
+                                      "leggibile e creare di nuovo i file")))
+        << stato.join(u'\n').toStdString();
     ASSERT_EQ(c.volantini().size(), 2u);
     const auto riga = c.volantini().front().scritte.find(7);
     ASSERT_NE(riga, c.volantini().front().scritte.end());
@@ -486,6 +697,7 @@ TEST_F(CartelleTest, TwoFlyersWhoseNamesDifferOnlyInCaseAreNamedAndNeitherFilled
 {
     testa(2024, 1);
     linea(1, 1, 20, eanRiso, QStringLiteral("L"), QStringLiteral("2"), 3);
+    inPromozione({20});
     scrivi(QStringLiteral("volantino cash 3.xls"), flyer(QStringLiteral("volantino"), {{7, eanRiso}}));
     scrivi(QStringLiteral("VOLANTINO CASH 3.xls"),
            flyer(QStringLiteral("volantino"), {{7, eanRiso}, {8, eanOlio}}));
@@ -522,6 +734,7 @@ TEST_F(CartelleTest, AnXlsFlyerThatCannotBeCopiedForTheConversionIsNamed)
         GTEST_SKIP() << disco.error().toStdString();
     testa(2024, 1);
     linea(1, 1, 20, eanRiso, QStringLiteral("L"), QStringLiteral("2"), 3);
+    inPromozione({20});
     scrivi(QStringLiteral("volantino cash 3.xls"), flyer(QStringLiteral("volantino"), {{7, eanRiso}}));
     const QString volantino = dati() + QStringLiteral("/volantino cash 3.xls");
     const QByteArray prima = leggiFile(volantino);
@@ -553,62 +766,17 @@ TEST_F(CartelleTest, AnXlsFlyerThatCannotBeCopiedForTheConversionIsNamed)
 TEST_F(CartelleTest, APromotionLineGoesOnTheFlyerOfThePromotionItWasOrderedFrom)
 {
     const QString caffe = QStringLiteral("8005555555555");
-    const auto offerta = [&caffe](qint32 numero, const char *tipo, const QString &nome) {
-        promozioni::RigaOfferta r = testdata::offerta(2024, numero, 50, caffe.toLongLong());
-        r.dataPromozione = QStringLiteral("01/03/24");
-        r.descrizione = QStringLiteral("CAFFÈ");
-        r.imballo = 6;
-        r.iva = QStringLiteral("22");
-        r.costo = 3000;
-        r.inizio = QStringLiteral("04/03/24");
-        r.fine = QStringLiteral("17/03/24");
-        r.tipo = QString::fromLatin1(tipo);
-        r.pubblico = 4990;
-        r.nome = nome;
-        return promozioni::scriviOfferta(r);
-    };
-    const QString cash = offerta(62, "L", QStringLiteral("VOLANTINO 62"));
-    const QString gr63 = offerta(63, "V", QStringLiteral("gr63.xlsx"));
-    testdata::articolo(s.dati, {50, QStringLiteral("CAFFÈ"), QStringLiteral("CT"), 6, 3, 22});
-    testdata::ean(s.dati, caffe, 50);
     scrivi(QStringLiteral("volantino cash 3.xlsx"), flyer(QStringLiteral("volantino"), {{7, caffe}}));
     scrivi(QStringLiteral("GR63.XLSX"), flyer(QStringLiteral("PRODOTTI GR"), {{8, caffe}}));
-    // The shop takes part in both.
-    const qint64 negozio = s.dati.scalar(QStringLiteral("SELECT codfat FROM clienti WHERE codcliente = 1"))
-                               .toString()
-                               .trimmed()
-                               .toLongLong();
-    QByteArray partecipa;
-    for (const int numero : {62, 63})
-        partecipa += QStringLiteral("2024%1%2S\r\n")
-                         .arg(numero, 5, 10, QChar(u'0'))
-                         .arg(negozio, 6, 10, QChar(u'0'))
-                         .toLatin1();
-    for (const QStringList &righe : {QStringList{cash, gr63}, QStringList{gr63, cash}}) {
-        s.dati.exec(QStringLiteral("DELETE FROM movimenti"));
-        s.dati.exec(QStringLiteral("DELETE FROM testa"));
-        const QString offerte = dati() + QStringLiteral("/voriradura.txt");
-        const QString adesioni = dati() + QStringLiteral("/darurazavev.txt");
-        for (const auto &[file, testo] :
-             {std::pair{offerte, textfile::toCp1252(righe.join(QStringLiteral("\r\n")) + "\r\n")},
-              std::pair{adesioni, partecipa}}) {
-            QFile f(file);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(testo);
-        }
-        double ricarico = 0;
-        const promozioni::EsitoImport e = promozioni::elabora(s.dati, offerte, adesioni, ricarico, s.today());
-        ASSERT_EQ(e.importate, 2) << e.messaggioScarti(offerte).toStdString();
+    const Offerta cash{62, "L", QStringLiteral("VOLANTINO 62"), 50, caffe, QStringLiteral("CAFFÈ")};
+    const Offerta gr63{63, "V", QStringLiteral("gr63.xlsx"), 50, caffe, QStringLiteral("CAFFÈ")};
+    for (const std::vector<Offerta> &righe : {std::vector{cash, gr63}, std::vector{gr63, cash}}) {
+        SCOPED_TRACE(righe.front().numero);
+        s.dati.execScript(QStringLiteral("DELETE FROM movimenti; DELETE FROM testa"));
+        ASSERT_NO_FATAL_FAILURE(importaOfferte(righe));
         // Ordered from each: 4 cartons from the cash promotion, 3 from the GR one.
-        std::map<qint32, qint32> ordini;
-        for (const auto &[numero, quanti] : {std::pair{62, 4}, std::pair{63, 3}}) {
-            s.dati.exec(QStringLiteral("UPDATE locmo SET sel = ? WHERE bnumer = ?"), {quanti, numero});
-            const auto o = promozioni::creo_off(s.dati, {2024, numero, 0, 0}, {}, QDate(2024, 3, 5));
-            ASSERT_TRUE(o);
-            ordini[numero] = o->numero;
-            orders::totalizza(s.dati, o->anno, o->numero, orders::TotalMode::Full);
-        }
-        s.dati.exec(QStringLiteral("UPDATE testa SET sel = 'X'"));
+        const qint32 daCash = ordineDa(62, 4);
+        const qint32 daGr = ordineDa(63, 3);
 
         CostruzioneCartelle c(s, state, {QStringLiteral("06/03/2024"), QString(), QString()}, raccogli(),
                               office);
@@ -619,11 +787,192 @@ TEST_F(CartelleTest, APromotionLineGoesOnTheFlyerOfThePromotionItWasOrderedFrom)
             for (const auto &[riga, q] : v.scritte)
                 for (const LineKey &k : q.linee)
                     dove[QStringLiteral("%1 x%2").arg(k.numero).arg(q.colli)] = v.nome;
-        EXPECT_EQ(dove,
-                  (std::map<QString, QString>{
-                      {QStringLiteral("%1 x4").arg(ordini[62]), QStringLiteral("volantino cash 3.xlsx")},
-                      {QStringLiteral("%1 x3").arg(ordini[63]), QStringLiteral("GR63.XLSX")}}))
-            << righe.first().toStdString();
+        EXPECT_EQ(dove, (std::map<QString, QString>{
+                            {QStringLiteral("%1 x4").arg(daCash), QStringLiteral("volantino cash 3.xlsx")},
+                            {QStringLiteral("%1 x3").arg(daGr), QStringLiteral("GR63.XLSX")}}));
         stato.clear();
     }
+}
+
+// A cash promotion's order and a GR promotion's order, each with a normal article added (quick
+// entry) and an article of the other promotion: sent by mail, the mailed forms carry each line
+// once: the promotion's own lines on its form, the other promotion's article where the look-up in
+// every flyer puts it (the cash flyer first), the normal lines in "ordine.xls"; every line goes,
+// both orders are sent.
+TEST_F(CartelleTest, LinesOfNoPromotionAndOfTheOtherPromotionGoWhereTheyBelongLibreOffice)
+{
+    const QString caffe = QStringLiteral("8005555555555"), tonno = QStringLiteral("8007777777777");
+    scrivi(QStringLiteral("volantino cash 3.xlsx"), flyer(QStringLiteral("volantino"), {{7, caffe}}));
+    scrivi(QStringLiteral("gr63.xlsx"), flyer(QStringLiteral("PRODOTTI GR"), {{8, tonno}}));
+    ASSERT_NO_FATAL_FAILURE(
+        importaOfferte({{62, "L", QStringLiteral("VOLANTINO 62"), 50, caffe, QStringLiteral("CAFFÈ")},
+                        {63, "V", QStringLiteral("gr63.xlsx"), 70, tonno, QStringLiteral("TONNO")}}));
+    testdata::articolo(s.dati, {10, QStringLiteral("PASTA"), QStringLiteral("CT"), 6, 1, 22});
+    testdata::ean(s.dati, eanPasta, 10);
+    const qint32 daCash = ordineDa(62, 4);
+    ASSERT_NO_FATAL_FAILURE(aggiungi(daCash, 10, eanPasta, 2));
+    ASSERT_NO_FATAL_FAILURE(aggiungi(daCash, 70, tonno, 3));
+    const qint32 daGr = ordineDa(63, 5);
+    ASSERT_NO_FATAL_FAILURE(aggiungi(daGr, 10, eanPasta, 7));
+    ASSERT_NO_FATAL_FAILURE(aggiungi(daGr, 50, caffe, 6));
+
+    const auto libri = creaEInvia();
+    EXPECT_EQ(allegati, (QStringList{QStringLiteral("ordine.xls"), QStringLiteral("volantino cash 3.xlsx"),
+                                     QStringLiteral("gr63.xlsx")}))
+        << finestra.toStdString();
+    EXPECT_EQ(quantita(libri, QStringLiteral("volantino cash 3.xlsx"), "volantino", 7), QStringLiteral("10"));
+    EXPECT_EQ(quantita(libri, QStringLiteral("gr63.xlsx"), "PRODOTTI GR", 8), QStringLiteral("8"));
+    ASSERT_TRUE(libri.count(QStringLiteral("ordine.xls")) && libri.at(QStringLiteral("ordine.xls")));
+    workbook::Sheet *o = libri.at(QStringLiteral("ordine.xls"))->sheet(0);
+    QStringList normali;
+    for (int row = 4; row <= 5; ++row)
+        normali << o->cell(row, 2).text + u' ' + valore(o, row, 1);
+    normali.sort();
+    EXPECT_EQ(normali, (QStringList{eanPasta + QStringLiteral(" 2"), eanPasta + QStringLiteral(" 7")}));
+    EXPECT_TRUE(o->cell(6, 2).isEmpty());
+    EXPECT_FALSE(finestra.contains(QStringLiteral("Riga non inviata"))) << finestra.toStdString();
+    EXPECT_TRUE(finestra.contains(QStringLiteral("TUTTI GLI ORDINI SONO STATI INVIATI.")))
+        << finestra.toStdString();
+    for (const qint32 numero : {daCash, daGr}) {
+        EXPECT_EQ(leggiTesta(2024, numero).value(0).toString(), QStringLiteral("T")) << numero;
+        EXPECT_EQ(righeInviate(2024, numero), 3) << numero;
+    }
+}
+
+// FUSILLI is in GR promotions 82 and 83, each with its own form. Ordered from each, each order's
+// line goes on its own promotion's form; a normal order's line and an order of the previous
+// version (its kind kept, not its number) go on the first GR form that lists it. Mailed, each form
+// carries its own quantities.
+TEST_F(CartelleTest, TwoGrPromotionsSharingAnArticleEachTakeTheirOwnLinesLibreOffice)
+{
+    const QString fusilli = QStringLiteral("8009000000009");
+    scrivi(QStringLiteral("gr82.xlsx"), flyer(QStringLiteral("PRODOTTI GR"), {{8, fusilli}}));
+    scrivi(QStringLiteral("gr83.xlsx"), flyer(QStringLiteral("PRODOTTI GR"), {{8, fusilli}}));
+    ASSERT_NO_FATAL_FAILURE(
+        importaOfferte({{82, "V", QStringLiteral("gr82.xlsx"), 9, fusilli, QStringLiteral("FUSILLI")},
+                        {83, "V", QStringLiteral("gr83.xlsx"), 9, fusilli, QStringLiteral("FUSILLI")}}));
+    const qint32 da82 = ordineDa(82, 2);
+    const qint32 da83 = ordineDa(83, 3);
+    testa(2024, 50);
+    ASSERT_NO_FATAL_FAILURE(aggiungi(50, 9, fusilli, 4));
+    testa(2024, 51);
+    s.dati.exec(QStringLiteral("UPDATE testa SET ordine_tipo = 'VUDU ZEZOZUDEV' WHERE numero = 51"));
+    ASSERT_NO_FATAL_FAILURE(aggiungi(51, 9, fusilli, 1));
+
+    const auto libri = creaEInvia();
+    EXPECT_EQ(allegati, (QStringList{QStringLiteral("gr82.xlsx"), QStringLiteral("gr83.xlsx")}))
+        << finestra.toStdString();
+    EXPECT_EQ(quantita(libri, QStringLiteral("gr82.xlsx"), "PRODOTTI GR", 8), QStringLiteral("7"));
+    EXPECT_EQ(quantita(libri, QStringLiteral("gr83.xlsx"), "PRODOTTI GR", 8), QStringLiteral("3"));
+    for (const qint32 numero : {da82, da83, 50, 51})
+        EXPECT_EQ(leggiTesta(2024, numero).value(0).toString(), QStringLiteral("T")) << numero;
+}
+
+// Two GR promotions naming one workbook, by the same name or in another case, a form saved as
+// .xls by LibreOffice: one slot, filled once with both promotions' lines, mailed once; both orders
+// are sent with their quantities on it.
+TEST_F(CartelleTest, TwoOffersNamingOneWorkbookShareItsSlotLibreOffice)
+{
+    const QString fusilli = QStringLiteral("8009000000009"), penne = QStringLiteral("8009000000016");
+    QTemporaryDir tmp;
+    QString error;
+    ASSERT_TRUE(flyer(QStringLiteral("PRODOTTI GR"), {{8, fusilli}, {9, penne}})
+                    .write(tmp.filePath(QStringLiteral("gr8.xlsx")), &error));
+    for (const char *seconda : {"gr8.xls", "GR8.XLS"}) {
+        SCOPED_TRACE(seconda);
+        s.dati.execScript(QStringLiteral("DELETE FROM movimenti; DELETE FROM testa"));
+        ASSERT_TRUE(office->convert({tmp.filePath(QStringLiteral("gr8.xlsx"))},
+                                    QStringLiteral("xls:MS Excel 97"), dati(), &error))
+            << error.toStdString();
+        ASSERT_NO_FATAL_FAILURE(
+            importaOfferte({{82, "V", QStringLiteral("gr8.xls"), 9, fusilli, QStringLiteral("FUSILLI")},
+                            {83, "V", QString::fromLatin1(seconda), 11, penne, QStringLiteral("PENNE")}}));
+        const qint32 da82 = ordineDa(82, 2);
+        const qint32 da83 = ordineDa(83, 3);
+
+        const auto libri = creaEInvia();
+        EXPECT_EQ(allegati, QStringList{QStringLiteral("gr8.xls")}) << finestra.toStdString();
+        EXPECT_EQ(quantita(libri, QStringLiteral("gr8.xls"), "PRODOTTI GR", 8), QStringLiteral("2"));
+        EXPECT_EQ(quantita(libri, QStringLiteral("gr8.xls"), "PRODOTTI GR", 9), QStringLiteral("3"));
+        EXPECT_TRUE(
+            finestra.contains(QStringLiteral("Volantino GR gr8.xls per le promozioni 82/2024 e 83/2024")))
+            << finestra.toStdString();
+        for (const qint32 numero : {da82, da83}) {
+            EXPECT_EQ(leggiTesta(2024, numero).value(0).toString(), QStringLiteral("T")) << numero;
+            EXPECT_EQ(righeInviate(2024, numero), 1) << numero;
+        }
+    }
+}
+
+// A GR promotion naming the cash flyer's file (in another case): named, and its line left out with
+// why and what the clerk can do, before anything is written; the cash flyer is read once, as the
+// cash one, and its own line goes on it.
+TEST_F(CartelleTest, AGrPromotionNamingTheCashFlyerIsNamedAndLeftOut)
+{
+    testa(2024, 5);
+    s.dati.exec(QStringLiteral("UPDATE testa SET ordine_tipo = 'VUDU ZEZOZUDEV', anno_promozione = 2024, "
+                               "numero_promozione = 83 WHERE numero = 5"));
+    linea(5, 1, 30, eanOlio, QStringLiteral("V"));
+    linea(5, 2, 20, eanRiso, QStringLiteral("L"));
+    gr(QStringLiteral("VOLANTINO CASH 3.XLSX"), 83);
+    inPromozione({30}, 83);
+    inPromozione({20}, 62);
+    scrivi(QStringLiteral("volantino cash 3.xlsx"),
+           flyer(QStringLiteral("volantino"), {{7, eanRiso}, {8, eanOlio}}));
+    const QByteArray prima = leggiFile(dati() + QStringLiteral("/volantino cash 3.xlsx"));
+
+    CostruzioneCartelle c(s, state, {QStringLiteral("06/03/2024"), QString(), QString()}, raccogli(), office);
+    ASSERT_TRUE(finoAlleRighe(c));
+    const QString motivo =
+        QStringLiteral("il volantino VOLANTINO CASH 3.XLSX della promozione 83/2024 è il file "
+                       "del volantino Cash");
+    EXPECT_EQ(c.risultato().nowhere, (std::map<QString, QString>{{QStringLiteral("2024/5/1"), motivo}}));
+    EXPECT_TRUE(stato.contains(QStringLiteral("Riga non inviata: ordine 5/2024 riga 1 articolo 30 - ") +
+                               motivo + QStringLiteral(": togliere la riga dall'ordine")))
+        << stato.join(u'\n').toStdString();
+    EXPECT_TRUE(stato.contains(QStringLiteral(" Attenzione ... File ") +
+                               QDir::toNativeSeparators(dati() + QStringLiteral("/VOLANTINO CASH 3.XLSX")) +
+                               QStringLiteral(" è il volantino Cash: non compilato come volantino GR")))
+        << stato.join(u'\n').toStdString();
+    ASSERT_EQ(c.volantini().size(), 1u);
+    EXPECT_EQ(c.volantini().front().scritte.size(), 1u);
+    EXPECT_TRUE(c.volantini().front().scritte.count(7));
+    EXPECT_EQ(leggiFile(dati() + QStringLiteral("/volantino cash 3.xlsx")), prima);
+}
+
+// Two GR promotions naming one workbook by two names (a link to it): one slot, both promotions'
+// lines on its rows; a promotion naming the link to the cash flyer is left out as naming the cash
+// flyer itself.
+TEST_F(CartelleTest, AWorkbookUnderTwoNamesTakesOneSlot)
+{
+    for (const auto &[numero, nome] :
+         {std::pair{82, "gr8.xlsx"}, std::pair{83, "collegamento.xlsx"}, std::pair{84, "cash.xlsx"}}) {
+        testa(2024, numero);
+        s.dati.exec(
+            QStringLiteral("UPDATE testa SET anno_promozione = 2024, numero_promozione = ? WHERE numero = ?"),
+            {numero, numero});
+        gr(QString::fromLatin1(nome), numero);
+        inPromozione({numero}, numero);
+    }
+    linea(82, 1, 82, eanPasta, QStringLiteral("V"), QStringLiteral("1"), 2);
+    linea(83, 1, 83, eanRiso, QStringLiteral("V"), QStringLiteral("1"), 3);
+    linea(84, 1, 84, eanPesce, QStringLiteral("V"), QStringLiteral("1"), 4);
+    scrivi(QStringLiteral("gr8.xlsx"), flyer(QStringLiteral("PRODOTTI GR"), {{8, eanPasta}, {9, eanRiso}}));
+    scrivi(QStringLiteral("volantino cash 3.xlsx"), flyer(QStringLiteral("volantino"), {{7, eanPesce}}));
+    ASSERT_TRUE(
+        QFile::link(dati() + QStringLiteral("/gr8.xlsx"), dati() + QStringLiteral("/collegamento.xlsx")));
+    ASSERT_TRUE(QFile::link(dati() + QStringLiteral("/volantino cash 3.xlsx"),
+                            dati() + QStringLiteral("/cash.xlsx")));
+
+    CostruzioneCartelle c(s, state, {QStringLiteral("06/03/2024"), QString(), QString()}, raccogli(), office);
+    ASSERT_TRUE(finoAlleRighe(c));
+    ASSERT_EQ(c.volantini().size(), 2u) << stato.join(u'\n').toStdString();
+    const Volantino &v = c.volantini().back();
+    EXPECT_EQ(v.nome, QStringLiteral("gr8.xlsx"));
+    EXPECT_EQ(v.promozioni, (QList<ChiavePromozione>{{2024, 82}, {2024, 83}}));
+    ASSERT_EQ(v.scritte.size(), 2u);
+    EXPECT_EQ(v.scritte.at(8).linee, QList<LineKey>{(LineKey{2024, 82, 1})});
+    EXPECT_EQ(v.scritte.at(9).linee, QList<LineKey>{(LineKey{2024, 83, 1})});
+    EXPECT_EQ(c.risultato().nowhere.count(QStringLiteral("2024/84/1")), 1u);
+    EXPECT_TRUE(c.volantini().front().scritte.empty());
 }

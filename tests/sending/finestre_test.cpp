@@ -655,6 +655,7 @@ TEST_F(FinestreTest, WorkbookWindowBuildsWithLibreOfficeAndMailsTheWorkbooks)
     r.totrig = 1;
     r.quantita = 6;
     riga(r);
+    s.dati.insert(QStringLiteral("locmo"), {{QStringLiteral("articoli"), QStringLiteral("200")}});
     QString error;
     ASSERT_TRUE(flyer(QStringLiteral("volantino"), {{9, QStringLiteral("8005555555555")}})
                     .write(s.local(QStringLiteral("C:\\tarvek\\volantino cash 3.xlsx")), &error));
@@ -831,8 +832,8 @@ TEST_F(FinestreTest, OneInterrompiEndsTheWorkbookBuildWithLibreOffice)
     EXPECT_EQ(testo(w, "nomefileE"), QString());
 }
 
-// The workbook-only window on the shop's own SMTP port: a line that fits no workbook (an offer
-// "V" line with no Gran Risparmio workbook) waits, with its order, while the normal lines of that
+// The workbook-only window on the shop's own SMTP port: a line that fits no workbook (a promoted
+// article whose Gran Risparmio workbook is missing) waits, with its order, while the normal lines of that
 // order are flagged as they went in "ordine.xls"; the status counts what waits and never says
 // that everything went. A second sending carries none of the first's lines.
 TEST_F(FinestreTest, WorkbookWindowSendsEachLineOnceLibreOffice)
@@ -853,6 +854,7 @@ TEST_F(FinestreTest, WorkbookWindowSendsEachLineOnceLibreOffice)
     r.eanrig = QStringLiteral("8003333333333");
     r.tipoff = QStringLiteral("V");
     riga(r);
+    s.dati.insert(QStringLiteral("locmo"), {{QStringLiteral("articoli"), QStringLiteral("300")}});
     testa(2024, 5);
     r.numero = 5;
     r.bns = 1;

@@ -1488,8 +1488,8 @@ TEST_F(InterruzioneTest, ASentFileWithACaseTwinGoesInNeitherSpelling)
 }
 
 // The server renames the passing file and the line drops before its reply: the file is read back
-// whole under its name, so it arrived: the orders are marked at once, no failure is told (no refused
-// rename, no advice to upload directly), no record stays, and nothing goes twice.
+// whole under its name on a new connection, so it arrived: the orders are marked at once, no failure
+// is told (no refused rename, no advice to upload directly), no record stays, and nothing goes twice.
 TEST_F(InterruzioneTest, ALineLostAfterTheRenameIsNoRefusedRename)
 {
     FtpTestServer ftp(false, 0, true, 0, FtpTestServer::RinominaSenzaRisposta);
@@ -1498,9 +1498,7 @@ TEST_F(InterruzioneTest, ALineLostAfterTheRenameIsNoRefusedRename)
     premi(*w, "Command3");
     const QString detto = ts.shown().join('|');
     EXPECT_EQ(ts.shown(), QStringList{QStringLiteral("L'ordine è stato  trasmesso con successo ")});
-    EXPECT_TRUE(
-        statoFinestra(*w).contains(QStringLiteral("La risposta del server non è arrivata, ma il file ") +
-                                   primoNome + QStringLiteral(" è sul server intero")))
+    EXPECT_TRUE(rigaDiStato(statoFinestra(*w), QStringLiteral("TUTTI GLI ORDINI SONO STATI INVIATI.")))
         << statoFinestra(*w).toStdString();
     EXPECT_EQ(sulServer(ftp), QStringList{primoNome});
     EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
@@ -2112,79 +2110,279 @@ TEST_F(InterruzioneTest, EveryRecordThatCannotBeReadIsTheClerksQuestion)
     }
 }
 
+// An earlier file under the name a road's file takes on the server, and the server's answers
+// around it, scripted while one pair of loopback servers runs for a whole table.
+class NomeSulServerTest : public InterruzioneTest
+{
+protected:
+    void SetUp() override
+    {
+        InterruzioneTest::SetUp();
+        ASSERT_GT(ftp.port(), 0) << ftp.error().toStdString();
+        ASSERT_GT(smtp.port(), 0) << smtp.error().toStdString();
+    }
+
+    // What a sending left.
+    struct Lasciato
+    {
+        QString detto;     // the boxes the clerk read
+        QString stato;     // the window's status box
+        QString cartella;  // the road's folder on the server
+        QString nome;      // the name the road's file takes there
+        QByteArray file;   // what the road uploads, as built: the order file, or the mail's copy
+        QStringList nuovi; // the files of that folder, but the earlier one
+    };
+
+    // The road's window on the loopback servers (its uploads under their own name at once when
+    // diretto), the orders built again and the server's folders emptied; with `precedente`, an earlier
+    // file under the name the road's file takes (for the mail, the copy's: XXX, the shop's code, the
+    // window's order when it sends, the last it built: 2; the minute); then "Invia", the FTP and the
+    // mail server answering as scripted.
+    Lasciato inviaCon(const Strada &strada, bool diretto, const QStringList &risposte,
+                      const QStringList &posta = {}, bool precedente = true)
+    {
+        ftp.rispondi({});
+        smtp.rispondi({});
+        // A record a row before left (and said so) does not ask this one's clerk.
+        QFile::remove(percorsoInvioInCorso(s));
+        Lasciato l;
+        const std::unique_ptr<FinestraInvio> w = costruito(strada, ftp, smtp, diretto);
+        const bool perFtp = strada.modo >= 3;
+        l.cartella = ftp.folder() + (strada.modo == 4   ? QStringLiteral("/tarvek.it/AGENTI/AGENTE1/")
+                                     : strada.modo == 3 ? QStringLiteral("/tarvek.it/tarvek/")
+                                                        : QStringLiteral("/tarvek.it/clienti/ordini/"));
+        for (const QString &f : QDir(l.cartella).entryList(QDir::Files))
+            QFile::remove(l.cartella + f);
+        const QFileInfoList costruiti =
+            QDir(s.local(QStringLiteral("C:\\tarvek\\")))
+                .entryInfoList({QStringLiteral("ORD*.TXT")}, QDir::Files, QDir::Time);
+        if (perFtp && costruiti.isEmpty())
+            return l;
+        l.nome = perFtp ? remoteOrderName(costruiti.first().fileName())
+                        : orderFileName(OrderFileKind::Xxx, 1234, 2, s.now());
+        if (precedente)
+            posaFile(l.cartella + l.nome, "di un invio precedente");
+        ftp.rispondi(risposte);
+        smtp.rispondi(posta);
+        ts.messages().clear();
+        premi(*w, "Command3");
+        ftp.rispondi({});
+        smtp.rispondi({});
+        l.detto = ts.shown().join(u'|');
+        l.stato = statoFinestra(*w);
+        l.file = leggiFile(perFtp ? costruiti.first().filePath()
+                                  : s.local(QStringLiteral("C:\\tarvek\\") + l.nome));
+        l.nuovi = QDir(l.cartella).entryList(QDir::Files);
+        if (precedente)
+            l.nuovi.removeOne(l.nome);
+        return l;
+    }
+
+    // The table of a road over every listing and every answer to SIZE (see below).
+    void nessunFileSostituito(const Strada &strada);
+
+    FtpTestServer ftp;
+    SmtpTestServer smtp;
+};
+
 // A file of the same name already on the server (an order of the same minute not yet collected),
-// and a listing that is no plain answer. A listing the server did not give (450 "Try again later.",
-// a cut line) is no empty folder: the file does not go, the server's words are shown, nothing is
-// marked by it. One that says the folder is empty (450 "No files found.", 226 with no names) lets
-// the file go, under the next free name: the name itself is asked first. Either way the earlier file
-// keeps its bytes, on every road that uploads, under its passing name or its own.
-TEST_F(InterruzioneTest, AListingThatIsNoAnswerNeverReplacesAnEarlierFile)
+// with every answer of a listing and of SIZE, on a road that uploads, under its passing name and its
+// own. A listing not given (450 "Try again later.", 550, a cut line) is no empty folder: nothing
+// goes, the server's words are told. A listing given (the names, 226 with none, 450 "No files
+// found.") may leave the file out: each name is asked for by itself, and a refused SIZE says
+// nothing of it (the server's MDTM does); the file goes under the next free minute. A line cut
+// while asking sends nothing. Whatever the answers, the earlier file keeps its bytes and nothing is
+// marked that did not go; a mail went all the same, and its copy's failure says so.
+void NomeSulServerTest::nessunFileSostituito(const Strada &strada)
 {
     const struct
     {
         const char *nome;
-        QStringList risposte; // the server's answers (FtpTestServer)
-        int limiti;
-        QString parole; // in what the clerk reads; empty: the file goes
+        QString risposta; // FtpTestServer's answer to every listing; empty: the names
+        QString parole;   // in what the clerk reads of a listing not given; empty: given
     } elenchi[] = {
-        {"450 Try again later",
-         {QStringLiteral("LIST=450 Try again later.")},
-         0,
+        {"226 con i nomi", {}, {}},
+        {"226 vuoto", QStringLiteral("LIST=EMPTY"), {}},
+        {"450 No files found", QStringLiteral("LIST=450 No files found."), {}},
+        {"450 Try again later", QStringLiteral("LIST=450 Try again later."),
          QStringLiteral("\"450 Try again later.\"")},
-        {"linea tagliata", {QStringLiteral("LIST=CUT")}, 0, QStringLiteral("si è interrotto")},
-        {"450 No files found", {QStringLiteral("LIST=450 No files found.")}, 0, {}},
-        {"226 vuoto", {}, FtpTestServer::SenzaElenco, {}},
+        {"550", QStringLiteral("LIST=550 Permission denied."), QStringLiteral("\"550 Permission denied.\"")},
+        {"linea tagliata", QStringLiteral("LIST=CUT"), QStringLiteral("si è interrotto")},
     };
-    const QString precedente = QStringLiteral("di un invio precedente");
-    for (const Strada &strada : strade) {
-        const bool perFtp = strada.modo >= 3;
-        if (!perFtp && (strada.modo != 0 || strada.soloPdf))
-            continue;
-        for (const bool diretto : {false, true}) {
-            if (strada.diretto && !diretto)
-                continue;
-            for (const auto &e : elenchi) {
-                SCOPED_TRACE(std::string(strada.nome) + (diretto ? ", direct_upload" : "") + ", " + e.nome);
-                FtpTestServer ftp(false, 0, true, 0, e.limiti, e.risposte);
-                SmtpTestServer smtp;
-                ASSERT_GT(ftp.port(), 0) << ftp.error().toStdString();
-                const std::unique_ptr<FinestraInvio> w = costruito(strada, ftp, smtp, diretto);
-                // The file just built; on the server, under the name it would take, an earlier one.
-                QFileInfoList costruiti =
-                    QDir(s.local(QStringLiteral("C:\\tarvek\\")))
-                        .entryInfoList({QStringLiteral("ORD*.TXT")}, QDir::Files, QDir::Time);
-                ASSERT_FALSE(costruiti.isEmpty());
-                const QString locale = costruiti.first().filePath();
-                const QString cartella = strada.modo == 4   ? QStringLiteral("/tarvek.it/AGENTI/AGENTE1/")
-                                         : strada.modo == 3 ? QStringLiteral("/tarvek.it/tarvek/")
-                                                            : QStringLiteral("/tarvek.it/clienti/ordini/");
-                const QString nome =
-                    perFtp ? remoteOrderName(costruiti.first().fileName()) : costruiti.first().fileName();
-                ASSERT_TRUE(QDir(ftp.folder()).mkpath(cartella.mid(1)));
-                posaFile(ftp.folder() + cartella + nome, precedente.toUtf8());
-                ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
-                premi(*w, "Command3");
-
-                const QString detto = ts.shown().join('|');
-                const bool va = e.parole.isEmpty();
-                EXPECT_EQ(leggiFile(ftp.folder() + cartella + nome), precedente.toUtf8());
-                QStringList lassu = QDir(ftp.folder() + cartella).entryList(QDir::Files);
-                lassu.removeOne(nome);
-                ASSERT_EQ(lassu.size(), va ? 1 : 0) << lassu.join(' ').toStdString() << detto.toStdString();
-                // The order file as built; the mail's copy as the mailing wrote it.
-                if (va && perFtp)
-                    EXPECT_EQ(leggiFile(ftp.folder() + cartella + lassu.first()), leggiFile(locale));
-                else if (va)
-                    EXPECT_FALSE(leggiFile(ftp.folder() + cartella + lassu.first()).isEmpty());
-                else
-                    EXPECT_TRUE(detto.contains(e.parole)) << detto.toStdString();
-                // By FTP the upload is the sending; a mail's copy marks nothing of its own.
+    const struct
+    {
+        const char *nome;
+        QString risposta; // to SIZE; empty: the server's own
+    } dimensioni[] = {
+        {"SIZE risposto", {}},
+        {"SIZE 500", QStringLiteral("SIZE=500 Unknown command.")},
+        {"SIZE 502", QStringLiteral("SIZE=502 Command not implemented.")},
+        {"SIZE 550", QStringLiteral("SIZE=550 No such file or directory.")},
+        {"SIZE 450", QStringLiteral("SIZE=450 File busy.")},
+        {"SIZE tagliato", QStringLiteral("SIZE=CUT")},
+    };
+    const bool perFtp = strada.modo >= 3;
+    for (const bool diretto : {false, true}) {
+        for (const auto &e : elenchi) {
+            for (const auto &d : dimensioni) {
+                // Without a listing no name is asked for.
+                if (!e.parole.isEmpty() && !d.risposta.isEmpty())
+                    continue;
+                SCOPED_TRACE(std::string(strada.nome) + (diretto ? ", direct_upload, " : ", ") + e.nome +
+                             ", " + d.nome);
+                QStringList risposte;
+                for (const QString &r : {e.risposta, d.risposta})
+                    if (!r.isEmpty())
+                        risposte << r;
+                const Lasciato l = inviaCon(strada, diretto, risposte);
+                ASSERT_FALSE(l.nome.isEmpty());
+                const bool tagliato = d.risposta == QLatin1String("SIZE=CUT");
+                const bool va = e.parole.isEmpty() && !tagliato;
+                EXPECT_EQ(leggiFile(l.cartella + l.nome), QByteArray("di un invio precedente"));
+                // Under the next minute's name, as built (the order file) or as the mailing wrote it.
+                EXPECT_EQ(l.nuovi, va ? QStringList{nomeLibero(l.nome, {l.nome})} : QStringList{})
+                    << l.detto.toStdString();
+                if (va) {
+                    EXPECT_FALSE(l.file.isEmpty());
+                    EXPECT_EQ(leggiFile(l.cartella + l.nuovi.value(0)), l.file);
+                } else {
+                    EXPECT_TRUE(l.detto.contains(tagliato ? QStringLiteral("si è interrotto") : e.parole))
+                        << l.detto.toStdString();
+                    EXPECT_FALSE(l.detto.contains(QStringLiteral("con successo"), Qt::CaseInsensitive))
+                        << l.detto.toStdString();
+                }
+                // By FTP the upload is the sending; a mail went whatever befell its copy.
                 EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QLatin1String(va || !perFtp ? "T" : "I"))
-                    << detto.toStdString();
+                    << l.detto.toStdString();
+                EXPECT_EQ(l.detto.contains(QStringLiteral("NON va inviato di nuovo")), !perFtp && !va)
+                    << l.detto.toStdString();
                 EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
-                EXPECT_FALSE(detto.contains(QStringLiteral("trasmesso con successo")) && !va)
-                    << detto.toStdString();
             }
+        }
+    }
+}
+
+// The table in four parts, one for each road that uploads, so that they run side by side.
+TEST_F(NomeSulServerTest, AnOrderFileNeverReplacesAnEarlierFile)
+{
+    nessunFileSostituito(strade[0]);
+}
+
+TEST_F(NomeSulServerTest, AnAdditionNeverReplacesAnEarlierFile)
+{
+    nessunFileSostituito(strade[2]);
+}
+
+TEST_F(NomeSulServerTest, AnAgentsFileNeverReplacesAnEarlierFile)
+{
+    nessunFileSostituito(strade[3]);
+}
+
+TEST_F(NomeSulServerTest, AMailsCopyNeverReplacesAnEarlierFile)
+{
+    nessunFileSostituito(strade[4]);
+}
+
+// A rename answered with anything but its completion, on every road that uploads under a passing
+// name (the order file, "Crea Aggiunta", the agent's folder, the mail's copy): 150, 350, a "250" that
+// did nothing, 421, 450, 550 or the line cut. The name is read back: it does not hold the file, so
+// nothing is marked for the upload, nothing stays on the server (no passing file either) and no
+// record of a sending in flight is left; the clerk reads the server's words, never a success. A mail
+// went all the same, and its copy's failure says so. Answered with its completion, the file is
+// there under its name, whole, and marked.
+TEST_F(NomeSulServerTest, ARenameIsDoneOnlyWhenTheNameHoldsTheWholeFile)
+{
+    const struct
+    {
+        QString risposta; // to RNTO
+        QString parole;   // in what the clerk reads
+    } risposte[] = {
+        {{}, {}},
+        {QStringLiteral("150 Ok to send data."), QStringLiteral("\"150 Ok to send data.\"")},
+        {QStringLiteral("250 Rename successful."), QStringLiteral("\"250 Rename successful.\"")},
+        {QStringLiteral("350 Ready for destination name."),
+         QStringLiteral("\"350 Ready for destination name.\"")},
+        {QStringLiteral("421 Timeout."), QStringLiteral("\"421 Timeout.\"")},
+        {QStringLiteral("450 Try again later."), QStringLiteral("\"450 Try again later.\"")},
+        {QStringLiteral("550 Permission denied."), QStringLiteral("\"550 Permission denied.\"")},
+        {QStringLiteral("CUT"), QStringLiteral("si è interrotto durante il cambio di nome")},
+    };
+    for (const Strada *strada : {&strade[0], &strade[2], &strade[3], &strade[4]}) {
+        const bool perFtp = strada->modo >= 3;
+        for (const auto &r : risposte) {
+            SCOPED_TRACE(std::string(strada->nome) + ", RNTO " + r.risposta.toStdString());
+            const bool fatto = r.risposta.isEmpty();
+            const Lasciato l = inviaCon(
+                *strada, false, fatto ? QStringList{} : QStringList{QStringLiteral("RNTO=") + r.risposta}, {},
+                false);
+            ASSERT_FALSE(l.nome.isEmpty());
+            EXPECT_EQ(l.nuovi, fatto ? QStringList{l.nome} : QStringList{}) << l.detto.toStdString();
+            if (fatto) {
+                EXPECT_EQ(leggiFile(l.cartella + l.nome), l.file);
+            }
+            EXPECT_EQ(l.detto.contains(r.parole), true) << l.detto.toStdString();
+            EXPECT_EQ(l.detto.contains(QStringLiteral("con successo"), Qt::CaseInsensitive), fatto)
+                << l.detto.toStdString();
+            EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QLatin1String(fatto || !perFtp ? "T" : "I"))
+                << l.detto.toStdString();
+            EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT count(*) FROM file_inviati")).toInt(),
+                      fatto && perFtp ? 1 : 0);
+            EXPECT_EQ(l.detto.contains(QStringLiteral("NON va inviato di nuovo")), !perFtp && !fatto)
+                << l.detto.toStdString();
+            EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
+            s.dati.exec(QStringLiteral("DELETE FROM file_inviati"));
+        }
+    }
+}
+
+// Every refusal and every end a server gives, on every road, is told in the server's own words: the
+// FTP server refusing the user or the password, or closing the line (421) at its greeting or at the
+// upload; the mail server closing the line at its greeting or at the sender, or answering "250"
+// where it should ask for the message. Where it meets the order's own sending nothing is marked
+// and the box says why; where it meets a step after the sending (the notice mailed after an upload,
+// the copy uploaded after a mail) the orders went and are marked, and the clerk reads that too.
+TEST_F(NomeSulServerTest, EveryRefusalAndEndIsToldInTheServersWordsOnEveryRoad)
+{
+    const QString chiuso = QStringLiteral("421 Servizio non disponibile, chiusura del collegamento.");
+    const struct
+    {
+        QString risposta;
+        bool posta; // the mail server's answer, else the FTP server's
+        QString parole;
+    } risposte[] = {
+        {QStringLiteral("USER=530 Utente sconosciuto."), false,
+         QStringLiteral("\"530 Utente sconosciuto.\"")},
+        {QStringLiteral("PASS=530 Password errata."), false, QStringLiteral("\"530 Password errata.\"")},
+        {QStringLiteral("CONNECT=") + chiuso, false, QStringLiteral("ha chiuso il collegamento")},
+        {QStringLiteral("STOR=") + chiuso, false, QStringLiteral("ha chiuso il collegamento")},
+        {QStringLiteral("CONNECT=") + chiuso, true, QStringLiteral("ha chiuso il collegamento")},
+        {QStringLiteral("MAIL=") + chiuso, true, QStringLiteral("ha chiuso il collegamento")},
+        {QStringLiteral("DATA=250 2.0.0 OK"), true, QStringLiteral("\"250 2.0.0 OK\"")},
+    };
+    for (const Strada *strada : {&strade[0], &strade[2], &strade[3], &strade[4], &strade[5]}) {
+        const bool perFtp = strada->modo >= 3;
+        const bool copia = strada->modo == 0 && !strada->soloPdf;
+        for (const auto &r : risposte) {
+            SCOPED_TRACE(std::string(strada->nome) + ", " + r.risposta.toStdString());
+            const Lasciato l = inviaCon(*strada, false, r.posta ? QStringList{} : QStringList{r.risposta},
+                                        r.posta ? QStringList{r.risposta} : QStringList{}, false);
+            // The answer meets the sending itself, or a step after it, or nothing of this road.
+            const bool proprio = r.posta != perFtp;
+            const bool dopo = perFtp ? r.posta : copia;
+            EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QLatin1String(proprio ? "I" : "T"))
+                << l.detto.toStdString();
+            EXPECT_EQ(l.nuovi.size(), proprio || (copia && !r.posta) ? 0 : (perFtp || copia ? 1 : 0))
+                << l.nuovi.join(u' ').toStdString();
+            // The order's sending in a box; the notice after an upload in the status box.
+            const QString letto = perFtp && r.posta ? l.stato : l.detto;
+            EXPECT_EQ(letto.contains(r.parole) && letto.contains(r.risposta.section(u'=', 1)),
+                      proprio || dopo)
+                << letto.toStdString();
+            for (const char *linea : {"non risponde", "si è interrotto"})
+                EXPECT_FALSE((l.detto + l.stato).contains(QString::fromUtf8(linea))) << l.detto.toStdString();
+            EXPECT_EQ(l.detto.contains(QStringLiteral("NON va inviato di nuovo")), copia && !r.posta)
+                << l.detto.toStdString();
+            EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
         }
     }
 }
@@ -2385,10 +2583,11 @@ private:
     bool m_spedito;
 };
 
-// The fixture's orders each in a promotion of its own, each on a flyer of its own, and where each
-// reaches the distributor: order 1/2024 (3 cartons) on the cash flyer, 2/2024 (4) on the first Gran
-// Risparmio flyer, 9/2023 (5) on the second. No line is ordered outside a promotion: the workbook
-// window writes no order workbook (ordine.xls).
+// The fixture's orders each in a promotion of its own (its article on that promotion's lines of the
+// offers), each on a flyer of its own, and where each reaches the distributor: order 1/2024 (3
+// cartons) on the cash flyer, 2/2024 (4) on the first Gran Risparmio flyer, 9/2023 (5) on the
+// second. No line is ordered outside a promotion: the workbook window writes no order workbook
+// (ordine.xls).
 struct OrdineNelVolantino
 {
     OrderKey ordine;
@@ -2436,6 +2635,7 @@ void InterruzioneTest::ogniMessaggio(int prima, int ultima)
         QFile::remove(percorsoInvioInCorso(s));
         ordiniDaCapo();
         s.dati.exec(QStringLiteral("DELETE FROM locte"));
+        s.dati.exec(QStringLiteral("DELETE FROM locmo"));
         for (const OrdineNelVolantino &o : ordiniNeiVolantini) {
             const QString ean = QString::fromLatin1(o.ean);
             s.dati.exec(
@@ -2448,10 +2648,16 @@ void InterruzioneTest::ogniMessaggio(int prima, int ultima)
             ASSERT_TRUE(flyer(cash ? QStringLiteral("volantino") : QStringLiteral("PRODOTTI GR"), {{7, ean}})
                             .write(dati.filePath(QString::fromLatin1(o.volantino)), &error))
                 << error.toStdString();
-            if (!cash)
-                s.dati.insert(QStringLiteral("locte"),
-                              {{QStringLiteral("tipo"), QStringLiteral("V")},
-                               {QStringLiteral("dsccliente"), QString::fromLatin1(o.volantino)}});
+            const qint32 promozione = o.articolo; // one promotion per article
+            s.dati.insert(QStringLiteral("locte"), {{QStringLiteral("anno"), 2024},
+                                                    {QStringLiteral("numero"), promozione},
+                                                    {QStringLiteral("tipo"), QString::fromLatin1(o.offerta)},
+                                                    {QStringLiteral("dsccliente"),
+                                                     cash ? QString() : QString::fromLatin1(o.volantino)}});
+            s.dati.insert(QStringLiteral("locmo"),
+                          {{QStringLiteral("bannoc"), 2024},
+                           {QStringLiteral("bnumer"), promozione},
+                           {QStringLiteral("articoli"), QString::number(o.articolo)}});
         }
         daCapo();
         ASSERT_NO_FATAL_FAILURE(serverInLocale(ftp, smtp, false));

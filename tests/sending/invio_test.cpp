@@ -430,8 +430,17 @@ TEST_F(InvioTest, NoUploadReplacesAFileOnTheServer)
         ASSERT_EQ(detto.size(), 1) << ts.shown().join('|').toStdString();
         EXPECT_TRUE(detto.first().contains(QStringLiteral("non deve sostituirne uno")))
             << detto.first().toStdString();
-        EXPECT_TRUE(detto.first().endsWith(QStringLiteral("tarvek.it/clienti/ordini/")))
+        EXPECT_TRUE(detto.first().contains(QStringLiteral("tarvek.it/clienti/ordini/\n")))
             << detto.first().toStdString();
+        // The mail went: its orders are marked, and only the copy is to be seen to.
+        EXPECT_TRUE(detto.first().endsWith(
+            QStringLiteral(
+                "L'ordine è stato inviato per posta e i suoi ordini sono segnati come inviati: NON va "
+                "inviato di nuovo. Non è stata caricata sul sito solo la sua copia ") +
+            copia + u'.'))
+            << detto.first().toStdString();
+        EXPECT_TRUE(e.marcati);
+        EXPECT_EQ(statoTesta(2024, 1), QStringLiteral("T/ "));
     }
     {
         SCOPED_TRACE("copia gia' sul server");
@@ -922,7 +931,8 @@ TEST_F(InvioTest, RefusedLoginAsksThePasswordAndKeepsIt)
     EXPECT_TRUE(ts.shown().at(0).contains(QStringLiteral("Password dell'utente negozio")))
         << ts.shown().at(0).toStdString();
     EXPECT_EQ(ts.shown().at(1), QStringLiteral("Collegamento non riuscito,riprovare .... \n"
-                                               "Il server 127.0.0.1 ha rifiutato l'utente o la password."));
+                                               "Il server 127.0.0.1 ha rifiutato l'utente o la password. "
+                                               "Risposta del server: \"530 Authentication failed.\"."));
     EXPECT_FALSE(QFileInfo::exists(remoto));
 
     ts.messages().clear();

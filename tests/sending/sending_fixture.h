@@ -29,6 +29,7 @@ public:
     bool remove(const QString &name) override { return m_ftp->remove(name); }
     bool size(const QString &name, qint64 *bytes) override { return m_ftp->size(name, bytes); }
     bool get(const QString &name, const QString &local) override { return m_ftp->get(name, local); }
+    net::Presence presence(const QString &name) override { return m_ftp->presence(name); }
     net::YesNo directUpload() const override { return m_ftp->directUpload(); }
     void disconnect() override { m_ftp->disconnect(); }
     QString lastError() const override { return m_ftp->lastError(); }

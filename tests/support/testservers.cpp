@@ -1,5 +1,6 @@
 #include "support/testservers.h"
 
+#include <cstdio>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -51,6 +52,7 @@ FtpTestServer::FtpTestServer(bool tls, int bytesPerSecond, bool rename, int drop
     if (bytesPerSecond > 0)
         args << QStringLiteral("--rate") << QString::number(bytesPerSecond);
     args << QStringLiteral("--logins") << m_cert.path() + QStringLiteral("/logins.txt");
+    args << QStringLiteral("--answers-file") << m_cert.path() + QStringLiteral("/risposte.txt");
     if (!rename)
         args << QStringLiteral("--no-rename");
     if (dropAfter > 0)
@@ -85,11 +87,33 @@ FtpTestServer::FtpTestServer(bool tls, int bytesPerSecond, bool rename, int drop
     m_server = std::make_unique<LoopbackServer>(QStringLiteral("ftpserver.py"), args);
 }
 
+namespace {
+
+// The answers a test server reads at every command, written whole before it reads them.
+void scriviRisposte(const QString &path, const QStringList &answers)
+{
+    QFile f(path + QStringLiteral(".tmp"));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(answers.join(u'\n').toUtf8() + '\n');
+    f.close();
+    std::rename(QFile::encodeName(f.fileName()).constData(), QFile::encodeName(path).constData());
+}
+
+} // namespace
+
+void FtpTestServer::rispondi(const QStringList &answers) const
+{
+    scriviRisposte(m_cert.path() + QStringLiteral("/risposte.txt"), answers);
+}
+
 SmtpTestServer::SmtpTestServer(const QString &user, const QString &password, bool tls, bool loseReply,
-                               bool refuseData)
+                               bool refuseData, const QStringList &answers)
 {
     QDir(m_dir.path()).mkdir(QStringLiteral("out"));
-    QStringList args{QStringLiteral("--out"), m_dir.path() + QStringLiteral("/out")};
+    QStringList args{QStringLiteral("--out"), m_dir.path() + QStringLiteral("/out"),
+                     QStringLiteral("--answers-file"), m_dir.path() + QStringLiteral("/risposte.txt")};
+    for (const QString &answer : answers)
+        args << QStringLiteral("--answer") << answer;
     if (loseReply)
         args << QStringLiteral("--lose-reply");
     if (refuseData)
@@ -99,6 +123,11 @@ SmtpTestServer::SmtpTestServer(const QString &user, const QString &password, boo
     if (tls)
         args << QStringLiteral("--tls") << certificate();
     m_server = std::make_unique<LoopbackServer>(QStringLiteral("smtpserver.py"), args);
+}
+
+void SmtpTestServer::rispondi(const QStringList &answers) const
+{
+    scriviRisposte(m_dir.path() + QStringLiteral("/risposte.txt"), answers);
 }
 
 VsftpdServer::VsftpdServer()

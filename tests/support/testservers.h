@@ -49,10 +49,14 @@ public:
         ElencoRifiutato = 2048      // every listing; folders are entered and files read by name all the same
     };
     // answers: "CMD=REPLY", a command answered so and not done ("LIST=450 Try again later.", LIST
-    // standing for every listing; the reply "CUT" resets the line); "426=N": the first upload is
-    // taken whole, cut to N bytes (-1: kept whole) and answered 426.
+    // standing for every listing, CONNECT for the greeting; the reply "CUT" resets the line, a 421
+    // closes it after the reply); "426=N": the first upload is taken whole, cut to N bytes (-1: kept
+    // whole) and answered 426.
     explicit FtpTestServer(bool tls = false, int bytesPerSecond = 0, bool rename = true, int dropAfter = 0,
                            int limits = 0, const QStringList &answers = {});
+    // From now on these answers too, as "CMD=REPLY" above (and "LIST=EMPTY": a listing of no names),
+    // in place of those set here before; the server keeps running.
+    void rispondi(const QStringList &answers) const;
     QString folder() const { return m_root.path(); }
     QString certificate() const { return m_cert.path() + QStringLiteral("/ftp.pem"); }
     int port() const { return m_server->port(); }
@@ -94,9 +98,13 @@ class SmtpTestServer
 public:
     // With a user, logging in is required; with tls, STARTTLS is offered and required; with
     // loseReply, each mail is taken whole and the line dropped before the server's acceptance; with
-    // refuseData, each mail is taken whole and refused for good ("554 5.6.0 Messaggio respinto").
+    // refuseData, each mail is taken whole and refused for good ("554 5.6.0 Messaggio respinto");
+    // answers: "CMD=REPLY", a command answered so and not done (CONNECT: the greeting, END: the reply
+    // to a whole message; "CUT" resets the line, a 421 closes it after the reply).
     explicit SmtpTestServer(const QString &user = {}, const QString &password = {}, bool tls = false,
-                            bool loseReply = false, bool refuseData = false);
+                            bool loseReply = false, bool refuseData = false, const QStringList &answers = {});
+    // From now on these answers, as above, in place of those set here before.
+    void rispondi(const QStringList &answers) const;
     int port() const { return m_server->port(); }
     QString error() const { return m_server->error(); }
     QString certificate() const { return m_dir.path() + QStringLiteral("/smtp.pem"); }

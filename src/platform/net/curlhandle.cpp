@@ -2,6 +2,8 @@
 
 #include "platform/files/errorlog.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <curl/curl.h>
 #include <QRegularExpression>
 #include <QUrl>
@@ -49,6 +51,9 @@ void CurlHandle::prepare(const Endpoint &endpoint, const QString &url)
     // Keeps the open connection (and its login) while clearing the options of the last operation.
     curl_easy_reset(m_curl);
     m_replies.clear();
+    m_lastCommand.clear();
+    m_answer.clear();
+    m_quitting = false;
     m_errorBuffer[0] = 0;
     m_host = endpoint.host;
     m_logFile = endpoint.logFile;
@@ -91,8 +96,46 @@ void CurlHandle::prepare(const Endpoint &endpoint, const QString &url)
         curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, m_watch.get());
         curl_easy_setopt(m_curl, CURLOPT_NOPROGRESS, 0L);
     }
-    if (qEnvironmentVariableIsSet("TARVEK_CURL_VERBOSE"))
-        curl_easy_setopt(m_curl, CURLOPT_VERBOSE, 1L);
+    // The trace tells which command each reply answers (libcurl calls it only when verbose).
+    m_verbose = qEnvironmentVariableIsSet("TARVEK_CURL_VERBOSE");
+    const curl_debug_callback trace = [](CURL *curl, curl_infotype type, char *data, size_t size,
+                                         void *self) {
+        return CurlHandle::onTrace(curl, static_cast<int>(type), data, size, self);
+    };
+    curl_easy_setopt(m_curl, CURLOPT_DEBUGFUNCTION, trace);
+    curl_easy_setopt(m_curl, CURLOPT_DEBUGDATA, this);
+    curl_easy_setopt(m_curl, CURLOPT_VERBOSE, 1L);
+}
+
+int CurlHandle::onTrace(CURL *, int type, char *data, size_t size, void *self)
+{
+    auto *h = static_cast<CurlHandle *>(self);
+    // The data moved is no command nor reply: it is passed over as it comes.
+    if (type != CURLINFO_TEXT && type != CURLINFO_HEADER_IN && type != CURLINFO_HEADER_OUT)
+        return 0;
+    const QByteArray text(data, static_cast<qsizetype>(size));
+    if (h->m_verbose)
+        fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stderr);
+    if (type == CURLINFO_HEADER_OUT) {
+        // A command's word only: what follows it may be a password. The goodbye libcurl says once an
+        // operation failed is not what the server answered it.
+        const QString command = QString::fromLatin1(text.trimmed().split(' ').value(0)).toUpper();
+        h->m_quitting = command == QLatin1String("QUIT");
+        if (!h->m_quitting) {
+            h->m_lastCommand = command;
+            h->m_answer.clear();
+        }
+    } else if (type == CURLINFO_HEADER_IN && !h->m_quitting) {
+        // The final line of a reply ("250 Done", not "250-" nor a text line in between).
+        for (const QByteArray &line : text.split('\n')) {
+            const QByteArray l = line.trimmed();
+            if (l.size() >= 3 &&
+                std::all_of(l.begin(), l.begin() + 3, [](char c) { return c >= '0' && c <= '9'; }) &&
+                (l.size() == 3 || l.at(3) == ' '))
+                h->m_answer = QString::fromUtf8(l);
+        }
+    }
+    return 0;
 }
 
 size_t CurlHandle::onHeader(char *data, size_t size, size_t count, void *self)
@@ -116,7 +159,7 @@ Failure CurlHandle::perform(bool logNow)
     if (text.isEmpty())
         text = QString::fromUtf8(curl_easy_strerror(result));
     const bool mail = m_url.startsWith(QLatin1String("smtp"));
-    Failure failure = describe(result, text, m_replies, m_host, mail);
+    Failure failure = describe(result, text, m_replies, m_host, mail, m_answer, m_lastCommand);
     // The words name where the server's trust is set.
     if (result == CURLE_USE_SSL_FAILED && !m_settingsGroup.isEmpty() && !m_certificateSet)
         failure.text +=

@@ -74,13 +74,22 @@ public:
     QString address() const;
     // Replies of the server during the last operation (one line each).
     const QStringList &replies() const { return m_replies; }
+    // The last command sent in the last operation (its word only: a password never stays here), and
+    // the server's last reply to it (its final line); empty when the command got none.
+    const QString &lastCommand() const { return m_lastCommand; }
+    const QString &answer() const { return m_answer; }
 
 private:
     static size_t onHeader(char *data, size_t size, size_t count, void *self);
+    static int onTrace(CURL *, int type, char *data, size_t size, void *self);
 
     CURL *m_curl = nullptr;
     char m_errorBuffer[256] = {};
     QStringList m_replies;
+    QString m_lastCommand;
+    QString m_answer;
+    bool m_quitting = false;
+    bool m_verbose = false;
     QString m_host;
     QString m_logFile;
     QString m_url;

@@ -4,6 +4,7 @@
 #include <curl/curl.h>
 #include <initializer_list>
 #include <optional>
+#include <QRegularExpression>
 
 namespace net {
 namespace {
@@ -27,6 +28,10 @@ constexpr Words stalled{Problem::Stalled, "Il server %1 non risponde più: opera
 // sender or recipient as a send failure: there the server's refusal decides.
 std::optional<Words> lineWords(CURLcode code, const QString &refusal, bool mail)
 {
+    // "421 Service not available, closing control connection.": the server ended the line, in its
+    // words (libcurl reports it as a time-out, or a send failure on the mail side).
+    if (refusal.startsWith(QLatin1String("421")))
+        return Words{Problem::Dropped, "Il server %1 ha chiuso il collegamento."};
     if (mail && code == CURLE_SEND_ERROR && !refusal.isEmpty())
         return std::nullopt;
     switch (code) {
@@ -74,8 +79,13 @@ Words fileWords(const QString &refusal)
     return {Problem::Refused, "Il server %1 ha rifiutato di consegnare il file."};
 }
 
-Words wordsFor(CURLcode code, const QString &refusal, bool mail)
+Words wordsFor(CURLcode code, const QString &refusal, const QString &unexpected, bool mail)
 {
+    // A reply that is no refusal, and not the one the command wants ("250" to DATA, where the
+    // server should ask for the message): the operation stopped there, in the server's words.
+    if (refusal.isEmpty() && !unexpected.isEmpty())
+        return {mail ? Problem::Refused : Problem::Other,
+                "Il server %1 ha dato una risposta inattesa e l'operazione si è fermata."};
     if (const std::optional<Words> line = lineWords(code, refusal, mail))
         return *line;
     // A login refused may come back as a refused command (a mail server asking for a login).
@@ -208,21 +218,35 @@ QString serverSaid(const QString &reply)
 }
 
 Failure describe(int curlCode, const QString &curlText, const QStringList &replies, const QString &host,
-                 bool mail)
+                 bool mail, const QString &answer, const QString &command)
 {
     const QString refusal = lastRefusal(replies);
-    const Words words = wordsFor(static_cast<CURLcode>(curlCode), refusal, mail);
+    // The reply to the last command stopped the operation when libcurl's own words name its code.
+    const bool final =
+        answer.size() >= 3 && answer.front() >= QLatin1Char('2') && answer.front() <= QLatin1Char('3');
+    const QString unexpected =
+        final && QRegularExpression(QStringLiteral("\\b%1\\b").arg(answer.left(3))).match(curlText).hasMatch()
+            ? answer
+            : QString();
+    const Words words = wordsFor(static_cast<CURLcode>(curlCode), refusal, unexpected, mail);
     Failure f;
     f.problem = words.problem;
     const QString server = mail ? QStringLiteral("di posta ") + host : host;
     f.text = QString::fromUtf8(words.text).arg(server);
     f.detail = QStringLiteral("%1 (curl %2)").arg(curlText).arg(curlCode);
-    if (!refusal.isEmpty())
-        f.detail += QStringLiteral(", server: ") + refusal;
+    const QString said = refusal.isEmpty() ? unexpected : refusal;
+    if (!said.isEmpty())
+        f.detail += QStringLiteral(", server: ") +
+                    (command.isEmpty() ? QString() : command + QStringLiteral(" -> ")) + said;
     f.reply = refusal;
-    // A file, a folder, a command or a mail the server refused: its own words go with ours.
-    if (f.problem == Problem::Busy || f.problem == Problem::Refused || f.problem == Problem::Folder)
-        f.text += serverSaid(refusal);
+    // Every refusal and every end the server itself gave (a login refused, a line it closed, a reply
+    // that stopped the operation, TLS refused): its own words go with ours. A line that dropped, or a
+    // local file, is no word of the server's, whatever it answered before.
+    const bool lineOnly = (f.problem == Problem::Dropped && !refusal.startsWith(QLatin1String("421"))) ||
+                          f.problem == Problem::Stalled || f.problem == Problem::Unreachable ||
+                          f.problem == Problem::Cancelled || f.problem == Problem::LocalFile;
+    if (!lineOnly)
+        f.text += serverSaid(said);
     return f;
 }
 

@@ -38,9 +38,12 @@ struct Failure
 };
 
 // The failure of a libcurl result: code and text, the server's replies of the operation (last
-// one last) and the host, so the words can name it. mail: the server is a mail server.
+// one last) and the host, so the words can name it. mail: the server is a mail server. answer: the
+// server's reply to the last command sent (command, its word), when it gave one. Every refusal, a
+// line the server closed (421) and a reply that stopped the operation are told with the server's
+// own words.
 Failure describe(int curlCode, const QString &curlText, const QStringList &replies, const QString &host,
-                 bool mail);
+                 bool mail, const QString &answer = {}, const QString &command = {});
 
 // The server's last refusal among its replies (a 4xx or 5xx reply), empty when it refused nothing.
 QString lastRefusal(const QStringList &replies);

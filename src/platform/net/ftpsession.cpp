@@ -51,6 +51,28 @@ size_t ignore(char *, size_t size, size_t count, void *)
     return size * count;
 }
 
+// A failure of the line, not an answer of the server: nothing can be asked on it.
+bool lineLost(const Failure &f)
+{
+    switch (f.problem) {
+    case Problem::Unreachable:
+    case Problem::Stalled:
+    case Problem::Dropped:
+    case Problem::Cancelled:
+        return true;
+    case Problem::Other:
+        return f.reply.isEmpty();
+    default:
+        return false;
+    }
+}
+
+// A reply's code class: '1' to '5', or none for no reply.
+QChar kindOf(const QString &reply)
+{
+    return reply.isEmpty() ? QChar() : reply.front();
+}
+
 QRegularExpression wildcard(const QString &pattern)
 {
     return QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern),
@@ -289,17 +311,36 @@ bool FtpSession::fetch(const QString &remoteName, const QString &localPath, bool
     if (!run(false)) {
         // Logged as the user reads it, once its words are settled.
         const QString address = m_handle->address();
-        // A local write that failed is told as such, not as the server's fault.
-        if (!file.error().isEmpty())
-            m_failure = {Problem::LocalFile, file.failure(), m_failure.detail};
-        else if (m_failure.problem == Problem::Refused && refusalOf(m_failure.reply) == Refusal::Unclear)
-            absentWhenUnlisted(remoteName);
+        wordDownloadFailure(remoteName, file.error().isEmpty() ? QString() : file.failure());
         logAs(address);
         return false;
     }
     if (!file.commit())
         return fail(file.failure());
     return true;
+}
+
+void FtpSession::wordDownloadFailure(const QString &remoteName, const QString &localError)
+{
+    // A local write that failed is told as such, not as the server's fault.
+    if (!localError.isEmpty())
+        m_failure = {Problem::LocalFile, localError, m_failure.detail};
+    else if (m_failure.problem == Problem::Refused && refusalOf(m_failure.reply) == Refusal::Unclear)
+        absentWhenUnlisted(remoteName);
+}
+
+bool FtpSession::readInto(const QString &remoteName, qsizetype limit, QByteArray *bytes, bool *over)
+{
+    Bounded copy;
+    copy.limit = limit;
+    prepare(url(m_folder, remoteName));
+    curl_easy_setopt(m_handle->get(), CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
+    curl_easy_setopt(m_handle->get(), CURLOPT_WRITEFUNCTION, &toBuffer);
+    curl_easy_setopt(m_handle->get(), CURLOPT_WRITEDATA, &copy);
+    const bool read = run(false);
+    *bytes = copy.bytes;
+    *over = copy.over;
+    return read;
 }
 
 void FtpSession::absentWhenUnlisted(const QString &remoteName)
@@ -313,7 +354,7 @@ void FtpSession::absentWhenUnlisted(const QString &remoteName)
     m_failure = refused;
     if (listed && !names.contains(remoteName)) {
         m_failure.problem = Problem::NotFound;
-        m_failure.text = absentFileText(m_endpoint.host);
+        m_failure.text = absentFileText(m_endpoint.host) + serverSaid(m_failure.reply);
     }
 }
 
@@ -350,6 +391,79 @@ bool FtpSession::sizeOf(const QString &remoteName, qint64 *bytes, bool logNow)
     return true;
 }
 
+Presence FtpSession::presence(const QString &remoteName)
+{
+    if (!m_handle) {
+        fail(QStringLiteral("Non connesso"));
+        return Presence::Unknown;
+    }
+    QStringList said; // each command's answer, for the words when none can tell
+    qint64 bytes = 0;
+    if (sizeOf(remoteName, &bytes, false))
+        return Presence::Present;
+    if (lineLost(m_failure))
+        return refusedName({});
+    said << QStringLiteral("SIZE \"%1\"").arg(quotedReply(m_failure.reply));
+
+    const bool timed = command({"MDTM " + remoteName.toUtf8()}, false);
+    const QString mdtm = m_handle->answer();
+    if (timed && mdtm.startsWith(QLatin1String("213")))
+        return Presence::Present;
+    if (!timed && lineLost(m_failure))
+        return refusedName({});
+    if (mdtm.startsWith(QLatin1String("550")) &&
+        (refusalOf(mdtm) == Refusal::Absent || refusalOf(mdtm) == Refusal::Unclear))
+        return Presence::Absent;
+    said << QStringLiteral("MDTM \"%1\"").arg(quotedReply(mdtm));
+
+    // A byte handed over is a file there; only words that say so make it missing.
+    QByteArray none;
+    bool over = false;
+    if (readInto(remoteName, 0, &none, &over) || over)
+        return Presence::Present;
+    if (lineLost(m_failure))
+        return refusedName({});
+    if (refusalOf(m_failure.reply) == Refusal::Absent)
+        return Presence::Absent;
+    said << QStringLiteral("RETR \"%1\"").arg(quotedReply(m_failure.reply));
+    return refusedName(QStringLiteral("Il server %1 non dice se c'è un file %2. Risposte del server: %3.")
+                           .arg(m_endpoint.host, remoteName, said.join(QStringLiteral(", "))));
+}
+
+Presence FtpSession::refusedName(const QString &why)
+{
+    // Without words of its own, the line's failure stands.
+    if (!why.isEmpty())
+        m_failure = {Problem::Refused, why, why, m_failure.reply};
+    logAs(m_handle->address());
+    return Presence::Unknown;
+}
+
+bool FtpSession::nameFree(const QString &remoteName)
+{
+    const Presence presente = presence(remoteName);
+    if (presente == Presence::Absent)
+        return true;
+    if (presente == Presence::Present) {
+        m_failure = {Problem::Refused,
+                     QStringLiteral("Sul server %1 c'è già un file %2: il file non è stato caricato, per non "
+                                    "sostituirlo.")
+                         .arg(m_endpoint.host, remoteName),
+                     QStringLiteral("a file is there under the name")};
+        logAs(m_handle->address());
+    } else {
+        // Nothing went: the caller knows no file of this upload arrived (the server's words are logged).
+        m_failure = {
+            Problem::Refused,
+            QStringLiteral("Non è stato possibile sapere se sul server %1 c'è già un file %2: il file "
+                           "non è stato caricato, per non sostituirlo. ")
+                    .arg(m_endpoint.host, remoteName) +
+                m_failure.text,
+            m_failure.detail, m_failure.reply};
+    }
+    return false;
+}
+
 bool FtpSession::matching(const QString &pattern, QStringList *names)
 {
     QStringList all;
@@ -373,6 +487,9 @@ bool FtpSession::put(const QString &localPath, const QString &remoteName)
     if (!files::openToRead(file, localPath, &reason))
         return fail(QStringLiteral("Impossibile leggere ") + QDir::toNativeSeparators(localPath) +
                     QStringLiteral(": ") + reason);
+    // A file under the name, or a name the server will not say is free, is never written over.
+    if (!nameFree(remoteName))
+        return false;
     const bool direct = m_endpoint.directUpload.yes;
     const QString passing = direct ? remoteName : passingName(remoteName);
     // A passing file left by a cut transfer goes first ("*": its absence is no failure).
@@ -388,30 +505,133 @@ bool FtpSession::put(const QString &localPath, const QString &remoteName)
     const bool stored = run();
     curl_easy_setopt(m_handle->get(), CURLOPT_PREQUOTE, nullptr);
     curl_slist_free_all(before);
-    if (!stored)
+    if (!stored) {
+        // A server that ended the line (421) before the transfer began took nothing: a refusal.
+        const QStringList &replies = m_handle->replies();
+        if (m_failure.problem == Problem::Dropped && !m_failure.reply.isEmpty() &&
+            std::none_of(replies.begin(), replies.end(), [](const QString &r) { return kindOf(r) == u'1'; }))
+            m_failure.problem = Problem::Refused;
         return false;
-    if (direct || command({"RNFR " + passing.toUtf8(), "RNTO " + remoteName.toUtf8()}, false))
+    }
+    if (direct)
         return true;
+    // The file as it went, to read its name back against.
+    if (!file.seek(0))
+        return fail(QStringLiteral("Impossibile leggere ") + QDir::toNativeSeparators(localPath));
+    const QByteArray sent = file.readAll();
+    return renamed(passing, remoteName, sent);
+}
+
+bool FtpSession::renamed(const QString &passing, const QString &remoteName, const QByteArray &sent)
+{
+    const bool answered = command({"RNFR " + passing.toUtf8(), "RNTO " + remoteName.toUtf8()}, false);
+    const Failure said = m_failure;
+    // The last reply, to RNTO or to an RNFR refused before it; none when the line failed first.
+    const QString reply = m_handle->answer();
+    const QChar kind = kindOf(reply);
+    const bool completed = answered && m_handle->lastCommand() == QLatin1String("RNTO") && kind == u'2';
+    const bool refused = (kind == u'4' || kind == u'5') && !reply.startsWith(QLatin1String("421"));
     const QString address = m_handle->address();
-    // A line lost after the file went is no refusal: the rename may have been done, and the next
-    // sending looks for the file.
-    if (m_failure.problem != Problem::Refused) {
+    // A reply that is no final one (150, 350), a line the server closed (421) or that dropped leaves
+    // this connection out of step: a new one reads the name back.
+    const bool sameLine = completed || refused;
+    const Held held =
+        sameLine || reconnect() ? this->held(remoteName, passing, sent, completed) : Held::Unknown;
+    if (held == Held::Whole)
+        return true;
+    const QString names = QStringLiteral(" (%1 in %2)").arg(passing, remoteName);
+    if (held == Held::Unknown && !refused) {
+        // Nothing can be read: the rename may have been done, and the caller finds out later.
+        m_failure = {
+            Problem::Dropped,
+            QStringLiteral("Non è stato possibile controllare se il file caricato sul server %1 ha preso "
+                           "il suo nome")
+                    .arg(m_endpoint.host) +
+                names + QStringLiteral(": ") + (said ? said.text : m_failure.text) + serverSaid(reply),
+            said ? said.detail : m_failure.detail, said.reply};
         logAs(address);
         return false;
     }
-    // The refusal is what the user hears, named as such, with the server's words; the passing file
-    // is not left behind.
-    Failure refused = m_failure;
-    refused.text = QStringLiteral("Il server %1 ha rifiutato di rinominare il file caricato (%2 in %3). "
-                                  "Per un server che non consente di rinominare i file, impostare "
-                                  "\"direct_upload=true\" nel suo gruppo di server.ini.")
-                       .arg(m_endpoint.host, passing, remoteName) +
-                   serverSaid(refused.reply);
-    m_failure = refused;
+    QString text;
+    if (refused)
+        text = QStringLiteral(
+            "Il server %1 ha rifiutato di rinominare il file caricato%2. Per un server che non "
+            "consente di rinominare i file, impostare \"direct_upload=true\" nel suo gruppo di "
+            "server.ini.");
+    else if (reply.startsWith(QLatin1String("421")))
+        text =
+            QStringLiteral("Il server %1 ha chiuso il collegamento invece di rinominare il file caricato%2.");
+    else if (reply.isEmpty())
+        text = QStringLiteral(
+            "Il collegamento con il server %1 si è interrotto durante il cambio di nome del file "
+            "caricato%2, che non è stato fatto.");
+    else
+        text = QStringLiteral("Il server %1 non ha completato il cambio di nome del file caricato%2.");
+    text = text.arg(m_endpoint.host, names);
+    if (held == Held::Other)
+        text += QStringLiteral(" Sul server il file %1 non è quello caricato.").arg(remoteName);
+    else if (!refused && !reply.isEmpty())
+        text += QStringLiteral(" Il file %1 non è sul server.").arg(remoteName);
+    const Failure notDone{Problem::Refused, text + serverSaid(reply),
+                          said ? said.detail : QStringLiteral("RNTO answered ") + reply, reply};
+    m_failure = notDone;
     logAs(address);
-    remove(passing);
-    m_failure = refused;
+    // The passing file is not left behind; when it cannot go, the words name it.
+    if (!remove(passing)) {
+        Failure kept = notDone;
+        kept.text += QStringLiteral(" Il file caricato resta sul server con il nome %1.").arg(passing);
+        m_failure = kept;
+        return false;
+    }
+    m_failure = notDone;
     return false;
+}
+
+FtpSession::Held FtpSession::held(const QString &remoteName, const QString &passing, const QByteArray &sent,
+                                  bool completed)
+{
+    QByteArray copy;
+    bool over = false;
+    if (readInto(remoteName, sent.size(), &copy, &over))
+        return copy == sent ? Held::Whole : Held::Other;
+    if (over)
+        return Held::Other;
+    if (!lineLost(m_failure)) {
+        wordDownloadFailure(remoteName, {});
+        if (m_failure.problem == Problem::NotFound)
+            return Held::Absent;
+    } else if (!reconnect()) {
+        return Held::Unknown;
+    }
+    // Not handed over (an account that may store and not read, a server that ends the line at RETR):
+    // after a completed rename the name there, of the size sent, and the passing name gone are the
+    // file; whatever the answer, a name the server says is free does not hold it.
+    const Failure unread = m_failure;
+    const Presence there = presence(remoteName);
+    if (there == Presence::Absent)
+        return Held::Absent;
+    qint64 bytes = 0;
+    if (there == Presence::Present && completed && presence(passing) == Presence::Absent &&
+        (!sizeOf(remoteName, &bytes, false) || bytes == sent.size()))
+        return Held::Whole;
+    m_failure = unread;
+    return Held::Unknown;
+}
+
+bool FtpSession::reconnect()
+{
+    const QStringList folder = m_folder;
+    const bool absolute = m_absolute;
+    const Endpoint endpoint = m_endpoint;
+    if (!connect(endpoint))
+        return false;
+    m_absolute = absolute;
+    prepare(url(folder));
+    curl_easy_setopt(m_handle->get(), CURLOPT_NOBODY, 1L);
+    if (!run())
+        return false;
+    m_folder = folder;
+    return true;
 }
 
 bool FtpSession::remove(const QString &remoteName)

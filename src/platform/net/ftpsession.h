@@ -16,6 +16,14 @@ namespace net {
 QStringList listedNames(const QByteArray &listing, QStringList *skipped = nullptr,
                         const QStringList &folder = {});
 
+// What a server says of a name in a folder.
+enum class Presence
+{
+    Absent,
+    Present,
+    Unknown // the server would not say: lastFailure() has its words
+};
+
 // An FTP session on libcurl: log in once, then change folders and move files. Every operation
 // reports failure in the user's words in lastError() (lastFailure() has what kind and the
 // technical detail); nothing failed is reported as done. TLS (FTPS) is used whenever the server
@@ -54,10 +62,26 @@ public:
     bool readBack(const QString &remoteName, const QString &localPath);
     // The size in bytes of a file of the current folder, as the server tells it.
     bool size(const QString &remoteName, qint64 *bytes);
+    // Whether the current folder holds a file under the name, asked by the name itself whatever a
+    // listing said. A size (SIZE), a time (MDTM) or a file (RETR) handed over is a file there. Only a
+    // command that answers for the name says it is free: MDTM (RFC 3659: vsftpd, ProFTPD, Pure-FTPd,
+    // FileZilla Server, IIS answer it; it needs neither the transfer type nor the right to read) refused
+    // with a 550 whose words do not speak of rights or a busy file ("Could not get file modification
+    // time.", "No such file"), or, where MDTM cannot answer (500, 502, refused), RETR refused in words
+    // that say the file is missing. A refused SIZE says nothing (servers refuse it in ASCII mode and to
+    // accounts that may not read, in any words). RNFR is never asked: its "350" leaves a rename pending.
+    Presence presence(const QString &remoteName);
     // The file goes up under a passing name ("NAME.part", one left by a cut transfer is replaced)
     // and takes its own name once complete: a transfer cut midway never leaves a partial file
     // under the name the other side reads. For a server that refuses renaming (the endpoint's
-    // directUpload) it goes up under its own name at once.
+    // directUpload) it goes up under its own name at once. Nothing is sent over a file the server
+    // holds, nor under a name it will not say is free (presence()): that is a refusal, naming it.
+    // The rename is done only when RNTO is answered with a completion (2xx) and the name then holds
+    // the file (read back; an account that may not read: the name there and the passing one gone).
+    // Any other answer (150, 350, 421, 4xx, 5xx, the line cut) is read back on a new connection:
+    // the file under its name is done; else a refusal in the server's words, the passing file
+    // removed (or named when it cannot be), or, when nothing can be read, a transfer that may have
+    // been done (Dropped).
     bool put(const QString &localPath, const QString &remoteName);
     // The passing name put() writes a file under before it takes its own.
     static QString passingName(const QString &remoteName) { return remoteName + QStringLiteral(".part"); }
@@ -77,6 +101,22 @@ private:
     bool run(bool logNow = true);
     void logAs(const QString &address);
     bool fetch(const QString &remoteName, const QString &localPath, bool sizeAsTold);
+    // The file under the name into memory, up to limit bytes (more: over, and a failure).
+    bool readInto(const QString &remoteName, qsizetype limit, QByteArray *bytes, bool *over);
+    // What a name holds after a rename, against the file sent.
+    enum class Held
+    {
+        Whole,
+        Absent,
+        Other,
+        Unknown
+    };
+    Held held(const QString &remoteName, const QString &passing, const QByteArray &sent, bool completed);
+    bool renamed(const QString &passing, const QString &remoteName, const QByteArray &sent);
+    bool nameFree(const QString &remoteName);
+    Presence refusedName(const QString &why);
+    bool reconnect();
+    void wordDownloadFailure(const QString &remoteName, const QString &localError);
     bool sizeOf(const QString &remoteName, qint64 *bytes, bool logNow);
     void absentWhenUnlisted(const QString &remoteName);
     void listingRefused();

@@ -148,7 +148,8 @@ TEST_F(OrderExportTest, SendingSteps)
     ts.messages().script(msg::Answer::Yes);
     EXPECT_FALSE(orders::inviaFoglioOrdine(s));
     EXPECT_EQ(ts.shown().last(), QStringLiteral("ATTENZIONE !!! CONNESSIONE NON DISPONIBILE ....\n"
-                                                "Il server 127.0.0.1 ha rifiutato l'utente o la password."));
+                                                "Il server 127.0.0.1 ha rifiutato l'utente o la password. "
+                                                "Risposta del server: \"530 Authentication failed.\"."));
     EXPECT_EQ(ultimo(ts.messages()).title, QStringLiteral("Fendo"));
     ASSERT_TRUE(
         servers::settings(s).storePassword(servers::aggiornamenti(), FtpTestServer::password(), &error));
@@ -184,6 +185,89 @@ TEST_F(OrderExportTest, SendingSteps)
     QFile sent(caricato());
     ASSERT_TRUE(sent.open(QIODevice::ReadOnly));
     EXPECT_EQ(sent.readAll(), "foglio");
+}
+
+// The workbook goes up under the one name the distributor reads, "ordine.xls": one already there (an
+// export not yet collected) is never replaced, whatever the server answers when asked for the name
+// (SIZE refused in any words: its MDTM tells); the clerk reads that it is there, or the server's
+// words when the name cannot be asked for. A rename answered with anything but its completion leaves
+// nothing under the name and no passing file, told in the server's words. Under a passing name and
+// directly.
+TEST_F(OrderExportTest, AnOrdineXlsOnTheServerIsNeverReplaced)
+{
+    const QString foglio = QStringLiteral("C:\\tarvek\\ordine.xls");
+    scriviFile(foglio, "foglio");
+    const struct
+    {
+        QString risposta; // the server's answer (FtpTestServer)
+        QString parole;   // in the message when the name cannot be asked for, or the rename is not done
+    } risposte[] = {
+        {{}, {}},
+        {QStringLiteral("SIZE=500 Unknown command."), {}},
+        {QStringLiteral("SIZE=502 Command not implemented."), {}},
+        {QStringLiteral("SIZE=550 No such file or directory."), {}},
+        {QStringLiteral("SIZE=450 File busy."), {}},
+        {QStringLiteral("SIZE=CUT"), QStringLiteral("si è interrotto")},
+        {QStringLiteral("RNTO=150 Ok to send data."), QStringLiteral("\"150 Ok to send data.\"")},
+        {QStringLiteral("RNTO=250 Rename successful."), QStringLiteral("\"250 Rename successful.\"")},
+        {QStringLiteral("RNTO=350 Ready for destination name."),
+         QStringLiteral("\"350 Ready for destination name.\"")},
+        {QStringLiteral("RNTO=421 Timeout."), QStringLiteral("\"421 Timeout.\"")},
+        {QStringLiteral("RNTO=450 Try again later."), QStringLiteral("\"450 Try again later.\"")},
+        {QStringLiteral("RNTO=550 Permission denied."), QStringLiteral("\"550 Permission denied.\"")},
+        {QStringLiteral("RNTO=CUT"), QStringLiteral("si è interrotto")},
+    };
+    const QString nonRiuscito = QStringLiteral("ATTENZIONE !!! Invio file non riuscito ....\n");
+    for (const bool diretto : {false, true}) {
+        net::ServerRole installed = servers::settings(s).value(servers::aggiornamenti());
+        installed.directUpload = diretto;
+        servers::settings(s).store(installed);
+        for (const auto &r : risposte) {
+            const bool rinomina = r.risposta.startsWith(QLatin1String("RNTO"));
+            if (rinomina && diretto)
+                continue;
+            for (const bool precedente : {true, false}) {
+                SCOPED_TRACE(r.risposta.toStdString() + (diretto ? ", diretto" : "") +
+                             (precedente ? ", ordine.xls sul server" : ""));
+                ftp.rispondi({});
+                for (const QString &f :
+                     QDir(ftp.folder() + QStringLiteral("/tarvek.it")).entryList(QDir::Files))
+                    QFile::remove(ftp.folder() + QStringLiteral("/tarvek.it/") + f);
+                if (precedente) {
+                    QFile prima(caricato());
+                    ASSERT_TRUE(prima.open(QIODevice::WriteOnly));
+                    prima.write("di un invio precedente");
+                }
+                ftp.rispondi(r.risposta.isEmpty() ? QStringList{} : QStringList{r.risposta});
+                ts.messages().clear();
+                ts.messages().script(msg::Answer::Yes);
+                const bool inviato = orders::inviaFoglioOrdine(s);
+                ftp.rispondi({});
+                const QString detto = ts.shown().join(u'|');
+                const bool tagliato = r.risposta == QLatin1String("SIZE=CUT");
+                EXPECT_EQ(inviato, !precedente && r.parole.isEmpty()) << detto.toStdString();
+                QFile sul(caricato());
+                ASSERT_EQ(sul.open(QIODevice::ReadOnly), inviato || precedente) << detto.toStdString();
+                if (sul.isOpen()) {
+                    EXPECT_EQ(sul.readAll(), QByteArray(precedente ? "di un invio precedente" : "foglio"));
+                }
+                EXPECT_EQ(QDir(ftp.folder() + QStringLiteral("/tarvek.it")).entryList(QDir::Files).size(),
+                          inviato || precedente ? 1 : 0);
+                if (inviato) {
+                    EXPECT_EQ(ts.shown().last(), QStringLiteral("FILE INVIATO CON SUCCESSO"));
+                    continue;
+                }
+                EXPECT_TRUE(ts.shown().last().startsWith(nonRiuscito)) << detto.toStdString();
+                EXPECT_TRUE(ts.shown().last().contains(
+                    precedente && !tagliato
+                        ? QStringLiteral(
+                              "Sul server 127.0.0.1 c'è già un file ordine.xls: il file non è stato "
+                              "caricato, per non sostituirlo.")
+                        : r.parole))
+                    << detto.toStdString();
+            }
+        }
+    }
 }
 
 // "Esporta" after paging: the shipped template becomes ordine.xls with every line of the order

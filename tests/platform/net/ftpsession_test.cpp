@@ -1056,6 +1056,7 @@ TEST(FtpSession, ASizeRefusedIsARefusalWithTheServersWords)
 // vsftpd as Debian ships it, FTPS required with TLS 1.3 on offer: every order file arrives whole,
 // small and large, under a passing name and under its own, round after round (a TLS 1.3 data
 // connection closed with the server's session ticket unread loses the file's last bytes there).
+// Its answers for a name tell a file there from a free name, and no upload replaces a file.
 TEST(FtpSession, EveryFileReachesVsftpdWhole)
 {
     VsftpdServer server;
@@ -1086,4 +1087,347 @@ TEST(FtpSession, EveryFileReachesVsftpdWhole)
                 EXPECT_EQ(readAll(server.folder() + u'/' + nome), readAll(local.filePath(file)));
             }
     EXPECT_TRUE(QDir(server.folder()).entryList({QStringLiteral("*.part")}, QDir::Files).isEmpty());
+    for (const bool diretto : {false, true}) {
+        e.directUpload.yes = diretto;
+        net::FtpSession ftp;
+        ASSERT_TRUE(ftp.connect(e)) << ftp.lastError().toStdString();
+        ASSERT_TRUE(ftp.changeFolder(QStringLiteral("up"))) << ftp.lastError().toStdString();
+        EXPECT_EQ(ftp.presence(QStringLiteral("0-0-grande.txt")), net::Presence::Present);
+        EXPECT_EQ(ftp.presence(QStringLiteral("manca.txt")), net::Presence::Absent)
+            << ftp.lastError().toStdString();
+        EXPECT_FALSE(ftp.put(local.filePath("piccolo.txt"), QStringLiteral("0-0-grande.txt")));
+        EXPECT_EQ(readAll(server.folder() + QStringLiteral("/0-0-grande.txt")), grande);
+    }
+}
+
+// A name is taken only when the server, asked for it by name, says nothing is there, whatever a
+// listing said: a size (SIZE), a time (MDTM) or a byte handed over (RETR) is a file there; a refused
+// SIZE says nothing, whatever its words (a server refuses it in ASCII mode or to an account that may
+// not read); MDTM refused for the name, or RETR refused with words that say the file is missing, is
+// a free name. A server that answers none of them for the name, or a line cut while asking, leaves
+// the name unknown, told in its words. Nothing goes up over the earlier file (under a passing name or
+// directly), and a free name takes the file.
+TEST(FtpSession, ANameIsFreeOnlyWhenTheServerSaysSoForTheName)
+{
+    using P = net::Presence;
+    const struct
+    {
+        const char *nome;
+        QStringList risposte; // the server's answers (FtpTestServer)
+        P presente;           // the earlier file's name
+        P libero;             // a name no file has
+        QStringList parole;   // in the words of an unknown name
+    } casi[] = {
+        {"SIZE risposto", {}, P::Present, P::Absent, {}},
+        {"SIZE 500", {QStringLiteral("SIZE=500 Unknown command.")}, P::Present, P::Absent, {}},
+        {"SIZE 502", {QStringLiteral("SIZE=502 Command not implemented.")}, P::Present, P::Absent, {}},
+        {"SIZE 550 nessun file",
+         {QStringLiteral("SIZE=550 No such file or directory.")},
+         P::Present,
+         P::Absent,
+         {}},
+        {"SIZE 550 negato", {QStringLiteral("SIZE=550 Permission denied.")}, P::Present, P::Absent, {}},
+        {"SIZE 450", {QStringLiteral("SIZE=450 File busy.")}, P::Present, P::Absent, {}},
+        {"SIZE tagliato",
+         {QStringLiteral("SIZE=CUT")},
+         P::Unknown,
+         P::Unknown,
+         {QStringLiteral("si è interrotto")}},
+        {"MDTM 502, RETR",
+         {QStringLiteral("SIZE=502 Command not implemented."),
+          QStringLiteral("MDTM=502 Command not implemented.")},
+         P::Present,
+         P::Absent,
+         {}},
+        {"MDTM 450, RETR",
+         {QStringLiteral("SIZE=502 Command not implemented."), QStringLiteral("MDTM=450 Try again later.")},
+         P::Present,
+         P::Absent,
+         {}},
+        {"nessuno dice",
+         {QStringLiteral("SIZE=502 Command not implemented."), QStringLiteral("MDTM=550 Permission denied."),
+          QStringLiteral("RETR=550 Permission denied.")},
+         P::Unknown,
+         P::Unknown,
+         {QStringLiteral("non dice se c'è un file"), QStringLiteral("SIZE \"502 Command not implemented.\""),
+          QStringLiteral("MDTM \"550 Permission denied.\""),
+          QStringLiteral("RETR \"550 Permission denied.\"")}},
+        {"MDTM tagliato",
+         {QStringLiteral("SIZE=502 Command not implemented."), QStringLiteral("MDTM=CUT")},
+         P::Unknown,
+         P::Unknown,
+         {QStringLiteral("si è interrotto")}},
+    };
+    FtpTestServer server;
+    ASSERT_GT(server.port(), 0) << server.error().toStdString();
+    QTemporaryDir local;
+    write(local.filePath("ordine.txt"), "ordine\r\nFINE FILE\r\n");
+    const QString cartella = server.folder() + QStringLiteral("/sito/");
+    ASSERT_TRUE(QDir(server.folder()).mkpath(QStringLiteral("sito")));
+    // A session in the folder, the answers of the case set once it is in.
+    const auto sessione = [&](net::FtpSession &ftp, const QStringList &risposte, bool diretto) {
+        server.rispondi({});
+        net::Endpoint e = account(server);
+        e.directUpload.yes = diretto;
+        const bool pronto = ftp.connect(e) && ftp.changeFolder(QStringLiteral("sito"));
+        server.rispondi(risposte);
+        return pronto;
+    };
+    for (const auto &c : casi) {
+        for (const bool diretto : {false, true}) {
+            SCOPED_TRACE(std::string(c.nome) + (diretto ? ", diretto" : ""));
+            for (const QString &f : QDir(cartella).entryList(QDir::Files))
+                QFile::remove(cartella + f);
+            write(cartella + QStringLiteral("PRIMA.TXT"), "di un invio precedente");
+            for (const auto &[nome, atteso] : {std::pair{QStringLiteral("PRIMA.TXT"), c.presente},
+                                               std::pair{QStringLiteral("NUOVO.TXT"), c.libero}}) {
+                SCOPED_TRACE(nome.toStdString());
+                net::FtpSession chiede, carica;
+                ASSERT_TRUE(sessione(chiede, c.risposte, diretto)) << chiede.lastError().toStdString();
+                EXPECT_EQ(chiede.presence(nome), atteso) << chiede.lastError().toStdString();
+                if (atteso == P::Unknown) {
+                    for (const QString &parola : c.parole)
+                        EXPECT_TRUE(chiede.lastError().contains(parola)) << chiede.lastError().toStdString();
+                }
+                ASSERT_TRUE(sessione(carica, c.risposte, diretto)) << carica.lastError().toStdString();
+                const bool caricato = carica.put(local.filePath("ordine.txt"), nome);
+                EXPECT_EQ(caricato, atteso == P::Absent) << carica.lastError().toStdString();
+                if (!caricato) {
+                    EXPECT_EQ(carica.lastFailure().problem, net::Problem::Refused);
+                    EXPECT_TRUE(carica.lastError().contains(
+                        QStringLiteral("non è stato caricato, per non sostituirlo")))
+                        << carica.lastError().toStdString();
+                }
+            }
+            server.rispondi({});
+            EXPECT_EQ(readAll(cartella + QStringLiteral("PRIMA.TXT")), "di un invio precedente");
+            QStringList lassu = QDir(cartella).entryList(QDir::Files);
+            lassu.sort();
+            EXPECT_EQ(lassu, c.libero == P::Absent ? QStringList({"NUOVO.TXT", "PRIMA.TXT"})
+                                                   : QStringList{"PRIMA.TXT"});
+            if (c.libero == P::Absent) {
+                EXPECT_EQ(readAll(cartella + QStringLiteral("NUOVO.TXT")), "ordine\r\nFINE FILE\r\n");
+            }
+        }
+    }
+}
+
+// A rename is done only when RNTO is answered with a completion and the name then holds the whole
+// file. Every other answer (150, 350, 421, 450, 550, the line cut) and a "250" that did nothing is
+// a refusal in the server's words: the passing file removed, or named when it cannot be removed,
+// nothing under the name. A rename done whose reply was lost is read back on a new connection and is
+// done; one that cannot be read back may have been done (no refusal, the passing name not touched).
+// An account that may store and not read: a completed rename shows by the name there and the passing
+// one gone.
+TEST(FtpSession, ARenameIsDoneOnlyWhenTheNameHoldsTheWholeFile)
+{
+    using L = FtpTestServer::Limite;
+    const struct
+    {
+        const char *nome;
+        QString rnto; // the answer to RNTO, empty: the server's own
+        int limiti;
+        bool fatto;
+        net::Problem problem;
+        QStringList parole;  // in lastError()
+        QStringList restano; // on the server besides the file of the name, when not done
+    } casi[] = {
+        {"250 fatto", {}, 0, true, net::Problem::None, {}, {}},
+        {"250 fatto, senza lettura", {}, L::SenzaLettura, true, net::Problem::None, {}, {}},
+        {"150",
+         QStringLiteral("150 Ok to send data."),
+         0,
+         false,
+         net::Problem::Refused,
+         {QStringLiteral("non ha completato il cambio di nome"), QStringLiteral("\"150 Ok to send data.\"")},
+         {}},
+        {"250 che non fa nulla",
+         QStringLiteral("250 Rename successful."),
+         0,
+         false,
+         net::Problem::Refused,
+         {QStringLiteral("Il file ORDINE.TXT non è sul server"),
+          QStringLiteral("\"250 Rename successful.\"")},
+         {}},
+        {"250 che non fa nulla, senza lettura",
+         QStringLiteral("250 Rename successful."),
+         L::SenzaLettura,
+         false,
+         net::Problem::Refused,
+         {QStringLiteral("\"250 Rename successful.\"")},
+         {}},
+        {"350",
+         QStringLiteral("350 Ready for destination name."),
+         0,
+         false,
+         net::Problem::Refused,
+         {QStringLiteral("\"350 Ready for destination name.\"")},
+         {}},
+        {"421",
+         QStringLiteral("421 Timeout."),
+         0,
+         false,
+         net::Problem::Refused,
+         {QStringLiteral("ha chiuso il collegamento invece di rinominare"),
+          QStringLiteral("\"421 Timeout.\"")},
+         {}},
+        {"450",
+         QStringLiteral("450 Try again later."),
+         0,
+         false,
+         net::Problem::Refused,
+         {QStringLiteral("ha rifiutato di rinominare"), QStringLiteral("\"450 Try again later.\"")},
+         {}},
+        {"550",
+         QStringLiteral("550 Permission denied."),
+         0,
+         false,
+         net::Problem::Refused,
+         {QStringLiteral("ha rifiutato di rinominare"), QStringLiteral("\"550 Permission denied.\"")},
+         {}},
+        {"linea tagliata",
+         QStringLiteral("CUT"),
+         0,
+         false,
+         net::Problem::Refused,
+         {QStringLiteral("si è interrotto durante il cambio di nome")},
+         {}},
+        {"150, senza cancellare",
+         QStringLiteral("150 Ok to send data."),
+         L::SenzaCancellazione,
+         false,
+         net::Problem::Refused,
+         {QStringLiteral("resta sul server con il nome ORDINE.TXT.part")},
+         {QStringLiteral("ORDINE.TXT.part")}},
+        {"fatto, risposta persa", {}, L::RinominaSenzaRisposta, true, net::Problem::None, {}, {}},
+        {"fatto, risposta persa, senza lettura",
+         {},
+         L::RinominaSenzaRisposta | L::SenzaLettura,
+         false,
+         net::Problem::Dropped,
+         {QStringLiteral("Non è stato possibile controllare se il file caricato")},
+         {QStringLiteral("ORDINE.TXT")}},
+    };
+    QTemporaryDir local;
+    QByteArray ordine;
+    for (int i = 0; i < 2000; ++i)
+        ordine += QByteArray::number(i) + ";ARTICOLO;12\r\n";
+    ordine += "FINE FILE\r\n";
+    write(local.filePath("ordine.txt"), ordine);
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        FtpTestServer server(false, 0, true, 0, c.limiti,
+                             c.rnto.isEmpty() ? QStringList{}
+                                              : QStringList{QStringLiteral("RNTO=") + c.rnto});
+        ASSERT_GT(server.port(), 0) << server.error().toStdString();
+        net::FtpSession ftp;
+        ASSERT_TRUE(ftp.connect(account(server))) << ftp.lastError().toStdString();
+        EXPECT_EQ(ftp.put(local.filePath("ordine.txt"), QStringLiteral("ORDINE.TXT")), c.fatto)
+            << ftp.lastError().toStdString();
+        EXPECT_EQ(ftp.lastFailure().problem, c.problem) << ftp.lastError().toStdString();
+        for (const QString &parola : c.parole)
+            EXPECT_TRUE(ftp.lastError().contains(parola)) << ftp.lastError().toStdString();
+        QStringList lassu = QDir(server.folder()).entryList(QDir::Files);
+        lassu.sort();
+        if (c.fatto) {
+            EXPECT_EQ(lassu, QStringList{QStringLiteral("ORDINE.TXT")});
+            EXPECT_EQ(readAll(server.folder() + QStringLiteral("/ORDINE.TXT")), ordine);
+        } else {
+            EXPECT_EQ(lassu, c.restano);
+        }
+    }
+}
+
+// Every refusal and every end the server gives is told with its own words: a login refused at the
+// user or at the password, and a 421 ("closing control connection") at the greeting or at any command
+// a session sends, which is never a server that stopped answering. errori.log says what was read.
+TEST(FtpSession, EveryRefusalAndEndIsToldInTheServersWords)
+{
+    FtpTestServer server;
+    ASSERT_GT(server.port(), 0) << server.error().toStdString();
+    QTemporaryDir local;
+    const QString log = local.filePath(QStringLiteral("errori.log"));
+    write(local.filePath("nuovo.txt"), "nuovo\r\n");
+    ASSERT_TRUE(QDir(server.folder()).mkpath(QStringLiteral("sito")));
+    const QString chiuso = QStringLiteral("421 Servizio non disponibile, chiusura del collegamento.");
+    using Passo = std::function<bool(net::FtpSession &)>;
+    const Passo nessuno = [](net::FtpSession &) { return true; };
+    const Passo carica = [&](net::FtpSession &ftp) {
+        return ftp.put(local.filePath("nuovo.txt"), QStringLiteral("NUOVO.TXT"));
+    };
+    const struct
+    {
+        const char *comando;
+        QString risposta;
+        bool nelCollegamento; // met while connecting
+        Passo passo;
+        net::Problem problem;
+        QString parole;
+    } casi[] = {
+        {"USER", QStringLiteral("530 Utente sconosciuto."), true, nessuno, net::Problem::Login,
+         QStringLiteral("ha rifiutato l'utente o la password")},
+        {"PASS", QStringLiteral("530 Password errata."), true, nessuno, net::Problem::Login,
+         QStringLiteral("ha rifiutato l'utente o la password")},
+        {"CONNECT", chiuso, true, nessuno, net::Problem::Dropped,
+         QStringLiteral("ha chiuso il collegamento")},
+        {"USER", chiuso, true, nessuno, net::Problem::Dropped, QStringLiteral("ha chiuso il collegamento")},
+        {"PASS", chiuso, true, nessuno, net::Problem::Dropped, QStringLiteral("ha chiuso il collegamento")},
+        {"CWD", chiuso, false, [](net::FtpSession &ftp) { return ftp.changeFolder(QStringLiteral("sito")); },
+         net::Problem::Dropped, QStringLiteral("ha chiuso il collegamento")},
+        {"LIST", chiuso, false,
+         [](net::FtpSession &ftp) {
+             QStringList nomi;
+             return ftp.list(&nomi);
+         },
+         net::Problem::Dropped, QStringLiteral("ha chiuso il collegamento")},
+        {"SIZE", chiuso, false,
+         [](net::FtpSession &ftp) {
+             qint64 n = 0;
+             return ftp.size(QStringLiteral("PRIMA.TXT"), &n);
+         },
+         net::Problem::Dropped, QStringLiteral("ha chiuso il collegamento")},
+        {"MDTM", chiuso, false,
+         [](net::FtpSession &ftp) {
+             return ftp.presence(QStringLiteral("NUOVO.TXT")) != net::Presence::Unknown;
+         },
+         net::Problem::Dropped, QStringLiteral("ha chiuso il collegamento")},
+        {"RETR", chiuso, false,
+         [&](net::FtpSession &ftp) {
+             return ftp.get(QStringLiteral("PRIMA.TXT"), local.filePath("prima.txt"));
+         },
+         net::Problem::Dropped, QStringLiteral("ha chiuso il collegamento")},
+        // Closed before the transfer began: nothing went, and nothing may have.
+        {"STOR", chiuso, false, carica, net::Problem::Refused, QStringLiteral("ha chiuso il collegamento")},
+        {"RNFR", chiuso, false, carica, net::Problem::Refused,
+         QStringLiteral("ha chiuso il collegamento invece di rinominare")},
+        {"RNTO", chiuso, false, carica, net::Problem::Refused,
+         QStringLiteral("ha chiuso il collegamento invece di rinominare")},
+        {"DELE", chiuso, false, [](net::FtpSession &ftp) { return ftp.remove(QStringLiteral("PRIMA.TXT")); },
+         net::Problem::Dropped, QStringLiteral("ha chiuso il collegamento")},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(std::string(c.comando) + " " + c.risposta.toStdString());
+        server.rispondi({});
+        write(server.folder() + QStringLiteral("/PRIMA.TXT"), "prima");
+        QFile::remove(server.folder() + QStringLiteral("/NUOVO.TXT"));
+        QFile::remove(log);
+        net::Endpoint e = account(server);
+        e.logFile = log;
+        net::FtpSession ftp;
+        if (!c.nelCollegamento) {
+            ASSERT_TRUE(ftp.connect(e)) << ftp.lastError().toStdString();
+        }
+        server.rispondi({QString::fromLatin1(c.comando) + u'=' + c.risposta});
+        EXPECT_FALSE(c.nelCollegamento ? ftp.connect(e) : c.passo(ftp));
+        EXPECT_EQ(ftp.lastFailure().problem, c.problem) << ftp.lastError().toStdString();
+        for (const QString &parola :
+             {c.parole, QStringLiteral("Risposta del server: \"") + c.risposta + u'"'})
+            EXPECT_TRUE(ftp.lastError().contains(parola)) << ftp.lastError().toStdString();
+        EXPECT_FALSE(ftp.lastError().contains(QStringLiteral("non risponde")))
+            << ftp.lastError().toStdString();
+        EXPECT_TRUE(readAll(log).contains(c.risposta.toUtf8())) << readAll(log).toStdString();
+        server.rispondi({});
+        EXPECT_EQ(readAll(server.folder() + QStringLiteral("/PRIMA.TXT")), "prima");
+        EXPECT_FALSE(QFile::exists(server.folder() + QStringLiteral("/NUOVO.TXT")));
+    }
 }

@@ -8,6 +8,15 @@
 
 namespace {
 
+// A small attachment in the folder.
+QString allegato(const QTemporaryDir &dir)
+{
+    QFile f(dir.filePath("a.pdf"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("pdf");
+    return f.fileName();
+}
+
 net::Endpoint at(int port, const QString &user = {}, const QString &password = {})
 {
     net::Endpoint e;
@@ -67,10 +76,7 @@ TEST(SmtpSender, RefusalsAreErrors)
                             true);
     ASSERT_GT(respinge.port(), 0) << respinge.error().toStdString();
     QTemporaryDir dir;
-    QFile f(dir.filePath("a.pdf"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("pdf");
-    f.close();
+    const QString pdf = allegato(dir);
     const QString log = dir.filePath("errori.log");
 
     struct Case
@@ -84,23 +90,23 @@ TEST(SmtpSender, RefusalsAreErrors)
         QString expected; // in the words shown
         QString logged;   // in the log
     } cases[] = {
-        {"wrong password", QStringLiteral("sbagliata"), QStringLiteral("ufficio@example.com"), f.fileName(),
+        {"wrong password", QStringLiteral("sbagliata"), QStringLiteral("ufficio@example.com"), pdf,
          server.port(), net::Problem::Login,
          QStringLiteral("server di posta 127.0.0.1 ha rifiutato l'utente o la password"),
          QStringLiteral("535")},
-        {"refused recipient", QStringLiteral("segreta"), QStringLiteral("rifiuta@example.com"), f.fileName(),
+        {"refused recipient", QStringLiteral("segreta"), QStringLiteral("rifiuta@example.com"), pdf,
          server.port(), net::Problem::Refused,
          QStringLiteral(
              "ha rifiutato l'indirizzo o il messaggio. Risposta del server: \"550 5.1.1 Destinatario "
              "rifiutato: rifiuta@example.com\". Destinatario: rifiuta@example.com"),
          QStringLiteral("Destinatario rifiutato")},
-        {"content refused", QStringLiteral("segreta"), QStringLiteral("ufficio@example.com"), f.fileName(),
+        {"content refused", QStringLiteral("segreta"), QStringLiteral("ufficio@example.com"), pdf,
          respinge.port(), net::Problem::Refused,
          QStringLiteral("ha rifiutato l'indirizzo o il messaggio. Risposta del server: \"554 5.6.0 Messaggio "
                         "respinto\". Destinatario: ufficio@example.com"),
          QStringLiteral("554 5.6.0 Messaggio respinto")},
-        {"server down", QStringLiteral("segreta"), QStringLiteral("ufficio@example.com"), f.fileName(),
-         closedPort(), net::Problem::Unreachable, QStringLiteral("non risponde"), QStringLiteral("onnect")},
+        {"server down", QStringLiteral("segreta"), QStringLiteral("ufficio@example.com"), pdf, closedPort(),
+         net::Problem::Unreachable, QStringLiteral("non risponde"), QStringLiteral("onnect")},
         {"missing attachment",
          QStringLiteral("segreta"),
          QStringLiteral("ufficio@example.com"),
@@ -129,4 +135,59 @@ TEST(SmtpSender, RefusalsAreErrors)
     }
     EXPECT_TRUE(server.mails().isEmpty());
     EXPECT_TRUE(respinge.mails().isEmpty());
+}
+
+// Every refusal and every end the mail server gives, at each step of the dialogue, is told with its
+// own words, never as a line that dropped nor as a server that stopped answering: a 421 at the
+// greeting or at any command, a login refused, a "250" where the server should ask for the message
+// (DATA), a refusal of the whole message. None is a mail that may have gone, and none is delivered.
+TEST(SmtpSender, EveryRefusalAndEndIsToldInTheServersWords)
+{
+    SmtpTestServer server(QStringLiteral("negozio@example.com"), QStringLiteral("segreta"));
+    ASSERT_GT(server.port(), 0) << server.error().toStdString();
+    QTemporaryDir dir;
+    const QString pdf = allegato(dir);
+    const QString log = dir.filePath("errori.log");
+    const QString chiuso = QStringLiteral("421 4.3.2 Servizio non disponibile, chiusura del collegamento");
+    const QString fine = QStringLiteral("ha chiuso il collegamento");
+    const struct
+    {
+        const char *comando;
+        QString risposta;
+        net::Problem problem;
+        QString parole;
+    } casi[] = {
+        {"CONNECT", chiuso, net::Problem::Dropped, fine},
+        {"EHLO", chiuso, net::Problem::Dropped, fine},
+        {"AUTH", chiuso, net::Problem::Dropped, fine},
+        {"AUTH", QStringLiteral("535 5.7.8 Credenziali non valide"), net::Problem::Login,
+         QStringLiteral("ha rifiutato l'utente o la password")},
+        {"MAIL", chiuso, net::Problem::Dropped, fine},
+        {"RCPT", chiuso, net::Problem::Dropped, fine},
+        {"DATA", chiuso, net::Problem::Dropped, fine},
+        {"DATA", QStringLiteral("250 2.0.0 OK"), net::Problem::Refused, QStringLiteral("risposta inattesa")},
+        {"END", chiuso, net::Problem::Dropped, fine},
+        {"END", QStringLiteral("451 4.3.0 Errore temporaneo"), net::Problem::Refused,
+         QStringLiteral("ha rifiutato l'operazione")},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(std::string(c.comando) + " " + c.risposta.toStdString());
+        QFile::remove(log);
+        server.rispondi({QString::fromLatin1(c.comando) + u'=' + c.risposta});
+        net::Endpoint e = at(server.port(), QStringLiteral("negozio@example.com"), QStringLiteral("segreta"));
+        e.logFile = log;
+        net::SmtpSender sender(e);
+        EXPECT_FALSE(sender.send(mailDiProva(pdf)));
+        EXPECT_EQ(sender.lastFailure().problem, c.problem) << sender.lastError().toStdString();
+        EXPECT_FALSE(sender.lastFailure().maybeDone);
+        for (const QString &parola :
+             {c.parole, QStringLiteral("Risposta del server: \"") + c.risposta + u'"'})
+            EXPECT_TRUE(sender.lastError().contains(parola)) << sender.lastError().toStdString();
+        for (const char *linea : {"si è interrotto", "non risponde"})
+            EXPECT_FALSE(sender.lastError().contains(QString::fromUtf8(linea)))
+                << sender.lastError().toStdString();
+        QFile logFile(log);
+        EXPECT_TRUE(logFile.open(QIODevice::ReadOnly) && logFile.readAll().contains(c.risposta.toUtf8()));
+    }
+    EXPECT_TRUE(server.mails().isEmpty());
 }

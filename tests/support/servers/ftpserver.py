@@ -18,7 +18,10 @@ With --refuse CMD (STOR, RNTO or LIST; more than once) the server answers that c
 denied." and does nothing: STOR before any byte moves, RNTO after RNFR was taken, LIST for every listing
 (NLST, LIST, MLSD), while the folder is still entered (CWD) and its files read by name.
 With --answer CMD=REPLY (more than once) the server answers that command with REPLY and does nothing;
-LIST stands for every listing (NLST, LIST, MLSD); the reply CUT resets the line instead.
+LIST stands for every listing (NLST, LIST, MLSD); the reply CUT resets the line instead; a reply 421
+closes the line after it; CONNECT stands for the greeting.
+With --answers-file FILE the answers ("CMD=REPLY", one a line) are read from FILE at every command, so
+a test changes them while the server runs; there the reply EMPTY to LIST is a listing of no names (226).
 With --abort-upload N the first upload is taken whole, then cut to N bytes (-1: kept whole) and answered
 "426 Failure reading network stream.", as a server that lost the end of the data connection.
 """
@@ -48,6 +51,7 @@ def main():
     ap.add_argument("--refuse", action="append", default=[], choices=["STOR", "RNTO", "LIST"])
     ap.add_argument("--answer", action="append", default=[])
     ap.add_argument("--abort-upload", type=int)
+    ap.add_argument("--answers-file")
     args = ap.parse_args()
 
     if not args.tls:
@@ -211,25 +215,58 @@ def main():
     answers = [("LIST", "550 Permission denied.") for _ in args.refuse if _ == "LIST"]
     answers += [(name, "550 Permission denied.") for name in args.refuse if name != "LIST"]
     answers += [tuple(a.split("=", 1)) for a in args.answer]
-    if answers:
+    listings = ["LIST", "NLST", "MLSD"]
+
+    def give(self, command, reply):
         import socket
         import struct
 
-        listings = ["LIST", "NLST", "MLSD"]
+        if command == "RNTO":
+            self._rnfr = None
+        if reply == "CUT":
+            # A reset, not a goodbye: the client hears the line die.
+            self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            self.close()
+            return
+        if reply == "EMPTY" and command in listings:
+            self.push_dtp_data(b"", cmd=command)
+            return
+        self.respond(reply)
+        if reply.startswith("421"):
+            self.close_when_done()
+
+    greeting = dict(answers).get("CONNECT")
+    if answers:
         methods = {}
         for name, reply in answers:
             for command in (listings if name == "LIST" else [name]):
                 def answer(self, *_, command=command, reply=reply):
-                    if command == "RNTO":
-                        self._rnfr = None
-                    if reply == "CUT":
-                        # A reset, not a goodbye: the client hears the line die.
-                        self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
-                        self.close()
-                        return
-                    self.respond(reply)
+                    give(self, command, reply)
                 methods["ftp_" + command] = answer
         handler = type("AnsweringHandler", (handler,), methods)
+    if args.answers_file or greeting:
+        import answers as answers_file
+
+        def scripted():
+            return answers_file.read(args.answers_file)
+
+        class ScriptedHandler(handler):
+            def handle(self):
+                reply = scripted().get("CONNECT", greeting)
+                if reply is None:
+                    return super().handle()
+                self.on_connect()
+                give(self, "CONNECT", reply)
+
+            def process_command(self, cmd, *a, **k):
+                now = scripted()
+                reply = now.get("LIST" if cmd in listings else cmd, now.get(cmd))
+                if reply is None:
+                    return super().process_command(cmd, *a, **k)
+                self._last_response = ""
+                give(self, cmd, reply)
+
+        handler = ScriptedHandler
     handler.authorizer = authorizer
     handler.auth_failed_timeout = 0
     handler.banner = "tarvek test server ready"

@@ -10,12 +10,17 @@ attempt is counted in the output folder's logins.txt (one line each, not the pas
 the client sent the whole mail and never hears that it was accepted.
 --refuse-data takes each mail whole and answers it with a permanent refusal ("554 5.6.0 Messaggio
 respinto"), writing nothing.
+--answer CMD=REPLY (more than once) answers that command (EHLO, MAIL, RCPT, DATA...) with REPLY and does
+nothing else; CONNECT stands for the greeting, END for the reply to a whole message (taken, not written);
+the reply CUT resets the line instead; a reply 421 closes the line after it. --answers-file FILE holds
+such answers, one a line, read at every command, so a test changes them while the server runs.
 """
 import argparse
 import asyncio
 import base64
 import email
 import email.policy
+import functools
 import json
 import os
 import socket
@@ -27,11 +32,71 @@ import threading
 from aiosmtpd.smtp import SMTP, AuthResult
 
 
+class Answers:
+    """The scripted answers: those given at the start, then those of the file, read each time."""
+
+    def __init__(self, given, path):
+        self.given = dict(a.split("=", 1) for a in given)
+        self.path = path
+
+    def get(self, command):
+        found = dict(self.given)
+        found.update(answers_file.read(self.path))
+        return found.get(command)
+
+
+def reset(transport):
+    # A reset, not a goodbye: the client hears the line die.
+    sock = transport.get_extra_info("socket")
+    if sock is not None:
+        sock.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+    transport.abort()
+
+
+class ScriptedSMTP(SMTP):
+    def __init__(self, answers, *args, **kwargs):
+        super().__init__(*args, **kwargs)
+        self.answers = answers
+        self.greeted = False
+        for name, method in list(self._smtp_methods.items()):
+            self._smtp_methods[name] = self.scripted(name, method)
+
+    def scripted(self, name, method):
+        @functools.wraps(method)
+        async def run(arg):
+            reply = self.answers.get(name)
+            if reply is None:
+                return await method(arg)
+            await self.answer(reply)
+        return run
+
+    async def answer(self, reply):
+        if reply == "CUT":
+            reset(self.transport)
+            return
+        await self.say(reply)
+
+    async def say(self, status):
+        await super().push(status)
+        if isinstance(status, str) and status.startswith("421"):
+            self.transport.close()
+
+    async def push(self, status):
+        if not self.greeted:
+            self.greeted = True
+            reply = self.answers.get("CONNECT")
+            if reply is not None:
+                await self.answer(reply)
+                return
+        await self.say(status)
+
+
 class Handler:
-    def __init__(self, outdir, lose_reply=False, refuse_data=False):
+    def __init__(self, outdir, lose_reply=False, refuse_data=False, answers=None):
         self.outdir = outdir
         self.lose_reply = lose_reply
         self.refuse_data = refuse_data
+        self.answers = answers
         self.count = 0
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
@@ -43,6 +108,12 @@ class Handler:
     async def handle_DATA(self, server, session, envelope):
         if self.refuse_data:
             return "554 5.6.0 Messaggio respinto"
+        end = self.answers.get("END") if self.answers else None
+        if end == "CUT":
+            reset(server.transport)
+            return "250 Message accepted"
+        if end is not None:
+            return end
         msg = email.message_from_bytes(envelope.original_content or envelope.content,
                                        policy=email.policy.default)
         body = msg.get_body(preferencelist=("plain",))
@@ -82,7 +153,10 @@ def main():
     ap.add_argument("--tls")
     ap.add_argument("--lose-reply", action="store_true")
     ap.add_argument("--refuse-data", action="store_true")
+    ap.add_argument("--answer", action="append", default=[])
+    ap.add_argument("--answers-file")
     args = ap.parse_args()
+    answers = Answers(args.answer, args.answers_file)
 
     def authenticate(server, session, envelope, mechanism, auth_data):
         with open(os.path.join(args.out, "logins.txt"), "a") as f:
@@ -97,11 +171,12 @@ def main():
         tls_context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
         tls_context.load_cert_chain(args.tls, args.tls + ".key")
 
-    handler = Handler(args.out, args.lose_reply, args.refuse_data)
+    handler = Handler(args.out, args.lose_reply, args.refuse_data, answers)
     loop = asyncio.new_event_loop()
 
     def factory():
-        return SMTP(handler,
+        return ScriptedSMTP(answers,
+                    handler,
                     hostname="tarvek-test",
                     tls_context=tls_context,
                     require_starttls=bool(args.tls),
@@ -122,4 +197,5 @@ def main():
 
 if __name__ == "__main__":
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import answers as answers_file
     main()
