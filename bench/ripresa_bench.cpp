@@ -35,7 +35,8 @@ struct Ambiente : benchsupport::GeneratedSession
     QString registro; // the record of the cut sending
 };
 
-// One chosen order of 30,000 lines, and the record of its mailing, cut before the marking.
+// One chosen order of 30,000 lines of the catalogue's articles as they stand (none held back as another
+// product or none), and the record of its mailing, cut before the marking.
 Ambiente &ambiente()
 {
     Ambiente &a = benchsupport::fixture<Ambiente>();
@@ -53,14 +54,10 @@ Ambiente &ambiente()
     s.dati.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
                                "INSERT INTO movimenti (bannoc, bnumer, bns, articoli, eanrig, descrizione, "
                                "unitam, imballo, prezzo, quantita, totrig, iva, tipart, codgru, bflag3, sel) "
-                               "SELECT ?, ?, i, 900000 + i, '8001234567890', 'ARTICOLO ' || i, 'CT', 6, 1.5, "
-                               "i % 7 + 1, 1.5 * (i % 7 + 1), 10, '1', 40, 0, '' FROM n"),
+                               "SELECT ?, ?, i, a.codart, a.ea1art, a.desart, 'CT', 6, 1.5, i % 7 + 1, "
+                               "1.5 * (i % 7 + 1), a.ivart, '1', 40, 0, '' FROM n JOIN articolo a ON "
+                               "a.codart = (SELECT min(codart) FROM articolo) + i"),
                 {righe, anno, numero});
-    // Each line's article in the catalogue, with no words of its own to differ from the line's: a
-    // line that names none holds its order back.
-    s.dati.exec(QStringLiteral("INSERT OR IGNORE INTO articolo (codart) SELECT articoli FROM movimenti "
-                               "WHERE bannoc = ? AND bnumer = ?"),
-                {anno, numero});
     schemaupgrade::identitaMancanti(s.dati);
     tx.commit();
     const sending::Selection scelta = sending::chosenOrders(s.dati, sending::LineOrder::TypeGroup);

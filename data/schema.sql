@@ -61,6 +61,9 @@ CREATE INDEX articolo_quantita ON articolo (codart) WHERE colli > 0;
 -- the editor's article list opens in its own order (the quantities typed first, then by
 -- description) without sorting the catalogue
 CREATE INDEX articolo_lista ON articolo (tipges, colli DESC, desart);
+-- the barcodes some writer left outside their one stored form (no blanks after them), none but
+-- those: every start puts them in it
+CREATE INDEX articolo_barcodeDaFormare ON articolo (ea1art) WHERE ea1art <> rtrim(ea1art);
 
 CREATE TABLE clienti (
     codcliente INTEGER PRIMARY KEY,
@@ -136,6 +139,8 @@ CREATE INDEX codean_codare ON codean (codare);
 -- longest barcode, and those not of digits alone) read without reading every barcode.
 CREATE INDEX codean_lunghezza ON codean (length(eanare));
 CREATE INDEX codean_nonnumerico ON codean (eanare) WHERE trim(eanare, '0123456789') <> '';
+-- the barcodes outside their stored form, as articolo_barcodeDaFormare
+CREATE INDEX codean_barcodeDaFormare ON codean (eanare) WHERE eanare <> rtrim(eanare);
 
 CREATE TABLE eanconv (
     codfor INTEGER,
@@ -291,6 +296,8 @@ CREATE INDEX movimenti_daInviare ON movimenti (articoli, bannoc, bnumer, bns) WH
 CREATE INDEX movimenti_copia ON movimenti (bannoc) WHERE sel = 'X';
 -- the lines without an identity, none but those some writer left: every start gives them one
 CREATE INDEX movimenti_senzaIdentita ON movimenti (identita) WHERE identita IS NULL OR identita = 0;
+-- the lines' barcodes outside their stored form, as articolo_barcodeDaFormare
+CREATE INDEX movimenti_barcodeDaFormare ON movimenti (eanrig) WHERE eanrig <> rtrim(eanrig);
 
 CREATE TABLE ordine (
     tipord TEXT(1) COLLATE NOCASE

@@ -1,5 +1,6 @@
 #include "catalogue/conversione.h"
 
+#include "database/barcode.h"
 #include "database/catalogue.h"
 #include "platform/db/database.h"
 #include "platform/ui/messages.h"
@@ -343,12 +344,11 @@ bool Scheda::conferma()
     }
     for (const QString &ean : alternativi) {
         m_eanCorrente = ean;
-        const QVariant presente = m_db.scalar(
-            QStringLiteral("SELECT rowid FROM codean WHERE eanare = ? ORDER BY rowid LIMIT 1"), {ean});
-        if (presente.isValid() && !presente.isNull())
-            m_db.exec(QStringLiteral("UPDATE codean SET codare = ? WHERE rowid = ?"), {articolo, presente});
+        if (const std::optional<qint64> presente = catalogo::rigaDelBarcode(m_db, ean))
+            m_db.exec(QStringLiteral("UPDATE codean SET codare = ? WHERE rowid = ?"), {articolo, *presente});
         else
-            m_db.exec(QStringLiteral("INSERT INTO codean (eanare, codare) VALUES (?, ?)"), {ean, articolo});
+            m_db.exec(QStringLiteral("INSERT INTO codean (eanare, codare) VALUES (?, ?)"),
+                      {barcode::chiave(ean), articolo});
     }
     tx.commit();
     return true;

@@ -2,6 +2,7 @@
 // the base layout it lacks, each a statement whose share of one bar its rows weigh.
 #include "database/schemaupgrade.h"
 
+#include "database/barcode.h"
 #include "database/schema.h"
 #include "platform/db/database.h"
 #include "platform/db/progresshandler.h"
@@ -229,6 +230,56 @@ void eseguiIdentita(Database &db, const PianoIdentita &piano, Barra &barra)
                   [&] { tx.commit(); });
 }
 
+// The barcodes in their one stored form (barcode.h), table by table: the column, and the index of
+// the rows whose barcode is not in it, through which a start learns at once that none is left.
+struct Barcodes
+{
+    const char *tabella;
+    const char *colonna;
+    const char *indice;
+};
+
+const Barcodes barcodeDaFormare[] = {
+    {"codean", "eanare", "codean_barcodeDaFormare"},
+    {"articolo", "ea1art", "articolo_barcodeDaFormare"},
+    {"movimenti", "eanrig", "movimenti_barcodeDaFormare"},
+};
+
+// Rewriting a barcode is about as long as giving an identity; reading a row to find whether its
+// barcode needs it, about as long as reading it for an index. SQLite's steps for each row it reads.
+constexpr int passiBarcode = 12;
+
+// What the barcodes need, in the identities' shape (run alike, in one transaction): every barcode
+// that is not in its stored form put in it, and the index of such rows made; nothing when each is
+// in it (the index says so at once).
+PianoIdentita pianoBarcode(Database &db, bool conta)
+{
+    PianoIdentita piano;
+    for (const Barcodes &b : barcodeDaFormare) {
+        const QString tabella = QString::fromLatin1(b.tabella);
+        const QString colonna = QString::fromLatin1(b.colonna);
+        if (!db.hasTable(tabella) || !db.fields(tabella).contains(colonna, Qt::CaseInsensitive))
+            continue;
+        const QString indice = QString::fromLatin1(b.indice);
+        const QString daFormare = barcode::nonChiaveSql(colonna);
+        const bool conIndice = haIndice(db, indice);
+        if (conIndice &&
+            !db.first(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(tabella, daFormare)))
+            continue;
+        const qint64 tutte = righeDi(db, tabella, conta && !conIndice);
+        const qint64 lette = conIndice ? righeDi(db, tabella, conta, daFormare) : tutte;
+        piano.lavori.push_back({QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4")
+                                    .arg(tabella, colonna, barcode::chiaveSql(colonna), daFormare),
+                                lette, passiBarcode, costoIndice});
+        piano.righeRiscritte += conIndice ? lette : 0;
+        if (!conIndice)
+            piano.lavori.push_back({QStringLiteral("CREATE INDEX %1 ON %2 (%3) WHERE %4")
+                                        .arg(indice, tabella, colonna, daFormare),
+                                    tutte, passiIndiceIdentita, costoIndice, indice});
+    }
+    return piano;
+}
+
 // An index the base layout names, as it names it.
 struct Indice
 {
@@ -253,9 +304,9 @@ QString traParentesi(const QString &testo, qsizetype da)
     return {};
 }
 
-// Every index of the base layout (data/schema.sql) but those of the identities, which their own
-// upgrade makes with their column: read from the layout itself, so that an index added to it is
-// made at the first start of any archive made before it.
+// Every index of the base layout (data/schema.sql) but those of the identities and of the barcodes'
+// stored form, which their own upgrades make with their rows: read from the layout itself, so that an index
+// added to it is made at the first start of any archive made before it.
 const std::vector<Indice> &indiciDiBase()
 {
     static const std::vector<Indice> indici = [] {
@@ -271,8 +322,13 @@ const std::vector<Indice> &indiciDiBase()
                      trovato.captured(0).trimmed(),
                      {},
                      trovato.capturedLength(1) > 0};
+            const auto suo = [&i](const QString &nome) {
+                return i.nome.compare(nome, Qt::CaseInsensitive) == 0;
+            };
             if (std::any_of(std::begin(tabelleConIdentita), std::end(tabelleConIdentita),
-                            [&i](const char *t) { return i.nome == QLatin1String(t) + senzaIdentitaIndice; }))
+                            [&suo](const char *t) { return suo(QLatin1String(t) + senzaIdentitaIndice); }) ||
+                std::any_of(std::begin(barcodeDaFormare), std::end(barcodeDaFormare),
+                            [&suo](const Barcodes &b) { return suo(QString::fromLatin1(b.indice)); }))
                 continue;
             i.colonne =
                 traParentesi(i.sql, i.sql.indexOf(u'(', trovato.capturedEnd(3) - trovato.capturedStart()));
@@ -345,7 +401,25 @@ QStringList esegui(Database &db, const std::vector<Lavoro> &lavori, Barra &barra
     return fatti;
 }
 
+// A plan of the identities' shape made and run alone, under a bar of its own.
+void eseguiAParte(Database &db, PianoIdentita (*pianoDi)(Database &, bool), const Avanzamento &avanzamento)
+{
+    const PianoIdentita piano = pianoDi(db, bool(avanzamento));
+    Barra barra(avanzamento, piano.peso());
+    eseguiIdentita(db, piano, barra);
+}
+
 } // namespace
+
+bool barcodeDaFare(Database &db)
+{
+    return !pianoBarcode(db, false).lavori.empty();
+}
+
+void barcodeNellaChiave(Database &db, const Avanzamento &avanzamento)
+{
+    eseguiAParte(db, pianoBarcode, avanzamento);
+}
 
 bool identitaDaFare(Database &db)
 {
@@ -354,9 +428,7 @@ bool identitaDaFare(Database &db)
 
 void identitaMancanti(Database &db, const Avanzamento &avanzamento)
 {
-    const PianoIdentita piano = pianoIdentita(db, bool(avanzamento));
-    Barra barra(avanzamento, piano.peso());
-    eseguiIdentita(db, piano, barra);
+    eseguiAParte(db, pianoIdentita, avanzamento);
 }
 
 QStringList indiciMancanti(Database &db)
@@ -377,7 +449,7 @@ QStringList indiciDelloSchema(Database &db, const Avanzamento &avanzamento)
 
 bool archivioDaAggiornare(Database &db)
 {
-    return identitaDaFare(db) || !indiciMancanti(db).isEmpty();
+    return identitaDaFare(db) || barcodeDaFare(db) || !indiciMancanti(db).isEmpty();
 }
 
 void aggiornaArchivio(Database &db, const Avanzamento &avanzamento)
@@ -385,9 +457,11 @@ void aggiornaArchivio(Database &db, const Avanzamento &avanzamento)
     togliIndiciVecchi(db);
     const bool conta = bool(avanzamento);
     const PianoIdentita identita = pianoIdentita(db, conta);
+    const PianoIdentita formati = pianoBarcode(db, conta);
     const std::vector<Lavoro> lavori = lavoriIndici(db, conta);
-    Barra barra(avanzamento, identita.peso() + peso(lavori));
+    Barra barra(avanzamento, identita.peso() + formati.peso() + peso(lavori));
     eseguiIdentita(db, identita, barra);
+    eseguiIdentita(db, formati, barra);
     esegui(db, lavori, barra);
 }
 

@@ -1,5 +1,6 @@
 #include "database/catalogue.h"
 
+#include "database/barcode.h"
 #include "platform/db/database.h"
 
 #include <utility>
@@ -63,12 +64,13 @@ QString articoloDelBarcodeSql(const QString &eanare)
     // The barcode's rows walked in their index's order, each row's article sought by its key, the
     // walk ending at the first the catalogue holds; only when it holds none, the first row again.
     // Neither part sorts.
+    const QString chiave = barcode::chiaveSql(eanare);
     return QStringLiteral(
                "coalesce((SELECT bc.codare FROM codean AS bc WHERE bc.eanare = %1 AND EXISTS (SELECT 1 "
                "FROM articolo AS ba WHERE ba.codart = bc.codare) ORDER BY bc.eanare, bc.rowid LIMIT 1), "
                "(SELECT bc.codare FROM codean AS bc WHERE bc.eanare = %1 ORDER BY bc.eanare, bc.rowid "
                "LIMIT 1))")
-        .arg(eanare);
+        .arg(chiave);
 }
 
 QString perRigaSql(const QString &alias)
@@ -87,7 +89,7 @@ std::optional<qint32> Catalogo::articoloDelBarcode(const QString &eanare, Artico
                  "codean AS bc LEFT JOIN articolo AS a ON a.codart = bc.codare WHERE bc.eanare = ?1 "
                  "ORDER BY bc.eanare, bc.rowid");
     Scope scope{s};
-    s.bind(0, eanare);
+    s.bind(0, barcode::chiave(eanare));
     bool primaRiga = true;
     std::optional<qint32> primo;
     while (s.step()) {
@@ -177,6 +179,29 @@ std::optional<QString> Catalogo::barcodeDellArticolo(qint32 codare)
     return s.text(0);
 }
 
+bool Catalogo::stessoProdotto(qint32 codart, const QString &eanare)
+{
+    const QString chiave = barcode::chiave(eanare);
+    if (chiave.isEmpty())
+        return false;
+    Statement &s = prepared(m_stessoProdotto, "SELECT 1 FROM codean WHERE eanare = ? AND codare = ? LIMIT 1");
+    Scope scope{s};
+    s.bind(0, chiave);
+    s.bind(1, codart);
+    return s.step();
+}
+
+std::optional<qint64> Catalogo::rigaDelBarcode(const QString &eanare)
+{
+    Statement &s = prepared(m_rigaDelBarcode,
+                            "SELECT rowid FROM codean WHERE eanare = ? ORDER BY eanare, rowid LIMIT 1");
+    Scope scope{s};
+    s.bind(0, barcode::chiave(eanare));
+    if (!s.step())
+        return std::nullopt;
+    return s.integer(0);
+}
+
 std::optional<Articolo> Catalogo::perRiga(qint32 codart, const ArticoloLetto &letto)
 {
     if (letto.perRiga && letto.perRiga->codart == codart)
@@ -228,6 +253,16 @@ std::optional<qint32> articoloDelBarcode(Database &db, const QString &eanare)
 std::optional<QString> barcodeDellArticolo(Database &db, qint32 codare)
 {
     return catalogoDi(db).barcodeDellArticolo(codare);
+}
+
+bool stessoProdotto(Database &db, qint32 codart, const QString &barcode)
+{
+    return catalogoDi(db).stessoProdotto(codart, barcode);
+}
+
+std::optional<qint64> rigaDelBarcode(Database &db, const QString &barcode)
+{
+    return catalogoDi(db).rigaDelBarcode(barcode);
 }
 
 } // namespace catalogo

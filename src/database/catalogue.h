@@ -21,6 +21,7 @@ public:
     Catalogo &operator=(const Catalogo &) = delete;
 
     // The article of a barcode, the one look-up of every road from a barcode to its article: the
+    // barcode sought by its key (barcode.h), whatever blanks the text that names it has; the
     // article of its first codean row in index order ("keyean": equal barcodes in the order they
     // were added) that the catalogue holds, a row left behind by an article that is gone passed
     // over. When the catalogue holds none of the barcode's articles, its first row's (the barcode
@@ -38,6 +39,13 @@ public:
     bool haArticolo(qint32 codart, const ArticoloLetto &letto);
     // A barcode of the article: its first codean row in index order ("codare").
     std::optional<QString> barcodeDellArticolo(qint32 codare);
+    // The one rule of "the same product": the barcode (any form of it) is one of the article's
+    // barcodes, whichever the catalogue lists first. A line that named no article is the line of
+    // an article when the barcode it holds is one of that article's.
+    bool stessoProdotto(qint32 codart, const QString &barcode);
+    // The barcode's first codean row in index order, by its rowid: the row a barcode names when a
+    // writer adds to it or marks it (any form of the barcode finds it).
+    std::optional<qint64> rigaDelBarcode(const QString &barcode);
     // The article by its code ("primary"), when it exists.
     std::optional<Articolo> articolo(qint32 codart);
     // The same with only what a new order line takes read: its code, description, unit, pack, price
@@ -57,6 +65,8 @@ private:
     Database &m_db;
     Statement *m_articoloDelBarcode = nullptr;
     Statement *m_barcodeDellArticolo = nullptr;
+    Statement *m_stessoProdotto = nullptr;
+    Statement *m_rigaDelBarcode = nullptr;
     Statement *m_articolo = nullptr;
     Statement *m_perRiga = nullptr;
 };
@@ -66,8 +76,9 @@ Catalogo &catalogoDi(Database &db);
 
 // One-off look-ups, for callers that make a single one.
 std::optional<qint32> articoloDelBarcode(Database &db, const QString &eanare);
-// The same look-up as an SQL expression of the barcode's expression, for a statement that looks up
-// many rows at once: the article, or NULL where articoloDelBarcode gives nothing.
+// The same look-up as an SQL expression of the barcode's expression (any form: its key is sought),
+// for a statement that looks up many rows at once: the article, or NULL where articoloDelBarcode
+// gives nothing.
 QString articoloDelBarcodeSql(const QString &eanare);
 // The columns of an article of that alias that a new line takes, for a statement that reads them
 // along with something else; articoloPerRiga reads them back.
@@ -76,5 +87,7 @@ QString perRigaSql(const QString &alias);
 // its code is null (no such article).
 std::optional<Articolo> articoloPerRiga(const Statement &s, int first);
 std::optional<QString> barcodeDellArticolo(Database &db, qint32 codare);
+bool stessoProdotto(Database &db, qint32 codart, const QString &barcode);
+std::optional<qint64> rigaDelBarcode(Database &db, const QString &barcode);
 
 } // namespace catalogo

@@ -56,17 +56,27 @@ void identitaMancanti(Database &db, const Avanzamento &avanzamento = {});
 // Whether identitaMancanti has work: a column, that index or an identity missing.
 bool identitaDaFare(Database &db);
 
+// Every barcode of the catalogue and of the order lines (codean.eanare, articolo.ea1art,
+// movimenti.eanrig) in its one stored form (barcode.h), at every start: the rows some writer left
+// otherwise (a database of the previous version, the old program's Access file) are put in it, and
+// the index of such rows made, in one transaction; through that index a start that finds none reads
+// nothing else.
+void barcodeNellaChiave(Database &db, const Avanzamento &avanzamento = {});
+// Whether barcodeNellaChiave has work: such a row, or that index missing.
+bool barcodeDaFare(Database &db);
+
 // Every index the base layout (data/schema.sql) names, read from it, made on a database made before
 // it when its table has the columns the index reads (a unique one only when no key stands twice in
-// its rows); those of the identities are identitaMancanti's. Returns the names of the indexes it
+// its rows); those of the identities and the barcodes' stored form are identitaMancanti's and
+// barcodeNellaChiave's. Returns the names of the indexes it
 // created, in the layout's order. On a large older database this takes seconds: `avanzamento` is
 // told as the building goes on.
 QStringList indiciDelloSchema(Database &db, const Avanzamento &avanzamento = {});
 // The names of those indexes the database lacks and can hold.
 QStringList indiciMancanti(Database &db);
 
-// The long upgrade of an older database, one bar for the whole: the identities, then the indexes of
-// the base layout. archivioDaAggiornare says whether it has work.
+// The long upgrade of an older database, one bar for the whole: the identities, the barcodes' stored
+// form, then the indexes of the base layout. archivioDaAggiornare says whether it has work.
 void aggiornaArchivio(Database &db, const Avanzamento &avanzamento = {});
 bool archivioDaAggiornare(Database &db);
 

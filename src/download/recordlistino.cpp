@@ -1,5 +1,6 @@
 #include "download/recordlistino.h"
 
+#include "database/barcode.h"
 #include "platform/vb/vb.h"
 
 #include <QStringView>
@@ -95,7 +96,7 @@ std::optional<RecordListino> leggiRecordListino(const QString &line)
     const QStringView prezzo = vista(47, 7);
     r.prezzoNumerico = formaNumero(prezzo);
     r.prezzo = vb::toSingle(numero(prezzo) / 10000.0);
-    r.ean = testo(54, 13);
+    r.ean = barcode::chiave(vista(54, 13));
     r.desgru = testo(67, 20);
     r.dessot = testo(87, 20);
     r.codgru = vb::cLng(numero(vista(148, 3)));

@@ -23,7 +23,7 @@ struct RecordListino
     qint32 ivart = 0;
     double prezzo = 0; // single precision, already divided by 10000
     bool prezzoNumerico = false;
-    QString ean;    // 13, as read
+    QString ean;    // columns 54-66 as the barcode's key (database/barcode.h)
     QString desgru; // 20
     QString dessot; // 20
     qint32 codgru = 0;

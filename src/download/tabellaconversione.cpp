@@ -1,5 +1,6 @@
 #include "download/tabellaconversione.h"
 
+#include "database/barcode.h"
 #include "database/catalogue.h"
 #include "platform/db/database.h"
 #include "platform/vb/format.h"
@@ -65,9 +66,9 @@ ConversioneOutcome applicaConversione(Database &db, int applicaTabella)
             const QVariant valore = r.value(QLatin1String(campo));
             if (valore.isNull() || !vb::isNumeric(valore.toString()))
                 continue;
-            const QString alternativo =
-                vb::fixed(vb::format(vb::val(valore.toString()), QStringLiteral("0000000000000")), 13);
-            if (db.first(QStringLiteral("SELECT 1 FROM codean WHERE eanare = ? LIMIT 1"), {alternativo}))
+            const QString alternativo = barcode::chiave(
+                vb::fixed(vb::format(vb::val(valore.toString()), QStringLiteral("0000000000000")), 13));
+            if (catalogo::rigaDelBarcode(db, alternativo))
                 continue;
             db.exec(QStringLiteral("INSERT INTO codean (eanare, codare) VALUES (?, ?)"),
                     {alternativo, articolo});

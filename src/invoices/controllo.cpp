@@ -1,5 +1,6 @@
 #include "invoices/controllo.h"
 
+#include "database/catalogue.h"
 #include "platform/db/database.h"
 #include "platform/db/textmatch.h"
 #include "platform/vb/dates.h"
@@ -192,11 +193,9 @@ int inviaBarcode(Database &db, const VistaControllo &vista)
     int n = 0;
     Transaction tx(db);
     perOgniRiga(db, vista, QStringLiteral("ea1art"), [&](const QSqlRecord &r) {
-        const QString ean = vb::fixed(r.value(0).toString(), 13);
-        n += db.exec(QStringLiteral("UPDATE codean SET flagean = 'S' WHERE rowid = "
-                                    "(SELECT rowid FROM codean WHERE eanare = ? ORDER BY rowid LIMIT 1)"),
-                     {ean})
-                 .numRowsAffected();
+        if (const std::optional<qint64> riga = catalogo::rigaDelBarcode(db, r.value(0).toString()))
+            n += db.exec(QStringLiteral("UPDATE codean SET flagean = 'S' WHERE rowid = ?"), {*riga})
+                     .numRowsAffected();
     });
     tx.commit();
     return n;

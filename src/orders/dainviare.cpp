@@ -1,5 +1,7 @@
 #include "orders/dainviare.h"
 
+#include "database/barcode.h"
+#include "database/catalogue.h"
 #include "database/ordinisql.h"
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
@@ -172,6 +174,18 @@ template <typename Riga, typename Testo> QString elenco(QString testo, const QLi
 // The articles' codes are looked over in so many ranges, the events served between them.
 constexpr qint64 partiConAvanzamento = 64;
 
+// The columns of a line and its article that the rule reads, by name in the statement that picks
+// them.
+struct Colonne
+{
+    explicit Colonne(const Statement &q)
+        : bannoc(q.column("bannoc")), bnumer(q.column("bnumer")), bns(q.column("bns")),
+          articoli(q.column("articoli")), descrizione(q.column("descrizione")), iva(q.column("iva")),
+          desart(q.column("desart")), ivart(q.column("ivart"))
+    {}
+    int bannoc, bnumer, bns, articoli, descrizione, iva, desart, ivart;
+};
+
 } // namespace
 
 QString altroProdottoSql(Database &db, const QString &m, const QString &a)
@@ -186,11 +200,11 @@ QString altroProdottoSql(Database &db, const QString &m, const QString &a)
 
 QString senzaArticoloSql(const QString &m, const QString &a)
 {
-    // A case, so that the barcode is sought only for a line without article.
+    // A case, so that the barcode is sought only for a line without article, by the one look-up.
     return QStringLiteral("(CASE WHEN %2.codart IS NOT NULL THEN 0 WHEN coalesce(%1.articoli, 0) <> 0 THEN 1 "
-                          "WHEN trim(coalesce(%1.eanrig, '')) = '' THEN 1 ELSE NOT EXISTS (SELECT 1 FROM "
-                          "codean c WHERE c.eanare = trim(%1.eanrig)) END)")
-        .arg(m, a);
+                          "WHEN %3 = '' THEN 1 ELSE %4 IS NULL END)")
+        .arg(m, a, barcode::chiaveSql(QStringLiteral("coalesce(%1.eanrig, '')").arg(m)),
+             catalogo::articoloDelBarcodeSql(m + QStringLiteral(".eanrig")));
 }
 
 QString righeDiAltroProdottoSql(Database &db)
@@ -210,21 +224,24 @@ std::optional<qint32> rigaDiAltroProdotto(Database &db, const OrderKey &ordine, 
     // Asked at every line the quick entry writes: prepared once, read through the index of the
     // lines still to send by article, a line written as the article stands passed over in SQL.
     Statement &q = keptStatement(
-        db, QStringLiteral("SELECT m.bns, m.descrizione, m.iva, a.desart, a.ivart "
-                           "FROM testa t CROSS JOIN movimenti m ON m.bannoc = t.anno AND m.bnumer = t.numero "
-                           "JOIN articolo a ON a.codart = m.articoli "
-                           "WHERE t.anno = ? AND t.numero = ? AND m.articoli = ? AND %1 AND %2 AND %3 "
-                           "ORDER BY m.bns")
+        db, QStringLiteral(
+                "SELECT m.bannoc, m.bnumer, m.bns, m.articoli, m.descrizione, m.iva, a.desart, a.ivart "
+                "FROM testa t CROSS JOIN movimenti m ON m.bannoc = t.anno AND m.bnumer = t.numero "
+                "JOIN articolo a ON a.codart = m.articoli "
+                "WHERE t.anno = ? AND t.numero = ? AND m.articoli = ? AND %1 AND %2 AND %3 "
+                "ORDER BY m.bns")
                 .arg(ordinisql::ordineDaInviare(QStringLiteral("t")),
                      ordinisql::rigaDaInviare(QStringLiteral("m")),
                      altroProdottoSql(db, QStringLiteral("m"), QStringLiteral("a"))));
     q.bind(0, ordine.anno);
     q.bind(1, ordine.numero);
     q.bind(2, articolo);
+    const Colonne c(q);
     std::optional<qint32> trovata;
     while (!trovata && q.step())
-        if (!cambiDellaRiga(q.value(1), q.value(2), q.value(3), q.value(4)).isEmpty())
-            trovata = qint32(q.integer(0));
+        if (!cambiDellaRiga(q.value(c.descrizione), q.value(c.iva), q.value(c.desart), q.value(c.ivart))
+                 .isEmpty())
+            trovata = qint32(q.integer(c.bns));
     q.reset();
     return trovata;
 }
@@ -234,6 +251,7 @@ QList<RigaDiAltroProdotto> righeDiAltroProdotto(Database &db, const std::functio
     QList<RigaDiAltroProdotto> out;
     // Only the lines the statement picks are read here.
     Statement q(db, righeDiAltroProdottoSql(db));
+    const Colonne c(q);
     // A window that shows how far it is hears it between ranges of the articles' codes, when no
     // statement runs: the windows it paints meanwhile may read the database.
     const auto codici = db.first(QStringLiteral("SELECT min(codart), max(codart) FROM articolo"));
@@ -251,12 +269,13 @@ QList<RigaDiAltroProdotto> righeDiAltroProdotto(Database &db, const std::functio
         q.bind(0, da);
         q.bind(1, a);
         while (q.step()) {
-            QStringList cambi = cambiDellaRiga(q.value(4), q.value(5), q.value(6), q.value(7));
+            QStringList cambi =
+                cambiDellaRiga(q.value(c.descrizione), q.value(c.iva), q.value(c.desart), q.value(c.ivart));
             if (!cambi.isEmpty())
-                out.append({{qint32(q.integer(0)), qint32(q.integer(1))},
-                            qint32(q.integer(2)),
-                            qint32(q.integer(3)),
-                            q.text(4).trimmed(),
+                out.append({{qint32(q.integer(c.bannoc)), qint32(q.integer(c.bnumer))},
+                            qint32(q.integer(c.bns)),
+                            qint32(q.integer(c.articoli)),
+                            q.text(c.descrizione).trimmed(),
                             std::move(cambi)});
         }
     }

@@ -1,5 +1,6 @@
 #include "orders/orderstore.h"
 
+#include "database/barcode.h"
 #include "database/ordinisql.h"
 #include "orders/ordertotals.h"
 #include "platform/db/database.h"
@@ -559,7 +560,7 @@ bool rewriteEntry(Database &db, const Line &l)
                        {QStringLiteral("totrig"), l.totrig.toDouble()},
                        {QStringLiteral("descrizione"), l.descrizione},
                        {QStringLiteral("iva"), l.iva},
-                       {QStringLiteral("eanrig"), l.eanrig},
+                       {QStringLiteral("eanrig"), barcode::chiave(l.eanrig)},
                        {QStringLiteral("note"), l.note},
                        {QStringLiteral("tipoff"), l.tipoff},
                        {QStringLiteral("tipart"), l.tipart},
@@ -598,7 +599,7 @@ void LineWriter::write(const Line &l)
     m_insert.bind(i++, int(l.bns));
     m_insert.bind(i++, m_date.text);
     m_insert.bind(i++, l.articoli);
-    m_insert.bind(i++, l.eanrig);
+    m_insert.bind(i++, barcode::chiave(l.eanrig));
     m_insert.bind(i++, l.descrizione);
     m_insert.bind(i++, l.unitam);
     m_insert.bind(i++, l.imballo);

@@ -27,14 +27,13 @@ QVariant ricalcoloRiga(const QVariantList &a)
         .toDouble();
 }
 
-// The article of a line: its own code, or in a full run the first article of its barcode (padded
-// to 13 as the catalogue stores it), 0 when none.
+// The article of a line: its own code, or in a full run the article of its barcode by the one
+// look-up, 0 when none.
 const QString codiceRiga = QStringLiteral("coalesce(CAST(m.articoli AS INTEGER), 0)");
 const QString codiceRigaOBarcode =
     QStringLiteral("CASE WHEN coalesce(CAST(m.articoli AS INTEGER), 0) <> 0 THEN CAST(m.articoli AS INTEGER) "
                    "ELSE coalesce(%1, 0) END")
-        .arg(catalogo::articoloDelBarcodeSql(
-            QStringLiteral("substr(coalesce(m.eanrig, '') || '             ', 1, 13)")));
+        .arg(catalogo::articoloDelBarcodeSql(QStringLiteral("m.eanrig")));
 
 // One statement refreshes every line of the order whose article the catalogue holds and that still
 // waits to be sent: a line that went (flagged, or of an order sent whole) stays as the distributor

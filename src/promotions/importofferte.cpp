@@ -1,5 +1,7 @@
 #include "promotions/importofferte.h"
 
+#include "database/barcode.h"
+#include "database/catalogue.h"
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
 #include "platform/files/textfile.h"
@@ -162,7 +164,7 @@ public:
     Offerta offerta(const RigaOfferta &r)
     {
         return {r,
-                r.eanTesto(),
+                barcode::chiave(r.eanTesto()),
                 r.codice.trimmed().toLongLong(),
                 double(r.costo) / 1000.0,
                 double(r.pubblico != 0 ? r.pubblico : r.costo) / 1000.0,
@@ -187,9 +189,7 @@ public:
         DelCatalogo c{r.imballo, r.unita, r.desgru};
         if (o.ean == zeroEan)
             return c;
-        trovaEan.reset();
-        trovaEan.bind(0, o.ean);
-        const bool eanNoto = trovaEan.step();
+        const bool eanNoto = catalogo::rigaDelBarcode(m_db, o.ean).has_value();
         trovaArticolo.reset();
         trovaArticolo.bind(0, o.codart);
         const bool articoloNoto = trovaArticolo.step();
@@ -313,7 +313,6 @@ private:
     QSet<qint64> m_testate;
     QHash<qint64, int> m_contatori; // per promotion: its own line numbers
     Database &m_db;
-    Statement trovaEan{m_db, QStringLiteral("SELECT 1 FROM codean WHERE eanare = ? LIMIT 1")};
     Statement nuovoEan{m_db,
                        QStringLiteral("INSERT INTO codean (eanare, statoe, codare) VALUES (?, 'PROM', ?)")};
     Statement trovaArticolo{m_db,

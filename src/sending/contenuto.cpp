@@ -1,5 +1,6 @@
 #include "sending/contenuto.h"
 
+#include "database/barcode.h"
 #include "orders/linetotal.h"
 #include "orders/orderstore.h"
 #include "platform/files/jsontext.h"
@@ -71,11 +72,20 @@ bool uguali(const Membro &m, const Contenuto &a, const Contenuto &b)
     return std::visit([&](auto p) { return a.*p == b.*p; }, m);
 }
 
-// The description the documents print: the catalogue's 50 characters where the line's article has
-// them, else the line's own.
-bool stampaIlListino(const Contenuto &c)
+// A description as the documents print it: the blanks after it fill the field of the file and show
+// nothing on a page; those before it are printed.
+QStringView parole(const QString &testo)
 {
-    return !c.descrizioneListino.isEmpty();
+    qsizetype n = testo.size();
+    while (n > 0 && testo.at(n - 1) == u' ')
+        --n;
+    return QStringView(testo).left(n);
+}
+
+// The description the document printed.
+const QString &descrizioneStampata(const Contenuto &c)
+{
+    return c.listinoStampato ? c.descrizioneListino : c.descrizione;
 }
 
 // The amount the department document prints: the line's total with its VAT, to the cent.
@@ -85,25 +95,23 @@ Currency importoStampato(const Contenuto &c)
     return (totale + totale * (vb::val(c.iva) / 100)).roundTo(2);
 }
 
-// A barcode that names an article: not blank, not zeros.
-bool barcode(const QString &ean)
-{
-    return std::any_of(ean.cbegin(), ean.cend(), [](QChar c) { return c != u'0' && !c.isSpace(); });
-}
-
 // A field of `andato` and `ora` that the documents print alike, or that differs only by what the
 // program wrote by itself.
-bool comeStampato(const Voce &v, const Contenuto &andato, const Contenuto &ora, Campi campi)
+bool comeStampato(const Voce &v, const Contenuto &andato, const Contenuto &ora,
+                  const StessoProdotto &stessoProdotto)
 {
     switch (v.campo) {
     case Campo::Articolo:
-        // The article a totalling gave a line that named none, from the very barcode that went (a
-        // record of an earlier version kept no barcode: the line's is taken for it).
-        return andato.articoli == ora.articoli || (andato.articoli == 0 && barcode(ora.ean) &&
-                                                   (campi == campiDiPrima() || andato.ean == ora.ean));
+        // An article given to a line that named none is the line that went when the barcode that
+        // went is one of that article's (a record that kept no barcode has none here: its caller
+        // reads it from the file, or asks).
+        return andato.articoli == ora.articoli ||
+               (andato.articoli == 0 && !andato.ean.isEmpty() && stessoProdotto &&
+                stessoProdotto(ora.articoli, andato.ean));
     case Campo::Descrizione:
-        // The line's own words count only where both print them.
-        return stampaIlListino(andato) || stampaIlListino(ora) || andato.descrizione == ora.descrizione;
+        // The line's own words count only where the document printed them, as the build kept it:
+        // the catalogue's words it printed are the catalogue's business.
+        return andato.listinoStampato || parole(andato.descrizione) == parole(ora.descrizione);
     case Campo::Prezzo:
         return Currency::fromDouble(andato.prezzo) == Currency::fromDouble(ora.prezzo);
     case Campo::Importo:
@@ -120,16 +128,36 @@ QString testoDi(const QVariant &v)
     return v.isNull() ? QString() : v.toString().trimmed();
 }
 
+// A description as it stands, blanks included.
+QString descrizioneDi(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
 } // namespace
 
-Contenuto contenutoDi(const SelectedLine &l)
+bool stampaIlListino(const SelectedLine &l, Documento documento)
+{
+    switch (documento) {
+    case Documento::FileOrdine:
+        return l.articoloTrovato && !descrizioneDi(l.desa50).isEmpty();
+    case Documento::Reparti:
+    case Documento::TipiDiMerce:
+        return l.articoloTrovato && !l.desa50.isNull();
+    case Documento::Cartelle:
+        return true;
+    }
+    return false;
+}
+
+Contenuto contenutoDi(const SelectedLine &l, Documento documento)
 {
     Contenuto c;
     c.articoli = l.articoli;
     c.unita = testoDi(l.unitam);
     c.quantita = l.quantita;
-    c.ean = testoDi(l.eanrig);
-    c.descrizione = testoDi(l.descrizione);
+    c.ean = barcode::chiave(text(l.eanrig));
+    c.descrizione = descrizioneDi(l.descrizione);
     c.iva = testoDi(l.iva);
     c.nota = testoDi(l.note);
     c.tipoMerce = testoDi(l.tipart);
@@ -139,8 +167,9 @@ Contenuto contenutoDi(const SelectedLine &l)
     c.imballo = l.imballo;
     c.prezzo = l.prezzo;
     c.importo = l.totrig;
+    c.listinoStampato = stampaIlListino(l, documento);
     if (l.articoloTrovato) {
-        c.descrizioneListino = testoDi(l.desa50);
+        c.descrizioneListino = descrizioneDi(l.desa50);
         c.inizioOfferta = testoDi(l.data1);
         c.fineOfferta = testoDi(l.data2);
         c.offertaListino = testoDi(l.tipoffArticolo);
@@ -207,6 +236,12 @@ Campi campiDiPrima()
     return {Campo::Articolo, Campo::Quantita, Campo::Prezzo};
 }
 
+Campi campiDelCatalogo()
+{
+    return {Campo::DescrizioneListino, Campo::TipoMerce, Campo::Offerta, Campo::CodiceReparto,
+            Campo::Reparto};
+}
+
 Campi campiDellaRiga()
 {
     return {Campo::Articolo,  Campo::Unita,   Campo::Quantita,      Campo::Ean,     Campo::Descrizione,
@@ -231,6 +266,10 @@ QString valore(Campo campo, const Contenuto &c)
         return vb::format(c.prezzo, QStringLiteral("0.00"));
     case Campo::Importo:
         return importoStampato(c).format(QStringLiteral("0.00"));
+    case Campo::Descrizione: {
+        const QString v = descrizioneStampata(c).trimmed();
+        return v.isEmpty() ? QStringLiteral("(vuoto)") : v;
+    }
     default:
         break;
     }
@@ -238,7 +277,7 @@ QString valore(Campo campo, const Contenuto &c)
         [&c](auto p) {
             using T = std::remove_cvref_t<decltype(c.*p)>;
             if constexpr (std::is_same_v<T, QString>)
-                return c.*p;
+                return (c.*p).trimmed();
             else
                 return vb::numberText(double(c.*p));
         },
@@ -248,9 +287,7 @@ QString valore(Campo campo, const Contenuto &c)
 
 Campi letturaDi(Campi campi)
 {
-    quint32 bit = campi.bit() | Campi{Campo::Articolo, Campo::Unita, Campo::Quantita, Campo::Ean}.bit();
-    if (campi.contiene(Campo::Descrizione))
-        bit |= Campi{Campo::DescrizioneListino}.bit();
+    quint32 bit = campi.bit() | Campi{Campo::Articolo, Campo::Unita, Campo::Quantita}.bit();
     if (campi.contiene(Campo::Importo))
         bit |= Campi{Campo::Iva}.bit();
     return Campi::daBit(bit);
@@ -265,11 +302,12 @@ QList<Campo> diversi(const Contenuto &a, const Contenuto &b, Campi campi)
     return out;
 }
 
-QList<Campo> cambiati(const Contenuto &andato, const Contenuto &ora, Campi campi)
+QList<Campo> cambiati(const Contenuto &andato, const Contenuto &ora, Campi campi,
+                      const StessoProdotto &stessoProdotto)
 {
     QList<Campo> diversi;
     for (const Voce &v : voci)
-        if (campi.contiene(v.campo) && !comeStampato(v, andato, ora, campi))
+        if (campi.contiene(v.campo) && !comeStampato(v, andato, ora, stessoProdotto))
             diversi << v.campo;
     return diversi;
 }
@@ -307,6 +345,9 @@ orders::Line comeAndata(const orders::Line &ora, const Contenuto &a, Campi campi
         l.tipoff = a.offerta;
         l.codgru = int(vb::val(a.codiceReparto));
         l.desgru = a.reparto;
+        // The catalogue's words it printed, not those a totalling copied since.
+        if (campi.contiene(Campo::Descrizione) || campi.contiene(Campo::DescrizioneListino))
+            l.des50 = a.descrizioneListino;
     }
     l.colli = orders::pezziRiga(l.quantita, l.imballo);
     return l;
@@ -352,12 +393,19 @@ bool contenutoScritto(const QJsonArray &a, qsizetype da)
         if (!scritto)
             return false;
     }
-    return true;
+    // Whether the catalogue's description was printed, 0 or 1 (a record of the version before ends
+    // without it).
+    return x == a.cend() || (x->isDouble() && (x->toDouble() == 0 || x->toDouble() == 1));
+}
+
+qsizetype valoriContenutoDiPrima()
+{
+    return qsizetype(std::size(voci));
 }
 
 qsizetype valoriContenuto()
 {
-    return qsizetype(std::size(voci));
+    return valoriContenutoDiPrima() + 1;
 }
 
 void scriviContenuto(QByteArray &json, const Contenuto &c)
@@ -376,6 +424,8 @@ void scriviContenuto(QByteArray &json, const Contenuto &c)
             },
             v.membro);
     }
+    json += ',';
+    jsontext::integer(json, c.listinoStampato ? 1 : 0);
 }
 
 Contenuto leggiContenuto(const QJsonArray &a, qsizetype da)
@@ -394,6 +444,8 @@ Contenuto leggiContenuto(const QJsonArray &a, qsizetype da)
             },
             v.membro);
     }
+    c.listinoStampato =
+        a.size() - da > valoriContenutoDiPrima() ? a.at(i).toInt() != 0 : !c.descrizioneListino.isEmpty();
     return c;
 }
 

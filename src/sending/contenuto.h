@@ -2,6 +2,7 @@
 
 #include "sending/selection.h"
 
+#include <functional>
 #include <initializer_list>
 #include <QJsonArray>
 #include <QList>
@@ -18,7 +19,9 @@ struct Line;
 // waits, the rest is told) the same fields are compared by the same table.
 namespace sending {
 
-// Texts are kept trimmed: the blanks around one change nothing the documents show.
+// Each field as the documents print it, taken at the build: the barcode by its key, the descriptions
+// as they stand, blanks included (a catalogue description of 50 blanks is what the documents
+// printed for it), the other texts without the blanks around them, which no document shows.
 struct Contenuto
 {
     // What is ordered.
@@ -30,12 +33,12 @@ struct Contenuto
     double imballo = 0, prezzo = 0, importo = 0;
     // ... and its catalogue article's (empty when the article is not in the catalogue).
     QString descrizioneListino, inizioOfferta, fineOfferta, offertaListino, tipoListino;
+    // The description the document printed was the catalogue's (descrizioneListino), not the
+    // line's own words.
+    bool listinoStampato = false;
 
     bool operator==(const Contenuto &) const = default;
 };
-
-// What the documents carry of a selected line.
-Contenuto contenutoDi(const SelectedLine &line);
 
 // A field the documents carry.
 enum class Campo
@@ -91,6 +94,14 @@ enum class Documento
     Cartelle
 };
 Campi campiDi(Documento documento);
+
+// What a document carries of a selected line, as its writer prints it.
+Contenuto contenutoDi(const SelectedLine &line, Documento documento = Documento::FileOrdine);
+// Whether the document prints the catalogue's 50-character description of the line rather than the
+// line's own words: the order file where the article has one that is not empty (blanks are one),
+// the PDF documents where it has one at all, the workbooks always (nothing when there is none). The
+// writers and the comparison ask this one rule.
+bool stampaIlListino(const SelectedLine &line, Documento documento);
 // What a record of an earlier version kept of each line: its article, quantity and price.
 Campi campiDiPrima();
 // The fields the stored line holds; the others are its catalogue article's.
@@ -104,32 +115,46 @@ QString nome(Campo campo);
 // Its value in `c` as the clerk reads it ("3", "CT", "1,00").
 QString valore(Campo campo, const Contenuto &c);
 
+// The catalogue's one rule of "the same product" (catalogo::Catalogo::stessoProdotto): whether the
+// barcode is one of the article's.
+using StessoProdotto = std::function<bool(qint32 articolo, const QString &barcode)>;
+
 // The fields of `campi` in which `ora` differs from `andato` as the documents print them, in the
-// table's order: the description the document prints (the catalogue's where the article has one),
-// the price as the file writes it, the amount with its VAT to the cent. What the program writes by
-// itself is no change: the catalogue's words a totalling, download or offers import brings, and
-// the article a totalling gives a line that named none from the barcode that went.
-QList<Campo> cambiati(const Contenuto &andato, const Contenuto &ora, Campi campi);
+// table's order: the description the document printed (the line's own words only where it printed
+// them, as the build kept it), the price as the file writes it, the amount with its VAT to the
+// cent. What the program writes by itself is no change: the catalogue's words a totalling,
+// download or offers import brings, and an article given to a line that named none when the
+// barcode that went is one of that article's, whatever barcode the line holds now.
+QList<Campo> cambiati(const Contenuto &andato, const Contenuto &ora, Campi campi,
+                      const StessoProdotto &stessoProdotto);
 // Their names, apart by ", ".
 QString nomi(const QList<Campo> &campi);
-// The fields whose values the comparison of `campi` reads: those and what is ordered, the barcode
-// an article may come from, the catalogue's words beside the line's, the VAT beside the amount.
+// The fields whose values the comparison of `campi` reads: those and what is ordered, the VAT
+// beside the amount.
 Campi letturaDi(Campi campi);
 // The fields of `campi` whose stored values differ, as they stand.
 QList<Campo> diversi(const Contenuto &a, const Contenuto &b, Campi campi);
 
-// The stored line as it was when it went: every field of its own as the sending's build read it (of
-// a record of an earlier version, which knows only `campi`, the article, quantity and price, its
-// total in proportion), its pieces after its quantity and pack.
+// The stored line as it was when it went: every field of its own as the sending's build read it,
+// the catalogue's words it printed among them (of a record of an earlier version, which knows only
+// `campi`, the article, quantity and price, its total in proportion), its pieces after its quantity
+// and pack.
 orders::Line comeAndata(const orders::Line &ora, const Contenuto &andato, Campi campi);
+// The fields the program copies onto a line from the catalogue by itself (offer kind, goods type,
+// department, the 50 characters), which a line that went keeps as they went.
+Campi campiDelCatalogo();
 
 // The content as the record of a sending in flight keeps it (valoriContenuto() values, in the
-// table's order, each after a comma, appended to the JSON text of the line's array), and read back
-// from `da` on. contenutoScritto() says whether the values from `da` on are of the kinds written (a
-// text, a number or null, a whole number): a record holding another is damaged.
+// table's order and then whether the catalogue's description was printed, each after a comma,
+// appended to the JSON text of the line's array), and read back from `da` on. contenutoScritto()
+// says whether the values from `da` on are of the kinds written (a text, a number or null, a whole
+// number): a record holding another is damaged. A record of the version before kept one value less
+// (valoriContenutoDiPrima(), its texts trimmed): the description it printed is then the catalogue's
+// where that was not empty.
 void scriviContenuto(QByteArray &json, const Contenuto &c);
 Contenuto leggiContenuto(const QJsonArray &a, qsizetype da);
 bool contenutoScritto(const QJsonArray &a, qsizetype da);
 qsizetype valoriContenuto();
+qsizetype valoriContenutoDiPrima();
 
 } // namespace sending

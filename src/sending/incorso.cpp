@@ -102,8 +102,9 @@ bool identitaDellaRiga(const QJsonValue &v, const LineKey &key, QHash<LineKey, q
     return i.has_value();
 }
 
-// The entries' length: a key, a key with what the line carried (after its identity or none), or
-// of a record of an earlier version its article, quantity and price (and maybe its identity).
+// The entries' length: a key, a key with what the line carried (after its identity or none; the
+// version before kept one value less), or of a record of an earlier version its article, quantity
+// and price (and maybe its identity).
 enum class Forma
 {
     Chiave,
@@ -117,7 +118,7 @@ Forma forma(qsizetype n)
 {
     if (n == 3)
         return Forma::Chiave;
-    if (n == 4 + valoriContenuto())
+    if (n == 4 + valoriContenuto() || n == 4 + valoriContenutoDiPrima())
         return Forma::Intera;
     if (n == 6)
         return Forma::DiPrima;

@@ -1,5 +1,6 @@
 #include "sending/marking.h"
 
+#include "database/catalogue.h"
 #include "orders/dainviare.h"
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
@@ -32,7 +33,7 @@ void SentOrders::annota(const Selection &selection, Documento documento)
     contenuto.reserve(carried.size());
     for (const SelectedLine &l : selection.lines) {
         if (carried.contains(l.key)) {
-            contenuto.insert(l.key, contenutoDi(l));
+            contenuto.insert(l.key, contenutoDi(l, documento));
             if (l.identita != 0)
                 identita.insert(l.key, l.identita);
         }
@@ -143,7 +144,7 @@ Marcatura segnoTrasmessiPerCopia(Database &db, const SentOrders &sent, const Ava
 QList<Rifiuto> nonPiuDaInviare(Database &db, const SentOrders &sent, const Avanzamento &avanzamento)
 {
     const Riscontro ora = riscontra(db, sent, Lettura::ConProdotto, avanzamento);
-    QList<Rifiuto> rifiuti = nonPiuDaInviare(sent, ora);
+    QList<Rifiuto> rifiuti = nonPiuDaInviare(sent, ora, stessoProdottoDi(db));
     // A catalogue import since the build may have given a carried line's code to another product,
     // or taken its article away: the distributor reads the code, so that order waits until the
     // clerk types the line again or deletes it. Read with the carried lines themselves.
@@ -170,7 +171,15 @@ QList<Rifiuto> nonPiuDaInviare(Database &db, const SentOrders &sent, const Avanz
     return rifiuti;
 }
 
-QList<Rifiuto> nonPiuDaInviare(const SentOrders &sent, const Riscontro &ora)
+StessoProdotto stessoProdottoDi(Database &db)
+{
+    return [&db](qint32 articolo, const QString &barcode) {
+        return catalogo::stessoProdotto(db, articolo, barcode);
+    };
+}
+
+QList<Rifiuto> nonPiuDaInviare(const SentOrders &sent, const Riscontro &ora,
+                               const StessoProdotto &stessoProdotto)
 {
     QHash<OrderKey, QList<LineKey>> perOrdine;
     for (const OrderKey &o : sent.orders)
@@ -211,7 +220,8 @@ QList<Rifiuto> nonPiuDaInviare(const SentOrders &sent, const Riscontro &ora)
             const auto file = sent.contenuto.constFind(k);
             if (file == sent.contenuto.cend())
                 continue;
-            if (QList<Campo> campi = cambiati(*file, riga->contenuto, sent.campi); !campi.isEmpty()) {
+            if (QList<Campo> campi = cambiati(*file, riga->contenuto, sent.campi, stessoProdotto);
+                !campi.isEmpty()) {
                 rifiuti.append({o, Rifiuto::Motivo::Cambiato, k, 0, 0, std::move(campi)});
                 break;
             }
@@ -265,24 +275,21 @@ Marcatura segnoTrasmessiPosta(Database &db, const SentOrders &sent, XxxCopy &cop
         while (q.step())
             anni << qint32(q.integer(0));
     }
+    // What the copy's records carry of each line, read by name.
+    const std::vector<const ColonnaRiga *> colonne = colonneDellaRiga(
+        {"articoli", "eanrig", "descrizione", "unitam", "imballo", "prezzo", "quantita", "iva"});
     QList<SelectedLine> righe;
     for (qint32 anno : std::as_const(anni)) {
-        Statement q(
-            db, QStringLiteral("SELECT bannoc, bnumer, bns, articoli, eanrig, descrizione, unitam, imballo, "
-                               "prezzo, quantita, iva FROM movimenti WHERE bannoc = ? AND sel = 'X' "
-                               "ORDER BY codgru, dessot, descrizione, bnumer, bns"));
+        Statement q(db, QStringLiteral("SELECT m.bannoc, m.bnumer, m.bns") + selezionate(colonne) +
+                            QStringLiteral(" FROM movimenti m WHERE m.bannoc = ? AND m.sel = 'X' "
+                                           "ORDER BY m.codgru, m.dessot, m.descrizione, m.bnumer, m.bns"));
         q.bind(0, anno);
+        const int bannoc = q.column("bannoc"), bnumer = q.column("bnumer"), bns = q.column("bns");
+        LettoreColonne lettore(q, colonne);
         while (q.step()) {
             SelectedLine l;
-            l.key = {qint32(q.integer(0)), qint32(q.integer(1)), qint32(q.integer(2))};
-            l.articoli = qint32(q.integer(3));
-            l.eanrig = q.value(4);
-            l.descrizione = q.value(5);
-            l.unitam = q.value(6);
-            l.imballo = q.value(7).toDouble();
-            l.prezzo = q.value(8).toDouble();
-            l.quantita = q.value(9).toDouble();
-            l.iva = q.value(10);
+            l.key = {qint32(q.integer(bannoc)), qint32(q.integer(bnumer)), qint32(q.integer(bns))};
+            lettore.leggi(l);
             righe << l;
         }
     }

@@ -96,8 +96,11 @@ struct Rifiuto
 // `avanzamento` hears how far the reading is, in percent, between statements.
 QList<Rifiuto> nonPiuDaInviare(Database &db, const SentOrders &sent, const Avanzamento &avanzamento = {});
 struct Riscontro;
-// The same over the sending as stored now, already read.
-QList<Rifiuto> nonPiuDaInviare(const SentOrders &sent, const Riscontro &ora);
+// The same over the sending as stored now, already read; `stessoProdotto` is the catalogue's.
+QList<Rifiuto> nonPiuDaInviare(const SentOrders &sent, const Riscontro &ora,
+                               const StessoProdotto &stessoProdotto);
+// The catalogue's rule of the same product, on the database.
+StessoProdotto stessoProdottoDi(Database &db);
 // Why the order does not go, in the clerk's words ("l'ordine 2/2024 è cambiato ...").
 QString perche(const Rifiuto &rifiuto);
 

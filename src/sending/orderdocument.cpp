@@ -6,6 +6,7 @@
 #include "platform/vb/currency.h"
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
+#include "sending/contenuto.h"
 #include "sending/orderdocumentlayout.h"
 #include "sending/paths.h"
 #include "sending/trasferimento.h"
@@ -221,7 +222,7 @@ documento::DocLine rigaStampata(const SelectedLine &l, DocumentKind kind, UnitNa
     d.row = &l;
     d.codice = code(l);
     d.ean = vb::fixed(text(l.eanrig), 13);
-    d.descrizione = l.articoloTrovato && !l.desa50.isNull() ? l.desa50.toString() : text(l.descrizione);
+    d.descrizione = stampaIlListino(l, Documento::Reparti) ? l.desa50.toString() : text(l.descrizione);
     d.tipart = l.tipart;
     d.codgru = l.codgru;
     d.desgru = text(l.desgru);

@@ -7,6 +7,7 @@
 #include "platform/vb/dates.h"
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
+#include "sending/contenuto.h"
 
 #include <algorithm>
 #include <cmath>
@@ -131,7 +132,7 @@ QString record(const QString &prefisso, OrderFileKind kind, const RecordContext 
 {
     const bool ord = kind == OrderFileKind::Ord;
     QString descrizione = text(l.descrizione);
-    if (ord && l.articoloTrovato && !text(l.desa50).isEmpty())
+    if (ord && stampaIlListino(l, Documento::FileOrdine))
         descrizione = text(l.desa50);
     descrizione = fieldText(descrizione);
 
@@ -205,11 +206,18 @@ std::optional<RecordLetto> recordLetto(QByteArray line)
     if (n < 19)
         return std::nullopt;
     bool ok[6] = {};
-    const RecordLetto r{campi.at(0).toInt(&ok[0]),          campi.at(1).toLongLong(&ok[1]),
-                        campi.at(2).toLongLong(&ok[2]),     campi.at(4).toLongLong(&ok[3]),
-                        campi.at(n - 9).toLongLong(&ok[4]), campi.at(n - 5).toLongLong(&ok[5])};
-    return std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }) ? std::optional(r)
-                                                                               : std::nullopt;
+    RecordLetto r{campi.at(0).toInt(&ok[0]),          campi.at(1).toLongLong(&ok[1]),
+                  campi.at(2).toLongLong(&ok[2]),     campi.at(4).toLongLong(&ok[3]),
+                  campi.at(n - 9).toLongLong(&ok[4]), campi.at(n - 5).toLongLong(&ok[5])};
+    if (!std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }))
+        return std::nullopt;
+    const auto testo = [](const QByteArray &campo) { return textfile::fromCp1252(campo); };
+    r.ean = testo(campi.at(5));
+    r.descrizione = testo(campi.mid(6, n - 18).join(';'));
+    r.imballo = campi.at(n - 12).trimmed().toLongLong();
+    r.unita = testo(campi.at(n - 11));
+    r.iva = testo(campi.at(n - 10));
+    return r;
 }
 
 QString orderFileName(OrderFileKind kind, qint64 codiceFile, qint64 numeroOrdine, const QDateTime &when)

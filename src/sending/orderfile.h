@@ -35,7 +35,9 @@ QString orderRecord(OrderFileKind kind, const RecordContext &context, const Sele
 
 // What a record read back carries, as orderRecord writes it: the year (field 1), the code (2), the
 // number (3), the article (5), the quantity (11) and the price in ten-thousandths (15); the
-// last two counted from the record's end, past any ";" an older file let into a description.
+// last two counted from the record's end, past any ";" an older file let into a description. And
+// how it names and packs its product: the barcode (6), the description (7), the pack (8), the unit
+// (9) and the VAT rate (10), as the file prints them.
 struct RecordLetto
 {
     qint32 anno = 0;
@@ -44,6 +46,8 @@ struct RecordLetto
     qint64 articoli = 0;
     qint64 quantita = 0;
     qint64 prezzo = 0;
+    QString ean, descrizione, unita, iva;
+    qint64 imballo = 0;
 };
 
 // The record line (with or without its line end) read back; nothing when it is no record.

@@ -339,6 +339,42 @@ void registraCambi(Database &db, const QList<Cambio> &cambi, QStringList &divers
     }
 }
 
+// The clerk asked which product went on the lines a record of an earlier version kept without their
+// barcode, which named no article then and name one now: true when the articles they name now are
+// what the distributor received, nothing to send nothing for now.
+std::optional<bool> prodottoDetto(MessageService &messages, const InvioInCorso &r, const QList<Dubbio> &dubbi)
+{
+    QStringList righe;
+    for (const Dubbio &d : dubbi)
+        righe << QStringLiteral("- l'ordine %1/%2, riga %3: ora articolo %4 %5")
+                     .arg(d.riga.numero)
+                     .arg(d.riga.anno)
+                     .arg(d.riga.bns)
+                     .arg(d.articolo)
+                     .arg(d.descrizione);
+    Message domanda;
+    domanda.text =
+        QStringLiteral(
+            "%1 di un invio precedente, interrotto, è arrivato al distributore, ma il suo registro "
+            "(di una versione precedente del programma) non dice con quale codice sono andate "
+            "queste righe, che allora non avevano articolo e ora ce l'hanno:\n%2\n\n"
+            "Chiedere al distributore che cosa ha ricevuto per queste righe.\n"
+            "Sì: ha ricevuto gli articoli che hanno ora; le righe sono segnate come inviate.\n"
+            "No: ha ricevuto altro; le righe restano da inviare come sono ora.\n"
+            "Annulla: non si invia niente per ora.")
+            .arg(r.posta ? QStringLiteral("Il messaggio") : QStringLiteral("Il file ") + r.file,
+                 righe.join(u'\n'));
+    domanda.icon = msg::Icon::Question;
+    domanda.buttons = msg::Buttons::YesNoCancel;
+    domanda.defaultButton = msg::Answer::Cancel;
+    const msg::Answer risposta = messages.show(domanda);
+    if (risposta == msg::Answer::Yes)
+        return true;
+    if (risposta == msg::Answer::No)
+        return false;
+    return std::nullopt;
+}
+
 } // namespace
 
 Invio::Ripresa Invio::segnaArrivato(const InvioInCorso &r, const QByteArray *copia, Esito &esito,
@@ -364,6 +400,20 @@ Invio::Ripresa Invio::segnaArrivato(const InvioInCorso &r, const QByteArray *cop
             nonSegnati
                 << QStringLiteral("l'ordine %1/%2 non corrisponde più al file").arg(o.numero).arg(o.anno);
         inviati = {};
+    }
+    // A record that kept no barcode: what a line that named no article carried is read from the
+    // file that arrived; whether it went as the article it names now, when nothing tells, is the
+    // clerk's question.
+    if (copia)
+        senzaArticoloDalFile(inviati, *copia);
+    if (const QList<Dubbio> d = dubbi(m_s.dati, inviati); !d.isEmpty()) {
+        const std::optional<bool> stesso = prodottoDetto(m_s.messages(), r, d);
+        if (!stesso) {
+            m_status(testi::nonInviato);
+            return Ripresa::NonVerificata;
+        }
+        if (*stesso)
+            stessoProdottoDetto(inviati, d);
     }
     std::unique_ptr<Transaction> blocco = prendiArchivio();
     if (!blocco)

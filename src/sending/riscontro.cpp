@@ -1,5 +1,6 @@
 #include "sending/riscontro.h"
 
+#include "database/barcode.h"
 #include "database/catalogue.h"
 #include "database/ordinisql.h"
 #include "orders/dainviare.h"
@@ -28,12 +29,6 @@ bool stessa(qint64 andata, qint64 ora)
 // What an order file record carries of its line: article, quantity and price, as the file writes
 // them.
 using Portato = std::tuple<qint64, qint64, qint64>;
-
-std::optional<Portato> portatoDalRecord(const QByteArray &record)
-{
-    const std::optional<RecordLetto> r = recordLetto(record);
-    return r ? std::optional(Portato{r->articoli, r->quantita, r->prezzo}) : std::nullopt;
-}
 
 Portato portatoDallaRiga(const Contenuto &c)
 {
@@ -96,11 +91,26 @@ std::optional<orders::Line> inAttesa(const orders::Line &ora, const Contenuto &a
 
 // The line recorded as it went, when another article went than the line names now: that article's
 // own words from the catalogue, where the record kept none of them (one of an earlier version kept
-// the article, quantity and price only), never the words of the article it names now.
-orders::Line conLeSueParole(Database &db, orders::Line andata, const orders::Line &ora, Campi campi)
+// the article, quantity and price only), never the words of the article it names now. A line that
+// named no article went with what it carried, as the record or the file read back tells it.
+orders::Line conLeSueParole(Database &db, orders::Line andata, const orders::Line &ora,
+                            const Contenuto &andato, Campi campi)
 {
-    if (andata.articoli == ora.articoli || andata.articoli == 0)
+    if (andata.articoli == ora.articoli)
         return andata;
+    if (andata.articoli == 0) {
+        if (campi != campiDiPrima())
+            return andata;
+        andata.eanrig = andato.ean;
+        andata.descrizione = andato.descrizione;
+        andata.unitam = andato.unita;
+        andata.imballo = andato.imballo;
+        andata.iva = int(vb::val(andato.iva));
+        andata.des50 = andata.dessot = andata.tipoff = andata.tipart = andata.desgru = QString();
+        andata.codgru = 0;
+        andata.colli = orders::pezziRiga(andata.quantita, andata.imballo);
+        return andata;
+    }
     const std::optional<catalogo::Articolo> a = catalogo::catalogoDi(db).articolo(andata.articoli);
     if (!a)
         return andata;
@@ -131,37 +141,6 @@ QList<LineKey> perNumero(QList<LineKey> righe)
     return righe;
 }
 
-// A column of a stored line and the field of the line, as the selection reads it, that it fills.
-using Membro = std::variant<qint32 SelectedLine::*, double SelectedLine::*, QVariant SelectedLine::*>;
-struct Colonna
-{
-    const char *sql;
-    Membro membro;
-};
-
-const Colonna colonne[] = {
-    {"m.articoli", &SelectedLine::articoli},
-    {"m.eanrig", &SelectedLine::eanrig},
-    {"m.descrizione", &SelectedLine::descrizione},
-    {"m.unitam", &SelectedLine::unitam},
-    {"m.imballo", &SelectedLine::imballo},
-    {"m.prezzo", &SelectedLine::prezzo},
-    {"m.quantita", &SelectedLine::quantita},
-    {"m.totrig", &SelectedLine::totrig},
-    {"m.iva", &SelectedLine::iva},
-    {"m.tipoff", &SelectedLine::tipoff},
-    {"m.tipart", &SelectedLine::tipart},
-    {"m.codgru", &SelectedLine::codgru},
-    {"m.desgru", &SelectedLine::desgru},
-    {"m.dessot", &SelectedLine::dessot},
-    {"m.note", &SelectedLine::note},
-    {"a.desa50", &SelectedLine::desa50},
-    {"a.tipoff", &SelectedLine::tipoffArticolo},
-    {"a.tipart", &SelectedLine::tipartArticolo},
-    {"a.data1", &SelectedLine::data1},
-    {"a.data2", &SelectedLine::data2},
-};
-
 void altroValore(qint32 &v)
 {
     v = 1;
@@ -178,14 +157,14 @@ void altroValore(QVariant &v)
 // The columns the fields need: those whose value changes one of them, as contenutoDi() makes
 // them, so that the comparison reads what the documents carry and nothing else. What is ordered is
 // read whatever the document: the clerk is told it of a changed line.
-std::vector<const Colonna *> colonneDi(Campi campi)
+std::vector<const ColonnaRiga *> colonneDi(Campi campi)
 {
     campi = letturaDi(campi);
     SelectedLine vuota;
     vuota.articoloTrovato = true;
     const Contenuto base = contenutoDi(vuota);
-    std::vector<const Colonna *> lette;
-    for (const Colonna &c : colonne) {
+    std::vector<const ColonnaRiga *> lette;
+    for (const ColonnaRiga &c : colonneDellaRiga()) {
         SelectedLine l = vuota;
         std::visit([&l](auto p) { altroValore(l.*p); }, c.membro);
         if (!diversi(base, contenutoDi(l), campi).isEmpty())
@@ -201,10 +180,11 @@ class LettoreChiavi
 {
 public:
     LettoreChiavi(Database &db, Campi campi, bool prodotto)
-        : m_db(db), m_colonne(colonneDi(campi)), m_prodotto(prodotto), q(keptStatement(db, sql(db)))
-    {
-        m_ultimi.resize(m_colonne.size());
-    }
+        : m_db(db), m_colonne(colonneDi(campi)), m_prodotto(prodotto), q(keptStatement(db, sql(db))),
+          m_contenuto(q, m_colonne), m_identita(q.column("identita")), m_inviata(q.column("inviata")),
+          m_trovato(q.column("articoloTrovato")), m_altroProdotto(q.column("altroProdotto")),
+          m_senzaArticolo(q.column("senzaArticolo")), m_bns(q.column("bns"))
+    {}
 
     // The lines of `chiavi`, of one order and by number, that are stored: each given to `trovata`;
     // `letti` hears how many keys were read, between statements only.
@@ -224,7 +204,7 @@ public:
             q.bind(3, chiavi[j - 1].bns);
             qsizetype k = i;
             while (k < j && q.step()) {
-                const qint32 bns = qint32(q.integer(5));
+                const qint32 bns = qint32(q.integer(m_bns));
                 while (k < j && chiavi[k].bns < bns)
                     ++k;
                 if (k < j && chiavi[k].bns == bns)
@@ -240,54 +220,39 @@ private:
     {
         SelectedLine l;
         l.key = k;
-        l.articoloTrovato = q.integer(2) != 0;
-        for (size_t i = 0; i < m_colonne.size(); ++i) {
-            const int c = int(i) + primaColonna;
-            Statement::Ultimo &ultimo = m_ultimi[i];
-            std::visit(
-                [&](auto p) {
-                    using T = std::remove_cvref_t<decltype(l.*p)>;
-                    if constexpr (std::is_same_v<T, QVariant>)
-                        l.*p = q.value(c, ultimo);
-                    else if constexpr (std::is_same_v<T, double>)
-                        l.*p = q.number(c).value_or(0.0);
-                    else
-                        l.*p = static_cast<qint32>(q.integer(c));
-                },
-                m_colonne[i]->membro);
-        }
-        RigaOra r{q.integer(0), q.integer(1) != 0, contenutoDi(l)};
-        r.senzaArticolo = m_prodotto && q.integer(4) != 0;
+        l.articoloTrovato = q.integer(m_trovato) != 0;
+        m_contenuto.leggi(l);
+        RigaOra r{q.integer(m_identita), q.integer(m_inviata) != 0, contenutoDi(l)};
+        r.senzaArticolo = m_prodotto && q.integer(m_senzaArticolo) != 0;
         // The statement picks the few whose words or rate differ; the rule itself decides on them.
-        r.altroProdotto = m_prodotto && q.integer(3) != 0 &&
+        r.altroProdotto = m_prodotto && q.integer(m_altroProdotto) != 0 &&
                           orders::articoloOra(m_db, {k.anno, k.numero}, k.bns).has_value();
         return r;
     }
 
     QString sql(Database &db) const
     {
-        QString sql = QStringLiteral("SELECT m.identita, %1, a.codart IS NOT NULL, ")
-                          .arg(ordinisql::rigaInviata(QStringLiteral("m")));
+        QString sql =
+            QStringLiteral("SELECT m.identita, %1 AS inviata, a.codart IS NOT NULL AS articoloTrovato, ")
+                .arg(ordinisql::rigaInviata(QStringLiteral("m")));
         sql += m_prodotto ? orders::altroProdottoSql(db, QStringLiteral("m"), QStringLiteral("a")) +
-                                QStringLiteral(", ") +
+                                QStringLiteral(" AS altroProdotto, ") +
                                 orders::senzaArticoloSql(QStringLiteral("m"), QStringLiteral("a"))
-                          : QStringLiteral("0, 0");
-        sql += QStringLiteral(", m.bns");
-        for (const Colonna *c : m_colonne)
-            sql += QStringLiteral(", ") + QLatin1String(c->sql);
+                          : QStringLiteral("0 AS altroProdotto, 0");
+        sql += QStringLiteral(" AS senzaArticolo, m.bns") + selezionate(m_colonne);
         return sql + QStringLiteral(" FROM movimenti m LEFT JOIN articolo a ON a.codart = m.articoli "
                                     "WHERE m.bannoc = ? AND m.bnumer = ? AND m.bns BETWEEN ? AND ? "
                                     "ORDER BY m.bns");
     }
 
-    static constexpr int primaColonna = 6;
     static constexpr qsizetype chiaviPerPasso = 1024;
     Database &m_db;
-    std::vector<const Colonna *> m_colonne;
+    std::vector<const ColonnaRiga *> m_colonne;
     bool m_prodotto;
     // Held for the reading of one sending: no other reader runs its text meanwhile.
     Statement &q;
-    std::vector<Statement::Ultimo> m_ultimi;
+    LettoreColonne m_contenuto;
+    const int m_identita, m_inviata, m_trovato, m_altroProdotto, m_senzaArticolo, m_bns;
 };
 
 } // namespace
@@ -435,20 +400,104 @@ SentOrders senzaGiaSegnate(Database &db, const SentOrders &inviati)
     return resto.senza(toccati - restano);
 }
 
-bool contenutoDalFile(Database &db, SentOrders &inviati, const QByteArray &file)
+namespace {
+
+// The records of an order file read back: every line but the delivery date and "FINE FILE";
+// nothing when one is no record or the file does not end as the program writes it.
+std::optional<std::vector<RecordLetto>> recordDelFile(const QByteArray &file)
 {
-    // The records: every line but the delivery date and "FINE FILE".
     QList<QByteArray> righeFile = file.split('\n');
     if (righeFile.size() < 3 || !righeFile.last().isEmpty())
-        return false;
+        return std::nullopt;
     righeFile.resize(righeFile.size() - 3);
-    std::map<Portato, int> nelFile;
+    std::vector<RecordLetto> records;
+    records.reserve(size_t(righeFile.size()));
     for (const QByteArray &riga : std::as_const(righeFile)) {
-        const std::optional<Portato> p = portatoDalRecord(riga);
-        if (!p)
-            return false;
-        ++nelFile[*p];
+        std::optional<RecordLetto> r = recordLetto(riga);
+        if (!r)
+            return std::nullopt;
+        records.push_back(std::move(*r));
     }
+    return records;
+}
+
+Portato portatoDalRecord(const RecordLetto &r)
+{
+    return {r.articoli, r.quantita, r.prezzo};
+}
+
+} // namespace
+
+void senzaArticoloDalFile(SentOrders &inviati, const QByteArray &file)
+{
+    if (inviati.campi != campiDiPrima())
+        return;
+    const std::optional<std::vector<RecordLetto>> records = recordDelFile(file);
+    if (!records)
+        return;
+    // What the records of each article, quantity and price carry, when they all carry the same.
+    const auto stesso = [](const RecordLetto &a, const RecordLetto &b) {
+        return std::tie(a.ean, a.descrizione, a.unita, a.iva, a.imballo) ==
+               std::tie(b.ean, b.descrizione, b.unita, b.iva, b.imballo);
+    };
+    std::map<Portato, std::optional<const RecordLetto *>> perPortato;
+    for (const RecordLetto &r : *records) {
+        if (r.articoli != 0)
+            continue;
+        auto [it, nuovo] = perPortato.try_emplace(portatoDalRecord(r), &r);
+        if (!nuovo && it->second && !stesso(**it->second, r))
+            it->second = nullptr;
+    }
+    for (auto c = inviati.contenuto.begin(); c != inviati.contenuto.end(); ++c) {
+        if (c->articoli != 0)
+            continue;
+        const auto r = perPortato.find(portatoDallaRiga(*c));
+        if (r == perPortato.end() || !r->second || !*r->second)
+            continue;
+        const RecordLetto &record = **r->second;
+        c->ean = barcode::chiave(record.ean);
+        c->descrizione = record.descrizione;
+        c->unita = record.unita.trimmed();
+        c->iva = record.iva.trimmed();
+        c->imballo = double(record.imballo);
+    }
+}
+
+QList<Dubbio> dubbi(Database &db, const SentOrders &inviati)
+{
+    QList<Dubbio> out;
+    if (inviati.campi != campiDiPrima())
+        return out;
+    for (auto c = inviati.contenuto.cbegin(); c != inviati.contenuto.cend(); ++c) {
+        if (c->articoli != 0 || !c->ean.isEmpty())
+            continue;
+        const LineKey &k = c.key();
+        const std::optional<orders::Line> ora = orders::rigaIntera(db, k.anno, k.numero, k.bns);
+        if (ora && ora->articoli != 0 && !ora->bflag3)
+            out.append({k, ora->articoli, ora->descrizione.trimmed()});
+    }
+    std::sort(out.begin(), out.end(), [](const Dubbio &a, const Dubbio &b) {
+        return std::tuple(a.riga.anno, a.riga.numero, a.riga.bns) <
+               std::tuple(b.riga.anno, b.riga.numero, b.riga.bns);
+    });
+    return out;
+}
+
+void stessoProdottoDetto(SentOrders &inviati, const QList<Dubbio> &dubbi)
+{
+    for (const Dubbio &d : dubbi)
+        if (const auto c = inviati.contenuto.find(d.riga); c != inviati.contenuto.end())
+            c->articoli = d.articolo;
+}
+
+bool contenutoDalFile(Database &db, SentOrders &inviati, const QByteArray &file)
+{
+    const std::optional<std::vector<RecordLetto>> records = recordDelFile(file);
+    if (!records)
+        return false;
+    std::map<Portato, int> nelFile;
+    for (const RecordLetto &r : *records)
+        ++nelFile[portatoDalRecord(r)];
     const Riscontro stored = riscontra(db, inviati);
     QHash<LineKey, Contenuto> ora;
     qsizetype andate = 0;
@@ -465,7 +514,7 @@ bool contenutoDalFile(Database &db, SentOrders &inviati, const QByteArray &file)
             return false;
         ora.insert(k, c);
     }
-    if (ora.size() + andate != righeFile.size())
+    if (ora.size() + andate != qsizetype(records->size()))
         return false;
     inviati.contenuto = ora;
     inviati.campi = campiDiPrima();
@@ -477,9 +526,21 @@ Assestamento assesta(Database &db, const SentOrders &inviati, const Avanzamento 
     Assestamento a;
     const Riscontro ora = riscontra(db, inviati, Lettura::Intera, avanzamento);
     QSet<OrderKey> esclusi;
-    for (const Rifiuto &rifiuto : nonPiuDaInviare(inviati, ora)) {
-        const OrderKey &o = rifiuto.ordine;
+    const StessoProdotto stesso = stessoProdottoDi(db);
+    // Why each order would not go as the file holds it; every order's lines are compared all the
+    // same, for what went is recorded also where nothing changed that the documents print.
+    QHash<OrderKey, Rifiuto> rifiuti;
+    for (const Rifiuto &r : nonPiuDaInviare(inviati, ora, stesso))
+        rifiuti.insert(r.ordine, r);
+    std::map<std::pair<qint32, qint32>, QList<LineKey>> perOrdine;
+    for (const OrderKey &o : inviati.orders)
+        perOrdine[{o.anno, o.numero}];
+    for (const LineKey &k : inviati.carried)
+        perOrdine[{k.anno, k.numero}] << k;
+    for (const auto &[chiave, righe] : perOrdine) {
+        const OrderKey o{chiave.first, chiave.second};
         const QString ordine = QStringLiteral("l'ordine %1/%2").arg(o.numero).arg(o.anno);
+        const Rifiuto rifiuto = rifiuti.value(o, Rifiuto{o, Rifiuto::Motivo::Cambiato, {}});
         if (rifiuto.motivo == Rifiuto::Motivo::Cancellato) {
             esclusi.insert(o);
             a.nonSegnati << ordine +
@@ -500,15 +561,15 @@ Assestamento assesta(Database &db, const SentOrders &inviati, const Avanzamento 
         if (rifiuto.motivo == Rifiuto::Motivo::Sede)
             a.diversi << perche(rifiuto) +
                              QStringLiteral(": il distributore lo ha con la sede %1").arg(rifiuto.sedeFile);
-        QList<LineKey> righe;
-        for (const LineKey &k : inviati.carried)
-            if (k.anno == o.anno && k.numero == o.numero)
-                righe << k;
+        // An order no comparison refused has no carried line that changed: of its lines only the
+        // catalogue's words are looked at.
+        const bool rifiutato = rifiuti.contains(o);
+        const Campi delCatalogo = Campi::daBit(inviati.campi.bit() & campiDelCatalogo().bit());
         for (const LineKey &k : perNumero(righe)) {
-            const QString riga = ordine + QStringLiteral(", riga %1").arg(k.bns);
+            const auto riga = [&] { return ordine + QStringLiteral(", riga %1").arg(k.bns); };
             const auto stored = ora.righe.constFind(k);
             if (stored == ora.righe.cend()) {
-                a.diversi << riga + QStringLiteral(": cancellata dopo l'invio: avvisare il distributore") +
+                a.diversi << riga() + QStringLiteral(": cancellata dopo l'invio: avvisare il distributore") +
                                  (ora.altreRighe.contains(k)
                                       ? QStringLiteral(
                                             " (la riga che ora ha il suo numero è un'altra e resta da "
@@ -519,16 +580,23 @@ Assestamento assesta(Database &db, const SentOrders &inviati, const Avanzamento 
             const auto andato = inviati.contenuto.constFind(k);
             if (stored->inviata || andato == inviati.contenuto.cend())
                 continue;
-            const QList<Campo> campi = cambiati(*andato, stored->contenuto, inviati.campi);
-            if (campi.isEmpty())
+            const QList<Campo> campi =
+                rifiutato ? cambiati(*andato, stored->contenuto, inviati.campi, stesso) : QList<Campo>{};
+            // The catalogue's words it took since change nothing that went: it keeps those it went
+            // with.
+            if (campi.isEmpty() && diversi(*andato, stored->contenuto, delCatalogo).isEmpty())
                 continue;
             const std::optional<orders::Line> intera = orders::rigaIntera(db, k.anno, k.numero, k.bns);
             if (!intera)
                 continue;
-            a.cambi.append(
-                {k, conLeSueParole(db, comeAndata(*intera, *andato, inviati.campi), *intera, inviati.campi),
-                 inAttesa(*intera, *andato, campi)});
-            a.diversi << riga + QStringLiteral(": ") + cambiata(*andato, stored->contenuto, campi);
+            orders::Line andata = comeAndata(*intera, *andato, inviati.campi);
+            // The same product went: the line keeps the article it names now.
+            if (!campi.contains(Campo::Articolo))
+                andata.articoli = intera->articoli;
+            a.cambi.append({k, conLeSueParole(db, andata, *intera, *andato, inviati.campi),
+                            campi.isEmpty() ? std::nullopt : inAttesa(*intera, *andato, campi)});
+            if (!campi.isEmpty())
+                a.diversi << riga() + QStringLiteral(": ") + cambiata(*andato, stored->contenuto, campi);
         }
     }
     a.daSegnare = inviati.senza(esclusi);

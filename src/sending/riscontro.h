@@ -72,6 +72,24 @@ bool tutteSegnate(Database &db, const SentOrders &inviati);
 // which.
 bool contenutoDalFile(Database &db, SentOrders &inviati, const QByteArray &file);
 
+// A record that kept of each line its article, quantity and price only (of an earlier version): what
+// each carried line that named no article carried besides (its barcode, description, pack, unit and
+// VAT rate), read from the order file as it reached the server, where the file's records of that
+// article, quantity and price all carry the same. A line the file cannot tell keeps none.
+void senzaArticoloDalFile(SentOrders &inviati, const QByteArray &file);
+
+// Of such a record, a carried line that named no article and names one now, whose barcode that went
+// nothing tells: whether the same product went is the clerk's question.
+struct Dubbio
+{
+    LineKey riga;
+    qint32 articolo = 0; // the article it names now
+    QString descrizione; // its words now
+};
+QList<Dubbio> dubbi(Database &db, const SentOrders &inviati);
+// What the clerk said of them: the product each names now is the one that went.
+void stessoProdottoDetto(SentOrders &inviati, const QList<Dubbio> &dubbi);
+
 // A carried line whose stored content differs from what went: it is recorded as it went, and what
 // is ordered beyond that waits as a new line.
 struct Cambio
@@ -98,8 +116,9 @@ struct Assestamento
 // sent. A change of what is ordered waits as a new line: another article or unit the whole line
 // as it is now, a larger quantity the difference; a smaller one is named for the distributor. A
 // change of how the line is described or priced is named and sends nothing again; so is a changed
-// site. An order or line deleted since is named for the clerk to tell the distributor, and one
-// written under its number goes as a new one.
+// site. The catalogue's words a line took since (a totalling's copy) are no change, and the line is
+// recorded with those it went with. An order or line deleted since is named for the clerk to tell
+// the distributor, and one written under its number goes as a new one.
 Assestamento assesta(Database &db, const SentOrders &inviati, const Avanzamento &avanzamento = {});
 
 } // namespace sending

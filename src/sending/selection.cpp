@@ -8,10 +8,10 @@
 #include "platform/ui/messages.h"
 
 #include <algorithm>
-#include <array>
 #include <optional>
 #include <QSqlQuery>
 #include <tuple>
+#include <type_traits>
 
 namespace sending {
 
@@ -41,71 +41,56 @@ bool oltreIlCampo(double quantita)
 }
 
 // The columns of a line as the selection reads it, headers as `t`, lines as `m`, the catalogue
-// article as `a`; the last two say whether the line's article names another product now, or none.
+// article as `a`, each named: its key and order, its content, and whether its article names another
+// product now, or none.
 QString colonneRiga(Database &db)
 {
-    return QStringLiteral("SELECT t.anno, t.numero, m.bns, t.codsede, m.articoli, m.eanrig, m.descrizione, "
-                          "m.unitam, m.imballo, m.prezzo, m.quantita, m.totrig, m.iva, m.tipoff, m.tipart, "
-                          "m.codgru, m.desgru, m.dessot, m.note, a.codart, a.desa50, a.tipoff, a.tipart, "
-                          "a.data1, a.data2, m.identita, t.identita, ") +
-           orders::altroProdottoSql(db, QStringLiteral("m"), QStringLiteral("a")) + QStringLiteral(", ") +
-           orders::senzaArticoloSql(QStringLiteral("m"), QStringLiteral("a"));
+    return QStringLiteral(
+               "SELECT t.anno, t.numero, m.bns, t.codsede, a.codart AS articoloTrovato, m.identita, "
+               "t.identita AS identitaOrdine") +
+           selezionate(colonneDellaRiga({})) + QStringLiteral(", ") +
+           orders::altroProdottoSql(db, QStringLiteral("m"), QStringLiteral("a")) +
+           QStringLiteral(" AS altroProdotto, ") +
+           orders::senzaArticoloSql(QStringLiteral("m"), QStringLiteral("a")) +
+           QStringLiteral(" AS senzaArticolo");
 }
-constexpr int colonneLette = 29;
 
 const QString articoloDellaRiga = QStringLiteral("LEFT JOIN articolo a ON a.codart = m.articoli");
 
-// Reads the lines of a statement over colonneRiga(), row after row. Lines in order repeat their
-// texts (a unit, a VAT rate, a group, an offer's days): each is decoded once while it repeats.
+// Reads the lines of a statement over colonneRiga(), row after row, each column by its name.
 class LettoreRighe
 {
 public:
-    explicit LettoreRighe(Database &db, const Statement &q) : m_db(db), q(q) {}
+    explicit LettoreRighe(Database &db, const Statement &q)
+        : m_db(db), q(q), m_contenuto(q, colonneDellaRiga({})), m_anno(q.column("anno")),
+          m_numero(q.column("numero")), m_bns(q.column("bns")), m_codsede(q.column("codsede")),
+          m_trovato(q.column("articoloTrovato")), m_identita(q.column("identita")),
+          m_identitaOrdine(q.column("identitaOrdine")), m_altroProdotto(q.column("altroProdotto")),
+          m_senzaArticolo(q.column("senzaArticolo"))
+    {}
 
     // The line of the row the statement stands on.
     SelectedLine riga()
     {
-        // Whole numbers and numbers, null as 0.
         const auto whole = [this](int c) { return static_cast<qint32>(q.integer(c)); };
-        const auto number = [this](int c) { return q.number(c).value_or(0.0); };
-        const auto testo = [this](int c) { return q.value(c, m_ultimi[size_t(c)]); };
         SelectedLine l;
-        l.key = {whole(0), whole(1), whole(2)};
-        l.codsede = static_cast<qint16>(whole(3));
-        l.articoli = whole(4);
-        l.eanrig = testo(5);
-        l.descrizione = testo(6);
-        l.unitam = testo(7);
-        l.imballo = number(8);
-        l.prezzo = number(9);
-        l.quantita = number(10);
-        l.totrig = number(11);
-        l.iva = testo(12);
-        l.tipoff = testo(13);
-        l.tipart = testo(14);
-        l.codgru = testo(15);
-        l.desgru = testo(16);
-        l.dessot = testo(17);
-        l.note = testo(18);
-        l.articoloTrovato = !q.isNull(19);
-        l.desa50 = testo(20);
-        l.tipoffArticolo = testo(21);
-        l.tipartArticolo = testo(22);
-        l.data1 = testo(23);
-        l.data2 = testo(24);
-        l.identita = q.integer(25);
-        l.identitaOrdine = q.integer(26);
+        l.key = {whole(m_anno), whole(m_numero), whole(m_bns)};
+        l.codsede = static_cast<qint16>(whole(m_codsede));
+        l.articoloTrovato = !q.isNull(m_trovato);
+        m_contenuto.leggi(l);
+        l.identita = q.integer(m_identita);
+        l.identitaOrdine = q.integer(m_identitaOrdine);
         return l;
     }
 
     // Whether the line names no article the catalogue has.
-    bool senzaArticolo() const { return q.integer(28) != 0; }
+    bool senzaArticolo() const { return q.integer(m_senzaArticolo) != 0; }
 
     // What its article changed of the product the line names, where the statement says it names
     // another: the article read then, for those few lines alone.
     QStringList cambiDellArticolo(const SelectedLine &l)
     {
-        if (q.integer(27) == 0)
+        if (q.integer(m_altroProdotto) == 0)
             return {};
         Statement &articolo =
             keptStatement(m_db, QStringLiteral("SELECT desart, ivart FROM articolo WHERE codart = ?"));
@@ -120,7 +105,9 @@ public:
 private:
     Database &m_db;
     const Statement &q;
-    std::array<Statement::Ultimo, colonneLette> m_ultimi;
+    LettoreColonne m_contenuto;
+    const int m_anno, m_numero, m_bns, m_codsede, m_trovato, m_identita, m_identitaOrdine, m_altroProdotto,
+        m_senzaArticolo;
 };
 
 // The connection's cache made room for one reading, its own size back afterwards. The lines are
@@ -232,19 +219,86 @@ Selection chosenOrders(Database &db, LineOrder order, const Avanzamento &avanzam
 std::vector<RigaScritta> righeScritte(Database &db, qint32 anno, qint32 numero)
 {
     Statement &q = keptStatement(
-        db,
-        colonneRiga(db) + QStringLiteral(", %1 FROM testa t CROSS JOIN movimenti m ON m.bannoc = t.anno AND "
-                                         "m.bnumer = t.numero %2 WHERE t.anno = ? AND t.numero = ? "
-                                         "ORDER BY m.bns")
-                              .arg(ordinisql::rigaInviata(QStringLiteral("m")), articoloDellaRiga));
+        db, colonneRiga(db) +
+                QStringLiteral(", %1 AS inviata FROM testa t CROSS JOIN movimenti m ON m.bannoc = t.anno AND "
+                               "m.bnumer = t.numero %2 WHERE t.anno = ? AND t.numero = ? ORDER BY m.bns")
+                    .arg(ordinisql::rigaInviata(QStringLiteral("m")), articoloDellaRiga));
     q.bind(0, anno);
     q.bind(1, numero);
     LettoreRighe lettore(db, q);
+    const int inviata = q.column("inviata");
     std::vector<RigaScritta> righe;
     while (q.step())
-        righe.push_back({lettore.riga(), q.integer(colonneLette) != 0});
+        righe.push_back({lettore.riga(), q.integer(inviata) != 0});
     q.reset();
     return righe;
+}
+
+const std::vector<ColonnaRiga> &colonneDellaRiga()
+{
+    static const std::vector<ColonnaRiga> colonne{
+        {"m.articoli", "articoli", &SelectedLine::articoli},
+        {"m.eanrig", "eanrig", &SelectedLine::eanrig},
+        {"m.descrizione", "descrizione", &SelectedLine::descrizione},
+        {"m.unitam", "unitam", &SelectedLine::unitam},
+        {"m.imballo", "imballo", &SelectedLine::imballo},
+        {"m.prezzo", "prezzo", &SelectedLine::prezzo},
+        {"m.quantita", "quantita", &SelectedLine::quantita},
+        {"m.totrig", "totrig", &SelectedLine::totrig},
+        {"m.iva", "iva", &SelectedLine::iva},
+        {"m.tipoff", "tipoff", &SelectedLine::tipoff},
+        {"m.tipart", "tipart", &SelectedLine::tipart},
+        {"m.codgru", "codgru", &SelectedLine::codgru},
+        {"m.desgru", "desgru", &SelectedLine::desgru},
+        {"m.dessot", "dessot", &SelectedLine::dessot},
+        {"m.note", "note", &SelectedLine::note},
+        {"a.desa50", "desa50", &SelectedLine::desa50},
+        {"a.tipoff", "tipoffArticolo", &SelectedLine::tipoffArticolo},
+        {"a.tipart", "tipartArticolo", &SelectedLine::tipartArticolo},
+        {"a.data1", "data1", &SelectedLine::data1},
+        {"a.data2", "data2", &SelectedLine::data2},
+    };
+    return colonne;
+}
+
+std::vector<const ColonnaRiga *> colonneDellaRiga(std::initializer_list<std::string_view> nomi)
+{
+    std::vector<const ColonnaRiga *> scelte;
+    for (const ColonnaRiga &c : colonneDellaRiga())
+        if (nomi.size() == 0 || std::find(nomi.begin(), nomi.end(), std::string_view(c.nome)) != nomi.end())
+            scelte.push_back(&c);
+    return scelte;
+}
+
+QString selezionate(const std::vector<const ColonnaRiga *> &colonne)
+{
+    QString sql;
+    for (const ColonnaRiga *c : colonne)
+        sql += QStringLiteral(", %1 AS %2").arg(QLatin1String(c->sql), QLatin1String(c->nome));
+    return sql;
+}
+
+LettoreColonne::LettoreColonne(const Statement &q, const std::vector<const ColonnaRiga *> &colonne) : q(q)
+{
+    m_posti.reserve(colonne.size());
+    for (const ColonnaRiga *c : colonne)
+        m_posti.push_back({c, q.column(c->nome), {}});
+}
+
+void LettoreColonne::leggi(SelectedLine &l)
+{
+    for (Posto &p : m_posti)
+        std::visit(
+            [&](auto membro) {
+                using T = std::remove_cvref_t<decltype(l.*membro)>;
+                if constexpr (std::is_same_v<T, QVariant>)
+                    l.*membro = q.value(p.indice, p.ultimo);
+                else if constexpr (std::is_same_v<T, double>)
+                    l.*membro = q.number(p.indice).value_or(0.0);
+                else
+                    l.*membro = static_cast<qint32>(q.integer(p.indice));
+            },
+            p.colonna->membro);
 }
 
 void soltanto(Selection &selection, const QSet<OrderKey> &ordini)

@@ -2,13 +2,17 @@
 
 #include "core/orderkey.h"
 #include "orders/dainviare.h"
+#include "platform/db/statement.h"
 
 #include <functional>
+#include <initializer_list>
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QtGlobal>
 #include <QVariant>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 class Database;
@@ -128,5 +132,41 @@ inline QString text(const QVariant &v)
 {
     return v.isNull() ? QString() : v.toString();
 }
+
+// A column of a stored line that makes its content (contenuto.h), as the sending reads it: its SQL
+// over the line as `m` and its catalogue article as `a`, the name it has in the statement, and the
+// field of SelectedLine it fills.
+struct ColonnaRiga
+{
+    const char *sql;
+    const char *nome;
+    std::variant<qint32 SelectedLine::*, double SelectedLine::*, QVariant SelectedLine::*> membro;
+};
+// Every such column, in one table.
+const std::vector<ColonnaRiga> &colonneDellaRiga();
+// Those of the table with these names, in its order; all of them when none is named.
+std::vector<const ColonnaRiga *> colonneDellaRiga(std::initializer_list<std::string_view> nomi);
+// ", m.articoli AS articoli, ..." of the columns, for a statement to select them.
+QString selezionate(const std::vector<const ColonnaRiga *> &colonne);
+
+// Reads those columns of the row a statement stands on into a line, each found by its name once,
+// when the reader is made. Lines in order repeat their texts (a unit, a VAT rate, a group, an
+// offer's days): each is decoded once while it repeats.
+class LettoreColonne
+{
+public:
+    LettoreColonne(const Statement &q, const std::vector<const ColonnaRiga *> &colonne);
+    void leggi(SelectedLine &l);
+
+private:
+    struct Posto
+    {
+        const ColonnaRiga *colonna;
+        int indice;
+        Statement::Ultimo ultimo;
+    };
+    const Statement &q;
+    std::vector<Posto> m_posti;
+};
 
 } // namespace sending

@@ -1,5 +1,6 @@
 #include "spreadsheets/listinofornitore.h"
 
+#include "database/barcode.h"
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
 #include "platform/vb/currency.h"
@@ -105,7 +106,7 @@ bool leggiRiga(const workbook::Sheet &sheet, const RichiestaListino &req, int r,
         *motivo = QStringLiteral("codice a barre non valido (\"%1\")").arg(testo(*ean));
         return false;
     }
-    out->barcode = *b;
+    out->barcode = barcode::chiave(*b);
     const std::optional<workbook::Cell> codice = cella(CampoCodice);
     const std::optional<double> n =
         !codice ? std::nullopt

@@ -64,8 +64,27 @@ void databaseVecchio(CoreTestSession &t, int articoli)
     t.session().client.close();
 }
 
+// The tables whose barcodes have one stored form, the barcode's column and the index of the rows
+// some writer left otherwise.
+const char *const tabelleBarcode[][3] = {{"codean", "eanare", "codean_barcodeDaFormare"},
+                                         {"articolo", "ea1art", "articolo_barcodeDaFormare"},
+                                         {"movimenti", "eanrig", "movimenti_barcodeDaFormare"}};
+
+// The barcodes of a table padded with blanks to their 13-character field, as the previous version's
+// writers left some (one in three of the fixture's: its EAN-8s).
+int barcodeImbottiti(Database &db, const char *tabella, const char *colonna)
+{
+    return db
+        .scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 <> rtrim(%2)")
+                    .arg(QLatin1String(tabella), QLatin1String(colonna)))
+        .toInt();
+}
+
 // A shop's database of the previous version: this layout but for the identities of its orders and
-// lines (neither the column nor its index), with `righe` lines in orders of 30.
+// lines (neither the column nor its index) and the index of the barcodes outside their stored form,
+// with `righe` lines in orders of 30 and 5,000 articles, one in three of them with an EAN-8 stored
+// padded to 13 characters (as the price list's import and the readings wrote them), in the
+// catalogue and in the lines.
 void databasePrecedente(CoreTestSession &t, int righe)
 {
     ASSERT_TRUE(t.creaDatabase());
@@ -75,27 +94,56 @@ void databasePrecedente(CoreTestSession &t, int righe)
         db.exec(QStringLiteral("DROP INDEX %1_senzaIdentita").arg(QLatin1String(tabella)));
         db.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN identita").arg(QLatin1String(tabella)));
     }
+    for (const auto &[tabella, colonna, indice] : tabelleBarcode)
+        db.exec(QStringLiteral("DROP INDEX %1").arg(QLatin1String(indice)));
+    // The barcode of article 1000 + k (printf's patterns are no place for QString::arg).
+    const auto barcode = [](const QString &k) {
+        return QStringLiteral("CASE WHEN k % 3 = 0 THEN printf('%-13s', printf('2%07d', k)) "
+                              "ELSE printf('80%011d', k) END")
+            .replace(QStringLiteral("k"), k);
+    };
+    db.exec(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 4999) "
+                       "INSERT INTO articolo (codart, desart, ea1art) SELECT 1000 + i, 'ARTICOLO DI PROVA ' "
+                       "|| i, ") +
+        barcode(QStringLiteral("i")) + QStringLiteral(" FROM n"));
+    db.exec(QStringLiteral("INSERT INTO codean (eanare, codare) SELECT ea1art, codart FROM articolo"));
     db.exec(
         QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ? - 1) "
                        "INSERT INTO movimenti (bannoc, bnumer, bns, articoli, eanrig, descrizione, unitam, "
                        "imballo, prezzo, quantita, colli, totrig, iva, desgru, des50, bflag3) "
-                       "SELECT 2024, i / 30 + 1, i % 30 + 1, 1000 + i % 5000, printf('80%011d', i % 5000), "
-                       "'ARTICOLO DI PROVA ' || (i % 5000), 'CT', 6, 1.5, 1 + i % 9, 6 * (1 + i % 9), "
-                       "9 * (1 + i % 9), 10, 'GRUPPO ' || (i % 40), "
-                       "'ARTICOLO DI PROVA, DESCRIZIONE LUNGA ' || (i % 5000), 1 FROM n"),
+                       "SELECT 2024, i / 30 + 1, i % 30 + 1, 1000 + i % 5000, ") +
+            barcode(QStringLiteral("(i % 5000)")) +
+            QStringLiteral(", 'ARTICOLO DI PROVA ' || (i % 5000), 'CT', 6, 1.5, 1 + i % 9, 6 * (1 + i % 9), "
+                           "9 * (1 + i % 9), 10, 'GRUPPO ' || (i % 40), "
+                           "'ARTICOLO DI PROVA, DESCRIZIONE LUNGA ' || (i % 5000), 1 FROM n"),
         {righe});
     db.exec(QStringLiteral("INSERT INTO testa (anno, numero, dataor, cliente, fl3ts) "
                            "SELECT DISTINCT bannoc, bnumer, '2024-03-05', 1, 'T' FROM movimenti"));
     ASSERT_TRUE(schemaupgrade::identitaDaFare(db));
+    ASSERT_TRUE(schemaupgrade::barcodeDaFare(db));
+    for (const auto &[tabella, colonna, indice] : tabelleBarcode)
+        ASSERT_GT(barcodeImbottiti(db, tabella, colonna), 0) << tabella;
     ASSERT_TRUE(schemaupgrade::indiciMancanti(db).isEmpty());
     t.session().dati.close();
     t.session().client.close();
 }
 
 // Each table holds its identities whole or not at all: the column with every row given one, or no
-// column.
-void interaOAssente(Database &db)
+// column. The barcodes are in their stored form whole, their index made, or not at all: as many
+// padded as before and no index.
+void interaOAssente(Database &db, int righe)
 {
+    for (const auto &[tabella, colonna, indice] : tabelleBarcode) {
+        SCOPED_TRACE(tabella);
+        const bool indicizzati = db.first(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = ?"),
+                                          {QString::fromLatin1(indice)})
+                                     .has_value();
+        int prima = 0;
+        for (int i = 0; i < (QByteArray(tabella) == "movimenti" ? righe : 5000); ++i)
+            prima += i % 5000 % 3 == 0;
+        EXPECT_EQ(barcodeImbottiti(db, tabella, colonna), indicizzati ? 0 : prima);
+    }
     for (const char *tabella : {"testa", "movimenti"}) {
         SCOPED_TRACE(tabella);
         const QString t = QString::fromLatin1(tabella);
@@ -125,6 +173,14 @@ void ogniRigaConIdentita(Database &db, int righe)
             quante);
     }
     EXPECT_FALSE(schemaupgrade::identitaDaFare(db));
+    // Every barcode in its stored form: an EAN-8 of a line still finds its article.
+    EXPECT_FALSE(schemaupgrade::barcodeDaFare(db));
+    for (const auto &[tabella, colonna, indice] : tabelleBarcode)
+        EXPECT_EQ(barcodeImbottiti(db, tabella, colonna), 0) << tabella;
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM movimenti m WHERE NOT EXISTS (SELECT 1 FROM "
+                                       "codean c WHERE c.eanare = m.eanrig AND c.codare = m.articoli)"))
+                  .toInt(),
+              0);
 }
 
 // The next start, the program's own with its window: it starts, and every order and line of the
@@ -225,7 +281,8 @@ TEST(AggiornamentoArchivio, TheFirstStartOnALargeOlderDatabaseShowsItsWorkWithAM
 }
 
 // The first start on a large database of the previous version gives its orders and lines their
-// identities inside the same window, its bar moving as they are written.
+// identities, and its barcodes their stored form, inside the same window, its bar moving as they
+// are written.
 TEST(AggiornamentoArchivio, TheIdentitiesOfALargeDatabaseOfThePreviousVersionAreGivenBehindAMovingBar)
 {
     CoreTestSession t;
@@ -363,9 +420,9 @@ TEST(AggiornamentoArchivio, AUniqueIndexOverRowsWithAKeyTwiceIsLeftOut)
 }
 
 // A child process starts as the program does on a database of the previous version, and is killed
-// (SIGKILL) at a point of its identity upgrade, each named by the statements SQLite ran: "dopo:A|B"
-// once B has ended after A, "durante:A" while A runs (when its bar moves). The next start leaves no
-// order or line without an identity.
+// (SIGKILL) at a point of its identity or barcode upgrade, each named by the statements SQLite ran:
+// "dopo:A|B" once B has ended after A, "durante:A" while A runs (when its bar moves). The next start
+// leaves no order or line without an identity, and no barcode outside its stored form.
 
 const char *const radiceVariabile = "TARVEK_IDENTITA_ROOT";
 const char *const fermataVariabile = "TARVEK_IDENTITA_STOP";
@@ -451,15 +508,20 @@ TEST(AggiornamentoArchivio, AStartKilledInTheIdentityUpgradeLeavesItWholeOrAbsen
     const struct
     {
         const char *punto;
-        bool intera; // what the kill leaves: the identities whole, else none at all
+        bool intera;  // what the kill leaves: the identities whole, else none at all
+        bool barcode; // the barcodes in their stored form, else as they were
     } punti[] = {
-        {"dopo:ALTER TABLE testa ADD COLUMN identita", false},
-        {"dopo:ALTER TABLE movimenti ADD COLUMN identita", false},
-        {"durante:UPDATE movimenti SET identita", false},
-        {"dopo:UPDATE movimenti SET identita", false},
-        {"dopo:UPDATE movimenti SET identita|CREATE INDEX movimenti_senzaIdentita", false},
-        {"dopo:UPDATE movimenti SET identita|COMMIT", true},
-        {"", true}, // the whole start
+        {"dopo:ALTER TABLE testa ADD COLUMN identita", false, false},
+        {"dopo:ALTER TABLE movimenti ADD COLUMN identita", false, false},
+        {"durante:UPDATE movimenti SET identita", false, false},
+        {"dopo:UPDATE movimenti SET identita", false, false},
+        {"dopo:UPDATE movimenti SET identita|CREATE INDEX movimenti_senzaIdentita", false, false},
+        {"dopo:UPDATE movimenti SET identita|COMMIT", true, false},
+        {"dopo:UPDATE codean SET eanare", true, false},
+        {"durante:UPDATE movimenti SET eanrig", true, false},
+        {"dopo:UPDATE movimenti SET eanrig|CREATE INDEX movimenti_barcodeDaFormare", true, false},
+        {"dopo:UPDATE movimenti SET eanrig|COMMIT", true, true},
+        {"", true, true}, // the whole start
     };
     for (const auto &p : punti) {
         SCOPED_TRACE(p.punto);
@@ -485,8 +547,9 @@ TEST(AggiornamentoArchivio, AStartKilledInTheIdentityUpgradeLeavesItWholeOrAbsen
         {
             Database db;
             ASSERT_TRUE(db.open(t.datiPath()));
-            interaOAssente(db);
+            interaOAssente(db, righe);
             EXPECT_EQ(db.fields(QStringLiteral("movimenti")).contains(QStringLiteral("identita")), p.intera);
+            EXPECT_EQ(!schemaupgrade::barcodeDaFare(db), p.barcode);
         }
         prossimoAvvio(t, righe);
     }
@@ -522,7 +585,7 @@ TEST(AggiornamentoArchivio, AStartOnAFullDiskLeavesTheIdentitiesWholeOrAbsentAnd
         {
             Database db;
             if (db.open(t.datiPath()))
-                interaOAssente(db);
+                interaOAssente(db, righe);
         }
 
         // Room again: the next start.

@@ -577,8 +577,9 @@ TEST_F(SchemaUpgradeTest, TheIdentityUpgradeNeedsNoRoomOutsideTheDatabase)
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(DISTINCT identita) FROM movimenti")).toInt(), 20000);
 }
 
-// A start on a large archive whose orders and lines all have an identity reads none of them to
-// learn it: SQLite takes as many steps for it as on an empty archive.
+// A start on a large archive whose orders and lines all have an identity, and whose barcodes are in
+// their stored form, reads none of them to learn it: SQLite takes as many steps for it as on an
+// empty archive.
 TEST_F(SchemaUpgradeTest, AStartWithEveryIdentityInPlaceReadsNoLine)
 {
     openBase();
@@ -593,8 +594,9 @@ TEST_F(SchemaUpgradeTest, AStartWithEveryIdentityInPlaceReadsNoLine)
     };
     const int vuoto = passi();
     db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50000) "
-                           "INSERT INTO movimenti (bannoc, bnumer, bns, identita) "
-                           "SELECT 2024, i / 100, i % 100, i FROM n"));
+                           "INSERT INTO movimenti (bannoc, bnumer, bns, identita, eanrig) "
+                           "SELECT 2024, i / 100, i % 100, i, printf('80%011d', i) FROM n"));
+    db.exec(QStringLiteral("INSERT INTO codean (eanare, codare) SELECT eanrig, bns FROM movimenti"));
     db.exec(QStringLiteral("INSERT INTO testa (anno, numero, identita) VALUES (2024, 1, 7)"));
     EXPECT_LE(passi(), vuoto + 100) << vuoto;
     // One line left without one is found all the same.
@@ -607,6 +609,105 @@ TEST_F(SchemaUpgradeTest, AStartWithEveryIdentityInPlaceReadsNoLine)
                                  "bns = 7"))
             .toLongLong(),
         qint64(0));
+    // So is one barcode padded.
+    db.exec(QStringLiteral("UPDATE movimenti SET eanrig = '12345678     ' WHERE bannoc = 2024 AND bnumer = 7 "
+                           "AND bns = 8"));
+    EXPECT_TRUE(schemaupgrade::archivioDaAggiornare(db));
+    schemaupgrade::aggiornaArchivio(db);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT eanrig FROM movimenti WHERE bannoc = 2024 AND bnumer = 7 AND "
+                                       "bns = 8"))
+                  .toString(),
+              QStringLiteral("12345678"));
+}
+
+// Every state a database can be in as to its barcodes' stored form: made before it (no index, the
+// writers' padded barcodes in every table); with the index and a barcode some writer left padded;
+// whole. One pass puts each in its form (the blanks after it dropped: an EAN-8 padded to 13, a
+// 12-digit code; those before it, no padding, kept), leaves every other barcode as it was and the
+// index there; the next pass changes nothing.
+TEST_F(SchemaUpgradeTest, EveryBarcodeOutsideItsStoredFormIsPutInItAtEveryStart)
+{
+    // Each barcode as written and as it is to be stored ("-": null).
+    const QStringList barcode{QStringLiteral("12345678     "), QStringLiteral("8001234567890"),
+                              QStringLiteral("800123456789 "), QStringLiteral(" 80012345678"),
+                              QStringLiteral("12345678"),      QStringLiteral("             "),
+                              QStringLiteral("0000000000000"), QStringLiteral("-")};
+    const QStringList atteso{QStringLiteral("12345678"),      QStringLiteral("8001234567890"),
+                             QStringLiteral("800123456789"),  QStringLiteral(" 80012345678"),
+                             QStringLiteral("12345678"),      QStringLiteral(""),
+                             QStringLiteral("0000000000000"), QStringLiteral("-")};
+    const auto valore = [](const QString &t) { return t == u'-' ? QVariant() : QVariant(t); };
+    const struct
+    {
+        const char *tabella, *colonna, *chiave;
+    } tabelle[] = {
+        {"codean", "eanare", "codare"}, {"articolo", "ea1art", "codart"}, {"movimenti", "eanrig", "bns"}};
+    const struct
+    {
+        const char *caso;
+        bool indice;
+        bool imbottiti;
+    } casi[] = {{"made before the stored form", false, true},
+                {"a writer left one padded", true, true},
+                {"whole", true, false}};
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        db.close();
+        QFile::remove(dir.filePath(QStringLiteral("dati.db")));
+        openBase();
+        for (const auto &t : tabelle) {
+            if (!c.indice)
+                db.exec(QStringLiteral("DROP INDEX %1_barcodeDaFormare").arg(QLatin1String(t.tabella)));
+            for (int i = 0; i < barcode.size(); ++i)
+                db.exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
+                            .arg(QLatin1String(t.tabella), QLatin1String(t.chiave), QLatin1String(t.colonna)),
+                        {i + 1, valore(c.imbottiti ? barcode[i] : atteso[i])});
+        }
+        EXPECT_EQ(schemaupgrade::barcodeDaFare(db), c.imbottiti || !c.indice);
+
+        schemaupgrade::barcodeNellaChiave(db);
+        for (const auto &t : tabelle) {
+            SCOPED_TRACE(t.tabella);
+            QSqlQuery q = db.exec(
+                QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                    .arg(QLatin1String(t.colonna), QLatin1String(t.tabella), QLatin1String(t.chiave)));
+            QStringList letti;
+            while (q.next())
+                letti << (q.value(0).isNull() ? QStringLiteral("-") : q.value(0).toString());
+            EXPECT_EQ(letti, atteso);
+            EXPECT_TRUE(db.first(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = ?"),
+                                 {QStringLiteral("%1_barcodeDaFormare").arg(QLatin1String(t.tabella))}));
+        }
+        EXPECT_FALSE(schemaupgrade::barcodeDaFare(db));
+        const QMap<QString, QString> schemaDopo = definitions();
+        schemaupgrade::barcodeNellaChiave(db);
+        EXPECT_EQ(definitions(), schemaDopo);
+    }
+}
+
+// The barcodes go into their stored form in one transaction: a failure at the last table's rewrite
+// (a full disk) leaves the others' barcodes as they were and no index; the next pass does it all.
+TEST_F(SchemaUpgradeTest, TheBarcodeUpgradeIsWholeOrAbsent)
+{
+    openBase();
+    for (const char *tabella : {"codean", "articolo", "movimenti"})
+        db.exec(QStringLiteral("DROP INDEX %1_barcodeDaFormare").arg(QLatin1String(tabella)));
+    db.exec(QStringLiteral("INSERT INTO codean (eanare, codare) VALUES ('12345678     ', 1)"));
+    db.exec(QStringLiteral("INSERT INTO movimenti (bannoc, bnumer, bns, eanrig) VALUES (2024, 1, 1, "
+                           "'12345678     ')"));
+    const QMap<QString, QString> schemaPrima = definitions();
+    db.exec(QStringLiteral("CREATE TRIGGER pieno BEFORE UPDATE OF eanrig ON movimenti "
+                           "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END"));
+    EXPECT_THROW(schemaupgrade::barcodeNellaChiave(db), DbError);
+    db.exec(QStringLiteral("DROP TRIGGER pieno"));
+    EXPECT_EQ(definitions(), schemaPrima);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT eanare FROM codean")).toString(),
+              QStringLiteral("12345678     "));
+
+    schemaupgrade::barcodeNellaChiave(db);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT eanare FROM codean")).toString(), QStringLiteral("12345678"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT eanrig FROM movimenti")).toString(),
+              QStringLiteral("12345678"));
 }
 
 // A table without some columns gets the layout's indexes it can hold, in the layout's order.

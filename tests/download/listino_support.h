@@ -2,6 +2,8 @@
 
 // Price-list records for the tests, built field by field at their columns.
 
+#include "core/session.h"
+#include "download/importlistino.h"
 #include "platform/db/database.h"
 #include "platform/files/textfile.h"
 
@@ -85,6 +87,29 @@ inline QStringList righeDi(Database &db, const QString &sql)
         out << campi.join(u'|');
     }
     return out;
+}
+
+// The shop's price list of these records (listarvek.txt, with an empty participation file) in the
+// session's data folder, imported as the distributor's download imports it (offers cleared).
+inline download::ImportListinoOutcome scaricato(Session &s, const QList<Articolo> &articoli)
+{
+    QStringList righe;
+    for (const Articolo &a : articoli)
+        righe << riga(a);
+    download::ImportListinoJob job;
+    job.shownPath = QStringLiteral("C:\\tarvek\\listarvek.txt");
+    job.partecipazioneShown = QStringLiteral("C:\\tarvek\\darurazavev.txt");
+    job.localPath = s.local(job.shownPath);
+    job.partecipazioneLocal = s.local(job.partecipazioneShown);
+    job.codiceListino = QStringLiteral("01");
+    job.codiceCedi = 1234;
+    if (!textfile::writeLines(job.localPath, righe) ||
+        !scriviBytes(job.partecipazioneLocal, "adesioni\r\n")) {
+        download::ImportListinoOutcome nessuno;
+        nessuno.messaggio = QStringLiteral("impossibile scrivere ") + job.localPath;
+        return nessuno;
+    }
+    return download::importaListino(s.dati, job);
 }
 
 } // namespace listinotest

@@ -263,19 +263,8 @@ protected:
         listinotest::Articolo cento = articoloDelListino();
         if (cambia)
             cambia(cento);
-        const QString lista = ts.local(QStringLiteral("C:\\tarvek\\listarvek.txt"));
-        const QString partecipazione = ts.local(QStringLiteral("C:\\tarvek\\darurazavev.txt"));
-        ASSERT_TRUE(textfile::writeLines(
-            lista, {listinotest::riga(cento), listinotest::riga(articoloDelListino(101))}));
-        ASSERT_TRUE(listinotest::scriviBytes(partecipazione, "adesioni\r\n"));
-        download::ImportListinoJob job;
-        job.localPath = lista;
-        job.shownPath = QStringLiteral("C:\\tarvek\\listarvek.txt");
-        job.codiceListino = QStringLiteral("01");
-        job.codiceCedi = 1234;
-        job.partecipazioneLocal = partecipazione;
-        job.partecipazioneShown = QStringLiteral("C:\\tarvek\\darurazavev.txt");
-        const download::ImportListinoOutcome esito = download::importaListino(s.dati, job);
+        const download::ImportListinoOutcome esito =
+            listinotest::scaricato(s, {cento, articoloDelListino(101)});
         ASSERT_TRUE(esito.done()) << esito.messaggio.toStdString();
     }
 
@@ -341,7 +330,8 @@ protected:
     // makes it or as the program writes by itself, and the fields of what the documents carry that
     // it changes as they print them (none: the line is still the one that went). `resto`: what waits of
     // the line after a cut sending is settled (empty: nothing), as the settling says it; `prima`:
-    // what stands before the build besides the fixture's orders of the price list.
+    // what stands before the build besides the fixture's orders of the price list; `andata`: what
+    // else holds of line 1 once a cut sending is settled.
     struct CambioDiRiga
     {
         const char *nome;
@@ -349,7 +339,132 @@ protected:
         std::function<void()> cambia;
         QString resto;
         std::function<void()> prima;
+        std::function<void(const orders::Line &)> andata;
     };
+
+    // Article 100's barcodes: the price list's, and two the catalogue's tools added (the third an
+    // EAN-8).
+    static QStringList barcodeDelCento()
+    {
+        return {articoloDelListino().ean, QStringLiteral("8001234567913"), QStringLiteral("12345670")};
+    }
+
+    // Order 1's line 1 as an import of a code the catalogue did not have left it: no article, the
+    // barcode as the door handed it to the store.
+    void rigaSenzaArticolo(const QString &barcode)
+    {
+        orders::Line l = orders::rigaIntera(s.dati, 2024, 1, 1).value_or(orders::Line{});
+        ASSERT_EQ(l.bns, 1);
+        l.articoli = 0;
+        l.eanrig = barcode;
+        ASSERT_TRUE(orders::rewriteEntry(s.dati, l));
+    }
+
+    // Article 100's other barcodes in the catalogue, as its tools add them.
+    void altriBarcode()
+    {
+        for (const QString &b : barcodeDelCento().mid(1))
+            s.dati.exec(QStringLiteral("INSERT INTO codean (eanare, codare) VALUES (?, 100)"), {b});
+    }
+
+    // The changes of what names the line's product and its words: a line that named no article,
+    // read from any of its article's barcodes, confirmed by the quick entry as it is or with another
+    // quantity; its barcode an EAN-8 or a 13-digit code the door handed padded or as read; the
+    // catalogue's 50 characters blank, missing, or gained after the build.
+    std::vector<CambioDiRiga> cambiDelProdotto()
+    {
+        using sending::Campo;
+        std::vector<CambioDiRiga> cambi;
+        for (int n = 0; n < 3; ++n) {
+            const QString barcode = barcodeDelCento().at(n);
+            const auto prima = [this, barcode] {
+                altriBarcode();
+                ASSERT_NO_FATAL_FAILURE(rigaSenzaArticolo(barcode));
+            };
+            // The barcode it was read from stays the line's.
+            const auto andata = [barcode](const orders::Line &l) {
+                EXPECT_EQ(l.articoli, 100);
+                EXPECT_EQ(l.eanrig, barcode);
+            };
+            static const char *const confermata[] = {
+                "riga senza articolo dal primo barcode, inserimento veloce che la conferma",
+                "riga senza articolo dal secondo barcode, inserimento veloce che la conferma",
+                "riga senza articolo dal terzo barcode (EAN-8), inserimento veloce che la conferma"};
+            static const char *const conAltraQuantita[] = {
+                "riga senza articolo dal primo barcode, inserimento veloce di 5 cartoni",
+                "riga senza articolo dal secondo barcode, inserimento veloce di 5 cartoni",
+                "riga senza articolo dal terzo barcode (EAN-8), inserimento veloce di 5 cartoni"};
+            cambi.push_back({confermata[n], {}, [this] { inserimentoVeloce({}, {}); }, {}, prima, andata});
+            cambi.push_back({conAltraQuantita[n],
+                             {Campo::Quantita, Campo::Importo},
+                             [this] { inserimentoVeloce({}, QStringLiteral("5")); },
+                             QStringLiteral("i 2 in più restano da inviare"),
+                             prima,
+                             andata});
+        }
+        static const char *const forme[] = {"riga senza articolo da un EAN-8 imbottito, totalizzazione",
+                                            "riga senza articolo da un EAN-8 com'è letto, totalizzazione",
+                                            "riga senza articolo da un EAN-13 imbottito, totalizzazione",
+                                            "riga senza articolo da un EAN-13 com'è letto, totalizzazione"};
+        for (int n = 0; n < 4; ++n) {
+            const QString codice = n < 2 ? QStringLiteral("12345670") : QStringLiteral("8001234567890");
+            const QString scritto = n % 2 == 0 ? codice.leftJustified(13) : codice;
+            cambi.push_back({forme[n],
+                             {},
+                             [this] { editoreAperto(); },
+                             {},
+                             [this, codice, scritto] {
+                                 ASSERT_NO_FATAL_FAILURE(listinoImportato(
+                                     [codice](listinotest::Articolo &a) { a.ean = codice; }));
+                                 ASSERT_NO_FATAL_FAILURE(rigaSenzaArticolo(scritto));
+                             },
+                             [codice](const orders::Line &l) { EXPECT_EQ(l.eanrig, codice); }});
+        }
+        // The documents printed 50 blanks for the description: the line's own words, which the quick
+        // entry writes as the catalogue has them, were not printed.
+        cambi.push_back(
+            {"descrizione del listino di 50 spazi, inserimento veloce",
+             {},
+             [this] { inserimentoVeloce(articoloDelListino().ean, QStringLiteral("3")); },
+             {},
+             [this] {
+                 ASSERT_NO_FATAL_FAILURE(
+                     listinoImportato([](listinotest::Articolo &a) { a.lunga = QString(50, u' '); }));
+                 s.dati.exec(QStringLiteral(
+                     "UPDATE movimenti SET descrizione = 'articolo' WHERE bannoc = 2024 AND bnumer = 1"));
+             }});
+        // Without the catalogue's words they printed the line's own.
+        cambi.push_back(
+            {"descrizione del listino mancante, inserimento veloce",
+             {Campo::Descrizione},
+             [this] { inserimentoVeloce(articoloDelListino().ean, QStringLiteral("3")); },
+             {},
+             [this] {
+                 s.dati.exec(QStringLiteral("UPDATE articolo SET desa50 = NULL WHERE codart = 100"));
+                 s.dati.exec(QStringLiteral(
+                     "UPDATE movimenti SET descrizione = 'articolo' WHERE bannoc = 2024 AND bnumer = 1"));
+             }});
+        // Words the article gained after the build went nowhere: the line that went keeps none.
+        cambi.push_back(
+            {"descrizione del listino avuta dopo la creazione, totalizzazione",
+             {},
+             [this] {
+                 ASSERT_NO_FATAL_FAILURE(listinoImportato());
+                 editoreAperto();
+                 ASSERT_EQ(orders::rigaIntera(s.dati, 2024, 1, 1).value_or(orders::Line{}).des50,
+                           articoloDelListino().lunga.leftJustified(50));
+             },
+             {},
+             [this] {
+                 s.dati.exec(QStringLiteral("UPDATE articolo SET desa50 = NULL WHERE codart = 100"));
+                 s.dati.exec(
+                     QStringLiteral("UPDATE movimenti SET des50 = NULL WHERE bannoc = 2024 AND bnumer = 1"));
+             },
+             [](const orders::Line &l) {
+                 EXPECT_TRUE(l.des50.trimmed().isEmpty()) << l.des50.toStdString();
+             }});
+        return cambi;
+    }
 
     std::vector<CambioDiRiga> cambiDiRiga()
     {
@@ -565,13 +680,57 @@ protected:
                   QStringLiteral("L"));
     }
 
+    // What each document carries of a line, as its own writer prints it, written out here apart
+    // from the table the sending reads: a field that table drops is a change nobody is told of,
+    // and fails.
+    static QList<sending::Campo> campiStampati(sending::Documento documento)
+    {
+        using sending::Campo;
+        switch (documento) {
+        case sending::Documento::FileOrdine:
+            // The record: article, EAN, description (the catalogue's 50 characters when the article
+            // has them), pack, unit, VAT, quantity, the catalogue's offer days and kind, price, the
+            // catalogue's goods type.
+            return {Campo::Articolo,
+                    Campo::Ean,
+                    Campo::Descrizione,
+                    Campo::DescrizioneListino,
+                    Campo::Imballo,
+                    Campo::Unita,
+                    Campo::Iva,
+                    Campo::Quantita,
+                    Campo::InizioOfferta,
+                    Campo::FineOfferta,
+                    Campo::OffertaListino,
+                    Campo::Prezzo,
+                    Campo::TipoListino};
+        case sending::Documento::Reparti:
+            // A line: article, EAN, description, quantity, unit, price with its VAT, pack, pieces,
+            // amount with its VAT, VAT, note; under its department, on its goods type's page.
+            return {Campo::Articolo, Campo::Ean,      Campo::Descrizione, Campo::DescrizioneListino,
+                    Campo::Quantita, Campo::Unita,    Campo::Prezzo,      Campo::Iva,
+                    Campo::Imballo,  Campo::Importo,  Campo::Nota,        Campo::CodiceReparto,
+                    Campo::Reparto,  Campo::TipoMerce};
+        case sending::Documento::TipiDiMerce:
+            // A line: article, description, quantity, unit, note; on its goods type's page.
+            return {Campo::Articolo, Campo::Descrizione, Campo::DescrizioneListino, Campo::Quantita,
+                    Campo::Unita,    Campo::Nota,        Campo::TipoMerce};
+        case sending::Documento::Cartelle:
+            // The order workbook: quantity, EAN, unit, the catalogue's description, goods type; the
+            // flyers: the article's row, the line's offer choosing the flyer.
+            return {Campo::Articolo,           Campo::Quantita,  Campo::Ean,    Campo::Unita,
+                    Campo::DescrizioneListino, Campo::TipoMerce, Campo::Offerta};
+        }
+        return {};
+    }
+
     // Of a change, the fields that a document carries, in the table's order, and in the clerk's
     // words.
     static QList<sending::Campo> portati(const CambioDiRiga &cambio, sending::Documento documento)
     {
         QList<sending::Campo> campi;
         for (sending::Campo c : cambio.campi)
-            if (sending::campiDi(documento).contiene(c))
+            if (campiStampati(documento).contains(c))
                 campi << c;
         std::sort(campi.begin(), campi.end());
         return campi;
@@ -581,11 +740,11 @@ protected:
     // document carries what changed, order 1 does not go as the document holds it and is not
     // marked, the clerk reads the line and what changed of it, and the other orders go; built
     // again, order 1 goes as stored. A change the document does not carry stops nothing.
-    void cambiataDopoLaCostruzione(const Via &via)
+    void cambiataDopoLaCostruzione(const Via &via, const std::vector<CambioDiRiga> &cambi)
     {
         app::registerWindows(s);
         articoloInCatalogo = QStringLiteral("ARTICOLO");
-        for (const CambioDiRiga &cambio : cambiDiRiga()) {
+        for (const CambioDiRiga &cambio : cambi) {
             SCOPED_TRACE(std::string(via.nome) + ", " + cambio.nome);
             FtpTestServer ftp;
             SmtpTestServer smtp;

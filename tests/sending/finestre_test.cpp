@@ -1437,22 +1437,40 @@ TEST_F(FinestreTest, TheTotalsBoxIsWhatTheSendingMarks)
 // and from the PDF-only window (the goods-type document).
 TEST_F(FinestreTest, AnOrderChangedAfterTheBuildIsToldAndTheOthersGo)
 {
-    cambiataDopoLaCostruzione(Via::ftp());
+    cambiataDopoLaCostruzione(Via::ftp(), cambiDiRiga());
 }
 
 TEST_F(FinestreTest, AnOrderChangedAfterTheBuildIsToldAndTheOthersGoUnderTheFilesOwnName)
 {
-    cambiataDopoLaCostruzione(Via::ftpDiretto());
+    cambiataDopoLaCostruzione(Via::ftpDiretto(), cambiDiRiga());
 }
 
 TEST_F(FinestreTest, AnOrderChangedAfterTheBuildIsToldAndTheOthersGoByMail)
 {
-    cambiataDopoLaCostruzione(Via::posta());
+    cambiataDopoLaCostruzione(Via::posta(), cambiDiRiga());
 }
 
 TEST_F(FinestreTest, AnOrderChangedAfterTheBuildIsToldAndTheOthersGoFromThePdfWindow)
 {
-    cambiataDopoLaCostruzione(Via::pdf());
+    cambiataDopoLaCostruzione(Via::pdf(), cambiDiRiga());
+}
+
+// The same after a change of what names the line's product or of its words (cambiDelProdotto): a
+// line that named no article, read from any of its article's barcodes, in any form, is neither held
+// at "Crea file" nor refused at "Invia" once the quick entry or a totalling gives it its article.
+TEST_F(FinestreTest, AnOrderWhoseProductOrWordsChangedAfterTheBuildIsToldAndTheOthersGo)
+{
+    cambiataDopoLaCostruzione(Via::ftp(), cambiDelProdotto());
+}
+
+TEST_F(FinestreTest, AnOrderWhoseProductOrWordsChangedAfterTheBuildIsToldAndTheOthersGoByMail)
+{
+    cambiataDopoLaCostruzione(Via::posta(), cambiDelProdotto());
+}
+
+TEST_F(FinestreTest, AnOrderWhoseProductOrWordsChangedAfterTheBuildIsToldAndTheOthersGoFromThePdfWindow)
+{
+    cambiataDopoLaCostruzione(Via::pdf(), cambiDelProdotto());
 }
 
 // A line of 2,5 cartons, from a terminal that keeps decimals and from an outside writer of the

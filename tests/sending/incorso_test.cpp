@@ -310,3 +310,72 @@ TEST(RegistroInCorso, ARecordNotAsTheProgramWritesItIsDamaged)
         }
     }
 }
+
+// A record of the version before kept one value less of each carried line, its texts trimmed: it is
+// read, and the description its document printed is the catalogue's where that was not empty. As
+// the program writes it now, whether the catalogue's words were printed reads back as written,
+// also where they were empty (a workbook prints them always).
+TEST(RegistroInCorso, ARecordOfTheVersionBeforeTellsTheDescriptionPrintedByTheCatalogueWords)
+{
+    QTemporaryDir dir;
+    const QString percorso = dir.filePath(QStringLiteral("invio_in_corso.json"));
+    InvioInCorso r;
+    r.ruolo = QStringLiteral("ordini");
+    r.file = QStringLiteral("ORD.TXT");
+    r.id = QStringLiteral("id");
+    r.inviati.orders << OrderKey{2024, 7};
+    // The catalogue's words and whether they were printed, one line each.
+    const std::pair<QString, bool> righe[] = {
+        {QStringLiteral("OLIO EXTRAVERGINE"), true},
+        {QStringLiteral("OLIO EXTRAVERGINE"), false},
+        {QString(), true},
+        {QString(), false},
+    };
+    qint32 bns = 0;
+    for (const auto &[listino, stampato] : righe) {
+        const LineKey k{2024, 7, ++bns};
+        Contenuto c;
+        c.articoli = 100;
+        c.descrizione = QStringLiteral("OLIO");
+        c.descrizioneListino = listino;
+        c.listinoStampato = stampato;
+        r.inviati.carried.insert(k);
+        r.inviati.contenuto.insert(k, c);
+        r.inviati.identita.insert(k, bns);
+    }
+    const QJsonObject scritto = scrittoComeOggetto(r, percorso);
+    for (const bool diPrima : {false, true}) {
+        SCOPED_TRACE(diPrima ? "della versione prima" : "come scritto ora");
+        QJsonObject o = scritto;
+        if (diPrima) {
+            QJsonArray senza;
+            for (const QJsonValue &v : scritto.value(QStringLiteral("righe")).toArray()) {
+                QJsonArray k = v.toArray();
+                ASSERT_EQ(k.size(), 4 + valoriContenuto());
+                k.removeLast();
+                senza.append(k);
+            }
+            o.insert(QStringLiteral("righe"), senza);
+        }
+        const LetturaInCorso l = letto(o, percorso);
+        ASSERT_TRUE(l.record) << l.illeggibile.toStdString();
+        const SentOrders riletti = contenutiLetti(*l.record);
+        for (auto c = r.inviati.contenuto.cbegin(); c != r.inviati.contenuto.cend(); ++c) {
+            SCOPED_TRACE(c.key().bns);
+            Contenuto atteso = c.value();
+            if (diPrima)
+                atteso.listinoStampato = !atteso.descrizioneListino.isEmpty();
+            EXPECT_EQ(riletti.contenuto.value(c.key()), atteso);
+        }
+    }
+    // Whether they were printed is 0 or 1: another number is no record the program writes.
+    QJsonArray altro = scritto.value(QStringLiteral("righe")).toArray();
+    QJsonArray prima = altro.at(0).toArray();
+    prima[prima.size() - 1] = 2;
+    altro[0] = prima;
+    QJsonObject o = scritto;
+    o.insert(QStringLiteral("righe"), altro);
+    const LetturaInCorso l = letto(o, percorso);
+    EXPECT_FALSE(l.record);
+    EXPECT_TRUE(l.illeggibile.contains(QStringLiteral("\"righe\""))) << l.illeggibile.toStdString();
+}

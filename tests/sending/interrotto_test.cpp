@@ -170,12 +170,12 @@ protected:
     // sending by the same road settles the cut one by what went: line 1 is recorded as sent as it
     // went; a change the document carried is named; what is ordered beyond what went waits as a new
     // line and is what goes when the orders are built again, once; nothing else goes again.
-    void assestataDopoIlTaglio(const Via &via)
+    void assestataDopoIlTaglio(const Via &via, const std::vector<CambioDiRiga> &cambi)
     {
         app::registerWindows(s);
         articoloInCatalogo = QStringLiteral("ARTICOLO");
         const bool posta = via.documento != Documento::FileOrdine;
-        for (const CambioDiRiga &cambio : cambiDiRiga()) {
+        for (const CambioDiRiga &cambio : cambi) {
             SCOPED_TRACE(std::string(via.nome) + ", " + cambio.nome);
             FtpTestServer ftp;
             SmtpTestServer smtp, senzaRisposta({}, {}, false, true);
@@ -194,7 +194,7 @@ protected:
             }
             ASSERT_TRUE(QFile::exists(percorsoInvioInCorso(s))) << ts.shown().join('|').toStdString();
             ASSERT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
-            const Contenuto andato = contenutoDi(righeScritte(s.dati, 2024, 1).front().riga);
+            const Contenuto andato = contenutoDi(righeScritte(s.dati, 2024, 1).front().riga, via.documento);
             ts.messages().clear();
             s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 16)); });
             ASSERT_NO_FATAL_FAILURE(cambio.cambia());
@@ -217,8 +217,15 @@ protected:
             const std::vector<RigaScritta> righe = righeScritte(s.dati, 2024, 1);
             ASSERT_FALSE(righe.empty());
             EXPECT_TRUE(righe.front().inviata);
-            for (const Campo c : cambiati(andato, contenutoDi(righe.front().riga), campiDi(via.documento)))
+            // Every field of its own the document printed is as it went.
+            quint32 stampati = 0;
+            for (const Campo c : campiStampati(via.documento))
+                stampati |= quint32(1) << int(c);
+            for (const Campo c : cambiati(andato, contenutoDi(righe.front().riga, via.documento),
+                                          Campi::daBit(stampati), stessoProdottoDi(s.dati)))
                 EXPECT_FALSE(campiDellaRiga().contiene(c)) << nome(c).toStdString();
+            if (cambio.andata)
+                cambio.andata(orders::rigaIntera(s.dati, 2024, 1, 1).value_or(orders::Line{}));
             const QList<Campo> portatiCambiati = portati(cambio, via.documento);
             const QString riga = QStringLiteral("\n- l'ordine 1/2024, riga 1: cambiata dopo l'invio (%1): ")
                                      .arg(nomi(portatiCambiati));
@@ -418,9 +425,9 @@ TEST_F(InterruzioneTest, EveryChangeAfterACutIsSettledByWhatWent)
         {"CONFERMA dopo un cambio di prezzo",
          Cambio::Conferma,
          {QStringLiteral(
-             "l'ordine 1/2024, riga 1: cambiata dopo l'invio (quantità, EAN, prezzo): al distributore sono "
-             "andati 3 CT, ora sono 7 CT: i 4 in più restano da inviare; il distributore la ha con EAN "
-             "8001234567890, prezzo 1,00")},
+             "l'ordine 1/2024, riga 1: cambiata dopo l'invio (quantità, prezzo): al distributore sono "
+             "andati 3 CT, ora sono 7 CT: i 4 in più restano da inviare; il distributore la ha con prezzo "
+             "1,00")},
          {2024, 1},
          1,
          ";00004;"},
@@ -566,17 +573,31 @@ TEST_F(InterruzioneTest, EveryChangeAfterACutIsSettledByWhatWent)
 
 TEST_F(InterruzioneTest, EveryChangeAfterACutIsSettledByWhatWentOnTheOrderServer)
 {
-    assestataDopoIlTaglio(Via::ftp());
+    assestataDopoIlTaglio(Via::ftp(), cambiDiRiga());
 }
 
 TEST_F(InterruzioneTest, EveryChangeAfterACutIsSettledByWhatWentOnTheOrderServerDirectly)
 {
-    assestataDopoIlTaglio(Via::ftpDiretto());
+    assestataDopoIlTaglio(Via::ftpDiretto(), cambiDiRiga());
 }
 
 TEST_F(InterruzioneTest, EveryChangeAfterACutIsSettledByWhatWentByMail)
 {
-    assestataDopoIlTaglio(Via::posta());
+    assestataDopoIlTaglio(Via::posta(), cambiDiRiga());
+}
+
+// The same after a change of what names the line's product or of its words (cambiDelProdotto): a
+// line that named no article and was confirmed by the quick entry is the line that went, whichever
+// of its article's barcodes it was read from, and goes once; one the catalogue's words reached
+// since keeps those it went with.
+TEST_F(InterruzioneTest, EveryChangeOfTheProductOrItsWordsAfterACutIsSettledByWhatWentOnTheOrderServer)
+{
+    assestataDopoIlTaglio(Via::ftp(), cambiDelProdotto());
+}
+
+TEST_F(InterruzioneTest, EveryChangeOfTheProductOrItsWordsAfterACutIsSettledByWhatWentByMail)
+{
+    assestataDopoIlTaglio(Via::posta(), cambiDelProdotto());
 }
 
 // A record of the previous version kept of each carried line its article, quantity and price (and
@@ -657,6 +678,108 @@ TEST_F(InterruzioneTest, ARecordOfThePreviousVersionIsSettledByWhatItKept)
         EXPECT_EQ(attesa->descrizione.trimmed(), QStringLiteral("OLIO"));
         EXPECT_EQ(attesa->imballo, 12);
         EXPECT_FALSE(attesa->bflag3);
+    }
+}
+
+// A record of the previous version kept no barcode of a line that named no article (read from
+// article 100's barcode, 3 cartons); the clerk gave it an article since in the quick entry, 5
+// cartons. By FTP the barcode that went is read from the file on the server: another article (101)
+// is another product, which waits whole while the line is recorded as it went, in the file's words;
+// article 100 is the same product, of which the 2 more wait. By mail nothing tells it: the clerk is
+// asked what the distributor received.
+TEST_F(InterruzioneTest, ARecordOfThePreviousVersionTakesTheBarcodeThatWentFromTheFileOrAsksTheClerk)
+{
+    app::registerWindows(s);
+    const QString cento = articoloDelListino().ean;
+    const QString altro = articoloDelListino(101).ean;
+    const QString restaTutta = QStringLiteral(
+        "cambiata dopo l'invio (articolo, quantità): al distributore sono andati 3 %1dell'articolo 0; "
+        "5 CT dell'articolo 101 restano da inviare");
+    const QString restaIlDiPiu = QStringLiteral(
+        "cambiata dopo l'invio (quantità): al distributore sono andati 3%1, ora sono 5 CT: i 2 in "
+        "più restano da inviare");
+    const struct
+    {
+        const char *nome;
+        bool posta;
+        QString codice;                      // typed in the quick entry
+        std::optional<msg::Answer> risposta; // the clerk's, to which product went
+        QString detto;
+        qint32 articolo; // line 1 as recorded
+        QString ean;
+        QString descrizione;
+    } casi[] = {
+        {"FTP, un altro articolo", false, altro, std::nullopt, restaTutta.arg(QStringLiteral("CT ")), 0,
+         cento, QStringLiteral("ARTICOLO")},
+        {"FTP, lo stesso articolo", false, cento, std::nullopt, restaIlDiPiu.arg(QStringLiteral(" CT")), 100,
+         cento, QStringLiteral("ARTICOLO")},
+        {"posta, un altro articolo", true, altro, msg::Answer::No, restaTutta.arg(QString()), 0, QString(),
+         QString()},
+        {"posta, l'articolo di ora", true, altro, msg::Answer::Yes, restaIlDiPiu.arg(QString()), 101, altro,
+         QStringLiteral("ARTICOLO")},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        FtpTestServer ftp;
+        SmtpTestServer smtp, senzaRisposta({}, {}, false, true);
+        articoloInCatalogo = QStringLiteral("ARTICOLO");
+        ASSERT_NO_FATAL_FAILURE(ordiniDelListino());
+        ASSERT_NO_FATAL_FAILURE(rigaSenzaArticolo(cento));
+        daCapo();
+        ASSERT_NO_FATAL_FAILURE(serverInLocale(ftp, c.posta ? senzaRisposta : smtp, false));
+        s.modo_invio = c.posta ? 0 : 3;
+        {
+            trxordM w(s);
+            if (!c.posta)
+                w.setTransport(taglioDopoIlCaricamento());
+            premi(w, "Command1");
+            premi(w, "Command3");
+        }
+        const QString registro = percorsoInvioInCorso(s);
+        ASSERT_TRUE(QFile::exists(registro)) << ts.shown().join('|').toStdString();
+        // As the previous version wrote it: [year, number, line, article, quantity, price, identity].
+        ASSERT_NO_FATAL_FAILURE(riscriviRegistro(registro, [](QJsonObject &o) {
+            o.remove(QStringLiteral("campi"));
+            const auto valore = [](const QJsonArray &r, Campo c) { return r.at(4 + qsizetype(c)); };
+            QJsonArray righe;
+            for (const QJsonValue &v : o.value(QStringLiteral("righe")).toArray()) {
+                const QJsonArray r = v.toArray();
+                righe.append(QJsonArray{r.at(0), r.at(1), r.at(2), valore(r, Campo::Articolo),
+                                        valore(r, Campo::Quantita), valore(r, Campo::Prezzo), r.at(3)});
+            }
+            o.insert(QStringLiteral("righe"), righe);
+        }));
+        ts.messages().clear();
+        s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 16)); });
+        ASSERT_NO_FATAL_FAILURE(inserimentoVeloce(c.codice, QStringLiteral("5")));
+
+        s.porta_smtp = smtp.port();
+        if (c.posta)
+            ts.messages().script(msg::Answer::Yes); // the distributor received the mail
+        if (c.risposta)
+            ts.messages().script(*c.risposta);
+        trxordM w(s);
+        premi(w, "Command1");
+        premi(w, "Command3");
+        const QString detto = ts.shown().join(u'|');
+        EXPECT_EQ(detto.contains(QStringLiteral("non dice con quale codice sono andate queste righe")),
+                  c.risposta.has_value())
+            << detto.toStdString();
+        EXPECT_TRUE(detto.contains(QStringLiteral("\n- l'ordine 1/2024, riga 1: ") + c.detto))
+            << detto.toStdString();
+        EXPECT_FALSE(QFile::exists(registro));
+        const auto andata = orders::rigaIntera(s.dati, 2024, 1, 1);
+        ASSERT_TRUE(andata);
+        EXPECT_TRUE(andata->bflag3);
+        EXPECT_EQ(andata->quantita, 3);
+        EXPECT_EQ(andata->articoli, c.articolo);
+        EXPECT_EQ(andata->eanrig, c.ean);
+        EXPECT_EQ(andata->descrizione.trimmed(), c.descrizione);
+        const auto attesa = orders::rigaIntera(s.dati, 2024, 1, 2);
+        ASSERT_TRUE(attesa);
+        EXPECT_FALSE(attesa->bflag3);
+        EXPECT_EQ(attesa->quantita, c.articolo == 0 ? 5 : 2);
+        EXPECT_EQ(attesa->articoli, c.articolo == 0 ? 101 : c.articolo);
     }
 }
 

@@ -285,6 +285,55 @@ TEST_F(RiscontroTest, TheCheckAndTheMarkingOfALongOrderMoveTheBarBetweenStatemen
     }
 }
 
+// The description each document printed, as its writer printed it, decides whether a change of the
+// line's own words (a case the catalogue reads alike) changed the line that went: not where it
+// printed the catalogue's 50 characters, blanks included, nor where the workbooks print only those;
+// before "Invia" and after a cut alike.
+TEST_F(RiscontroTest, ALineIsComparedByTheDescriptionItsDocumentPrinted)
+{
+    const Documento documenti[] = {Documento::FileOrdine, Documento::Reparti, Documento::TipiDiMerce,
+                                   Documento::Cartelle};
+    const struct
+    {
+        const char *nome;
+        QVariant desa50;
+        bool stampaLaRiga[4]; // the line's own words printed, by document
+    } casi[] = {
+        {"50 spazi", QString(50, u' '), {false, false, false, false}},
+        // The order file prints the line's words for an empty one, the PDFs what it holds.
+        {"vuota", QStringLiteral(""), {true, false, false, false}},
+        {"nessuna", QVariant(), {true, true, true, false}},
+        {"la sua", QStringLiteral("ARTICOLO LUNGO"), {false, false, false, false}},
+    };
+    for (const auto &c : casi)
+        for (int d = 0; d < 4; ++d) {
+            SCOPED_TRACE(std::string(c.nome) + ", documento " + std::to_string(d));
+            s.dati.exec(QStringLiteral("UPDATE movimenti SET descrizione = 'ARTICOLO'"));
+            articolo(100, {{QStringLiteral("desart"), QStringLiteral("ARTICOLO")},
+                           {QStringLiteral("ivart"), 10},
+                           {QStringLiteral("desa50"), c.desa50}});
+            const SentOrders inviati =
+                SentOrders::from(chosenOrders(s.dati, LineOrder::TypeGroup), documenti[d]);
+            ASSERT_EQ(inviati.carried.size(), 2);
+            s.dati.exec(QStringLiteral("UPDATE movimenti SET descrizione = 'articolo' WHERE bnumer = 1"));
+            {
+                Transaction blocco(s.dati);
+                const QList<Rifiuto> rifiuti = nonPiuDaInviare(s.dati, inviati);
+                ASSERT_EQ(rifiuti.size(), c.stampaLaRiga[d] ? 1 : 0);
+                if (c.stampaLaRiga[d]) {
+                    EXPECT_EQ(rifiuti.first().campi, QList<Campo>{Campo::Descrizione});
+                }
+            }
+            const Assestamento a = assesta(s.dati, inviati);
+            EXPECT_EQ(a.diversi,
+                      c.stampaLaRiga[d]
+                          ? QStringList{QStringLiteral("l'ordine 1/2024, riga 1: cambiata dopo l'invio "
+                                                       "(descrizione): il distributore la ha con descrizione "
+                                                       "ARTICOLO, non si invia di nuovo")}
+                          : QStringList{});
+        }
+}
+
 // A carried line whose article the catalogue no longer has holds its order back at "Invia", named
 // as a line of another product is.
 TEST_F(RiscontroTest, ACarriedLineThatNamesNoArticleNowHoldsItsOrder)

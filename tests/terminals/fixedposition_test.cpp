@@ -153,10 +153,10 @@ TEST_F(GlobusImport, CodesOfNineAndTenDigits)
                      .arg(q.value(0).toInt())
                      .arg(q.value(1).toDouble())
                      .arg(q.value(2).toString());
-    EXPECT_EQ(lines, (QStringList{
-                         QStringLiteral("12345 3 [0000000012345]"),
-                         QStringLiteral("123456789 1 [             ]"), QStringLiteral("1001 2 [1234567890]"),
-                         QStringLiteral("1001 4 [800123456789]"), QStringLiteral("1001 5 [8001234567897]")}));
+    EXPECT_EQ(lines,
+              (QStringList{QStringLiteral("12345 3 [0000000012345]"), QStringLiteral("123456789 1 []"),
+                           QStringLiteral("1001 2 [1234567890]"), QStringLiteral("1001 4 [800123456789]"),
+                           QStringLiteral("1001 5 [8001234567897]")}));
     QStringList notFound;
     for (const NotFound &n : out.notFound)
         notFound << n.code;

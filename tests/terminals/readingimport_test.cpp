@@ -249,7 +249,7 @@ TEST_F(ReadingImport, LookupLaddersOfTheLayouts)
     EXPECT_EQ(motoc.righe, 2);
     EXPECT_EQ(
         db().scalar(QStringLiteral("SELECT COUNT(*) FROM movimenti WHERE bnumer = ? AND articoli = 123456789 "
-                                   "AND eanrig = '             '"),
+                                   "AND eanrig = ''"),
                     {motoc.numero})
             .toInt(),
         2);

@@ -1,5 +1,6 @@
 #include "orders/archive/ord16logic.h"
 
+#include "database/barcode.h"
 #include "database/ordinisql.h"
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
@@ -55,9 +56,11 @@ QSqlQuery queryOrdiniInviati(Database &db)
 
 QList<qint32> righeMancanti(Database &db, qint32 anno, qint32 numero)
 {
+    // Any of the barcode's rows, sought by its key as the one look-up seeks it.
     QSqlQuery q = db.exec(QStringLiteral("SELECT m.bns FROM movimenti m WHERE m.bannoc = ? AND m.bnumer = ? "
                                          "AND NOT EXISTS (SELECT 1 FROM variatil v INNER JOIN codean c "
-                                         "ON c.codare = v.codart WHERE c.eanare = m.eanrig) ORDER BY m.bns"),
+                                         "ON c.codare = v.codart WHERE c.eanare = %1) ORDER BY m.bns")
+                              .arg(barcode::chiaveSql(QStringLiteral("m.eanrig"))),
                           {anno, numero});
     QList<qint32> righe;
     while (q.next())

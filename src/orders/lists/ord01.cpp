@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "core/windownames.h"
+#include "database/barcode.h"
 #include "database/catalogue.h"
 #include "orders/dainviare.h"
 #include "orders/lists/ord01editor.h"
@@ -191,12 +192,14 @@ void Ord01::apriRiga(qint32 bns, const std::optional<RigaMostrata> &mostrata)
     m_rigaAperta = RigaAperta{k.anno, k.numero, bns};
     // The title says which line a confirmation replaces, until it is written, deleted or dropped.
     setWindowTitle(QStringLiteral("Gestione Ordini - Modifica riga %1").arg(bns));
-    m_codarw->setText(line->eanrig);
+    // The line's barcode as its 13-character field holds it, so that CONFERMA seeks that very
+    // barcode (a shorter code typed is read as an article code or filled with zeros).
+    m_codarw->setText(barcode::stampato(line->eanrig));
     m_colliw->setText(QString::number(line->quantita, 'g', QLocale::FloatingPointShortest));
     m_descrw->setText(line->descrizione);
     m_umw->setText(line->unitam);
     if (mostrata) {
-        m_codarw->setText(mostrata->codice);
+        m_codarw->setText(barcode::stampato(mostrata->codice));
         m_colliw->setText(mostrata->colli);
         m_descrw->setText(mostrata->descrizione);
         m_umw->setText(mostrata->um);

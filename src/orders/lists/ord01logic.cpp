@@ -246,10 +246,15 @@ Esito carica(Session &s, const OrderKey &ordine, const Voce &voce, Variante vari
         esito.bns = aperta ? *sostituisci : *ferma;
         esito.sostituita = true;
         line.bns = qint16(esito.bns);
+        const Line prima = rigaIntera(s.dati, ordine.anno, ordine.numero, esito.bns).value_or(Line{});
+        // The same product keeps the barcode it was read from (any of its article's), which is
+        // what went if the line went: only another product takes its article's main barcode.
+        if (catalogo::stessoProdotto(s.dati, art->codart, prima.eanrig))
+            line.eanrig = prima.eanrig;
         if (ferma) {
             // A note typed now replaces the line's; none typed keeps it.
             if (line.note.isEmpty())
-                line.note = rigaIntera(s.dati, ordine.anno, ordine.numero, esito.bns).value_or(Line{}).note;
+                line.note = prima.note;
             esito.messaggio =
                 msgRigaRibattuta.arg(esito.bns).arg(art->desart.trimmed()).arg(*quantita).arg(voce.unita);
         }

@@ -141,7 +141,9 @@ std::optional<qint32> quantitaAccettata(const QString &testo, Variante variante)
 // product (rigaDiAltroProdotto; said in the outcome's message); every other entry becomes a new
 // line under the order's next free number. The line is written as a
 // totalling run would leave it (the catalogue's fields, a "CT" or "PZ" total to the cent), and the
-// header's totals follow by its amounts: nothing else of the order is read again. On success sets
+// header's totals follow by its amounts: nothing else of the order is read again. A line rewritten
+// keeps its barcode when that is one of the article's (the same product, catalogo::stessoProdotto);
+// else it takes eanRiga. On success sets
 // ean_corrente, prima_riga (the page of 19 that holds the line) and numero_riga (the next free
 // number); the editor refresh is left to the caller.
 Esito carica(Session &session, const OrderKey &ordine, const Voce &voce, Variante variante,

@@ -132,7 +132,7 @@ TEST_F(OrdersTest, TotallingAgreesWithTheLineRuleOnEveryKindOfStoredLine)
     articolo(0, QStringLiteral("Z"), QStringLiteral("ZERO")); // what an unknown barcode finds
     articolo(200, QStringLiteral("s"), QStringLiteral("ALTRO"));
     ean(QStringLiteral("8001234567890"), 200);
-    ean(QStringLiteral("12345        "), 100); // a short barcode as stored: padded to 13
+    ean(QStringLiteral("12345"), 100); // a short barcode in its stored form, no blanks around it
     const QVariantList units{"CT", "PZ", "KG", "ct", "", QVariant()};
     const QVariantList quantities{3, 1.5, 0.333, QVariant(), 7};
     const QVariantList packs{6, 0.25, QVariant(), 12};
@@ -169,7 +169,7 @@ TEST_F(OrdersTest, TotallingAgreesWithTheLineRuleOnEveryKindOfStoredLine)
             if (code == 0 && mode == TotalMode::Full)
                 code = s.dati
                            .scalar(QStringLiteral("SELECT codare FROM codean WHERE eanare = ? LIMIT 1"),
-                                   {l.eanrig.left(13).leftJustified(13, u' ')})
+                                   {l.eanrig.trimmed()})
                            .toInt();
             const bool known =
                 s.dati.first(QStringLiteral("SELECT 1 FROM articolo WHERE codart = ?"), {code}).has_value();
@@ -191,7 +191,7 @@ TEST_F(OrdersTest, TotallingAgreesWithTheLineRuleOnEveryKindOfStoredLine)
         EXPECT_EQ(t->numeroArticoli, count);
         for (int i = 0; i < count; ++i)
             EXPECT_EQ(lineFromRecord(leggiRiga(i + 1)).totrig, totals.at(i)) << "line " << i + 1;
-        const QSqlRecord barcodeOnly = leggiRiga(232); // code 0, barcode "12345" found padded
+        const QSqlRecord barcodeOnly = leggiRiga(232); // code 0, barcode "12345" found by its key
         EXPECT_EQ(barcodeOnly.value("articoli").toInt(), mode == TotalMode::Full ? 100 : 0);
         EXPECT_EQ(barcodeOnly.value("tipoff").toString(), mode == TotalMode::Full ? "V" : "Z");
         EXPECT_FLOAT_EQ(float(campo(*leggiTesta(), "impon")), float(imponibile.roundTo(2).toDouble()));

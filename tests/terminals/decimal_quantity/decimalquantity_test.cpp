@@ -285,15 +285,16 @@ protected:
 } // namespace
 
 // Datalogic 764: a short code finds its article and the article's first barcode; one without a
-// barcode row writes 13 blanks; a short code with a decimal point is reported, never sought.
+// barcode row writes none (its field prints 13 blanks); a short code with a decimal point is reported, never
+// sought.
 TEST_F(DecimalImport, Datalogic764ShortCodesThroughTheCatalogue)
 {
     const ImportOutcome out =
         run("DL764", {at({{16, "123456       "}, {30, "2|"}}), at({{16, "1234         "}, {51, "|1,5  "}}),
                       at({{16, "12.5         "}, {30, "1|"}}), at({{16, "9999999999999"}})});
     ASSERT_TRUE(out.done()) << out.reason.toStdString();
-    EXPECT_EQ(lines(), (QStringList{QStringLiteral("123456 2 [2123456000007]"),
-                                    QStringLiteral("1234 1.5 [             ]")}));
+    EXPECT_EQ(lines(),
+              (QStringList{QStringLiteral("123456 2 [2123456000007]"), QStringLiteral("1234 1.5 []")}));
     ASSERT_EQ(out.notFound.size(), 2u);
     EXPECT_EQ(out.notFound[0].code, QStringLiteral("00000000012.5"));
     EXPECT_EQ(out.notFound[1].code, QStringLiteral("9999999999999"));

@@ -139,7 +139,7 @@ TEST_F(FixedRecord, MasterPosCodeRules)
          "Articolo non trovato:   800123456789"},
         // An empty line: a line of quantity 0.
         // A blank record: its line named, so that it can be found again.
-        {QString(), "4 999999 0 0 0 [             ]", "Articolo non trovato:  (riga 4 vuota)"},
+        {QString(), "4 999999 0 0 0 []", "Articolo non trovato:  (riga 4 vuota)"},
         // An internal code that codean holds: its barcode, nothing printed.
         {eacq("1001", 34, "2    "), "5 1001 2 12 4.2 [8001234567897]", nullptr},
         // An internal code codean lacks: a barcode zero-padded on the left.
@@ -315,7 +315,7 @@ TEST_F(FixedRecord, AppendToTheLastOrder)
                            QStringLiteral("12 1001 5 6 0 [8009999999990]"),
                            QStringLiteral("13 2002 3 3 7.5 [0000080012345]"),
                            QStringLiteral("14 999999 3 0 0 [7777777777777]"),
-                           QStringLiteral("15 999999 0 0 0 [             ]"),
+                           QStringLiteral("15 999999 0 0 0 []"),
                            QStringLiteral("16 999999 1 0 0 [00000000008'1]"),
                        }));
     EXPECT_EQ(printed(), QStringLiteral("Articolo non trovato:  7777777777777|Articolo non trovato:  "
@@ -397,7 +397,7 @@ TEST_F(FixedRecord, TuodiImport)
     EXPECT_EQ(lines(), (QStringList{QStringLiteral("1 1001 12 72 25.2 [8001234567897]"),
                                     QStringLiteral("2 2002 1 1 2.5 [0000080012345]"),
                                     QStringLiteral("3 999999 2 0 0 [0000000001001]"),
-                                    QStringLiteral("4 999999 1 0 0 [             ]")}));
+                                    QStringLiteral("4 999999 1 0 0 []")}));
     // A record without a code is printed as read.
     EXPECT_EQ(printed(),
               QStringLiteral("Articolo non trovato:  0000000001001|Articolo non trovato:  ABCDEF       1"))

@@ -239,7 +239,7 @@ TEST_F(MeteorWindow, ImportWritesEveryRecord)
 
     EXPECT_EQ(campo("articoli", 5), QStringLiteral("0"));
     EXPECT_EQ(campo("quantita", 5).toDouble(), 0);
-    EXPECT_EQ(campo("eanrig", 5), QString(13, u' '));
+    EXPECT_EQ(campo("eanrig", 5), QString()); // no barcode: its 13 blanks are the field's
     EXPECT_EQ(campo("descrizione", 5), nonTrovato);
 
     EXPECT_TRUE(printers->documents().empty());
@@ -358,7 +358,7 @@ TEST_F(MeteorAppend, AddsByArticleCode)
     EXPECT_EQ(campo("eanrig", 9), QStringLiteral("8007770000007"));
     EXPECT_EQ(campo("descrizione", 9), nonTrovato);
     EXPECT_EQ(campo("articoli", 10), QStringLiteral("999999"));
-    EXPECT_EQ(campo("eanrig", 10), QString(13, u' '));
+    EXPECT_EQ(campo("eanrig", 10), QString());
     EXPECT_EQ(campo("articoli", 11), QStringLiteral("999999"));
     EXPECT_EQ(campo("quantita", 11).toDouble(), 6);
     EXPECT_EQ(count(db, QStringLiteral("movimenti")), 11);
