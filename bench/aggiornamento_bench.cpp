@@ -173,6 +173,19 @@ void BM_IdentityCheckWithNothingToDo(benchmark::State &state)
 }
 BENCHMARK(BM_IdentityCheckWithNothingToDo)->Unit(benchmark::kMicrosecond);
 
+// What a start spends learning that the archive lacks nothing: the identities, and every index the
+// base layout names.
+void BM_ArchiveCheckWithNothingToDo(benchmark::State &state)
+{
+    Session &s = *benchsupport::fixture<Aggiornato>().radice.session;
+    avvia(s);
+    for (auto _ : state)
+        if (schemaupgrade::archivioDaAggiornare(s.dati))
+            state.SkipWithError("the archive lacks something");
+    s.windows().unloadAll();
+}
+BENCHMARK(BM_ArchiveCheckWithNothingToDo)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char **argv)

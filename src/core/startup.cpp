@@ -113,7 +113,7 @@ int assestaPrimaApertura(Session &s)
     return riaperti;
 }
 
-// What an older database lacks (the orders' and lines' identities, the price list's indexes) takes
+// What an older database lacks (the orders' and lines' identities, any index of the base layout) takes
 // seconds on a large one: with a way to show it, it is done on a connection of its own while the
 // start says what it does.
 void aggiornaArchivio(Session &s, const MostraPasso &mostra)
@@ -349,7 +349,6 @@ bool apriArchivio(Session &s, const QString &datiDefault, bool &nuovo)
 int aggiornaSchema(Session &s, const MostraPasso &mostra, std::vector<TakenInput::Settled> &lasciati)
 {
     schemaupgrade::inserisco_nuovi_campi(s.dati);
-    schemaupgrade::chiaveEanconv(s.dati);
     aggiornaArchivio(s, mostra);
     schemaupgrade::tabelleProprie(s.dati);
     const int riaperti = assestaPrimaApertura(s);

@@ -1,8 +1,9 @@
-// The long upgrade of an older main database: the orders' and lines' identities and the price
-// list's indexes, each a statement whose share of one bar its rows weigh.
+// The long upgrade of an older main database: the orders' and lines' identities and every index of
+// the base layout it lacks, each a statement whose share of one bar its rows weigh.
 #include "database/schemaupgrade.h"
 
 #include "database/barcode.h"
+#include "database/schema.h"
 #include "platform/db/database.h"
 #include "platform/db/progresshandler.h"
 
@@ -15,6 +16,8 @@
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
 
 namespace schemaupgrade {
 
@@ -158,6 +161,7 @@ bool haIndice(Database &db, const QString &nome)
 
 // The identity of each order and line.
 const char *const tabelleConIdentita[] = {"testa", "movimenti"};
+const QLatin1String senzaIdentitaIndice("_senzaIdentita");
 const QString senzaIdentita = QStringLiteral("identita IS NULL OR identita = 0");
 
 // What the identities need, table by table: the column added, every row without one given one, and
@@ -178,7 +182,7 @@ PianoIdentita pianoIdentita(Database &db, bool conta)
         if (!db.hasTable(tabella))
             continue;
         const bool colonna = db.fields(tabella).contains(QStringLiteral("identita"), Qt::CaseInsensitive);
-        const QString indice = tabella + QStringLiteral("_senzaIdentita");
+        const QString indice = tabella + senzaIdentitaIndice;
         const bool conIndice = colonna && haIndice(db, indice);
         // Through its index a start finds at once that no row lacks one.
         if (conIndice &&
@@ -276,57 +280,105 @@ PianoIdentita pianoBarcode(Database &db, bool conta)
     return piano;
 }
 
+// An index the base layout names, as it names it.
 struct Indice
 {
-    const char *nome;
-    const char *tabella;
-    QStringList campi;
-    const char *definizione;
+    QString nome;
+    QString tabella;
+    QString sql;     // the statement that makes it
+    QString colonne; // what its parentheses hold
+    bool unico = false;
+    int quanteColonne = 1;
 };
 
-const Indice indici[] = {
-    {"articolo_desart", "articolo", {"desart"}, "articolo (desart)"},
-    {"articolo_gruppo", "articolo", {"desgru", "desart"}, "articolo (desgru, desart)"},
-    {"articolo_albero", "articolo", {"tipges", "desgru", "dessot"}, "articolo (tipges, desgru, dessot)"},
-    {"articolo_ord", "articolo", {"codart", "quantiuo"}, "articolo (codart) WHERE quantiuo <> 0"},
-    {"articolo_quantita", "articolo", {"codart", "colli"}, "articolo (codart) WHERE colli > 0"},
-    {"articolo_lista", "articolo", {"tipges", "colli", "desart"}, "articolo (tipges, colli DESC, desart)"},
-    {"codean_lunghezza", "codean", {"eanare"}, "codean (length(eanare))"},
-    {"codean_nonnumerico", "codean", {"eanare"}, "codean (eanare) WHERE trim(eanare, '0123456789') <> ''"},
-    {"movimenti_daInviare",
-     "movimenti",
-     {"articoli", "bannoc", "bnumer", "bns", "bflag3"},
-     "movimenti (articoli, bannoc, bnumer, bns) WHERE coalesce(bflag3, 0) = 0"},
-    {"movimenti_copia", "movimenti", {"bannoc", "sel"}, "movimenti (bannoc) WHERE sel = 'X'"},
-};
+// What stands between the parentheses that open at `da`, those inside them kept.
+QString traParentesi(const QString &testo, qsizetype da)
+{
+    int livello = 0;
+    for (qsizetype i = da; i < testo.size(); ++i) {
+        if (testo.at(i) == u'(')
+            ++livello;
+        else if (testo.at(i) == u')' && --livello == 0)
+            return testo.mid(da + 1, i - da - 1);
+    }
+    return {};
+}
 
-// The indexes missing from a database whose tables have their columns.
+// Every index of the base layout (data/schema.sql) but those of the identities and of the barcodes'
+// stored form, which their own upgrades make with their rows: read from the layout itself, so that an index
+// added to it is made at the first start of any archive made before it.
+const std::vector<Indice> &indiciDiBase()
+{
+    static const std::vector<Indice> indici = [] {
+        std::vector<Indice> out;
+        static const QRegularExpression crea(
+            QStringLiteral(R"(^CREATE\s+(UNIQUE\s+)?INDEX\s+(\w+)\s+ON\s+(\w+)\s*[^;]*)"),
+            QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+        const QString script = schema::baseScript(schema::Kind::Main);
+        for (auto m = crea.globalMatch(script); m.hasNext();) {
+            const QRegularExpressionMatch trovato = m.next();
+            Indice i{trovato.captured(2),
+                     trovato.captured(3),
+                     trovato.captured(0).trimmed(),
+                     {},
+                     trovato.capturedLength(1) > 0};
+            const auto suo = [&i](const QString &nome) {
+                return i.nome.compare(nome, Qt::CaseInsensitive) == 0;
+            };
+            if (std::any_of(std::begin(tabelleConIdentita), std::end(tabelleConIdentita),
+                            [&suo](const char *t) { return suo(QLatin1String(t) + senzaIdentitaIndice); }) ||
+                std::any_of(std::begin(barcodeDaFormare), std::end(barcodeDaFormare),
+                            [&suo](const Barcodes &b) { return suo(QString::fromLatin1(b.indice)); }))
+                continue;
+            i.colonne =
+                traParentesi(i.sql, i.sql.indexOf(u'(', trovato.capturedEnd(3) - trovato.capturedStart()));
+            i.quanteColonne = int(i.colonne.count(u',')) + 1;
+            out.push_back(std::move(i));
+        }
+        return out;
+    }();
+    return indici;
+}
+
+// Whether the rows of a unique index's table hold one key twice: such a database keeps its rows
+// without the index, as it kept them before (the windows still refuse a new duplicate).
+bool chiaveDoppia(Database &db, const Indice &i)
+{
+    QStringList piene;
+    for (const QString &colonna : i.colonne.split(u','))
+        piene << colonna.trimmed() + QStringLiteral(" IS NOT NULL");
+    return db
+        .first(QStringLiteral("SELECT 1 FROM %1 WHERE %2 GROUP BY %3 HAVING count(*) > 1 LIMIT 1")
+                   .arg(i.tabella, piene.join(QStringLiteral(" AND ")), i.colonne))
+        .has_value();
+}
+
+// The indexes of the base layout a database lacks and can hold: its table with every column the
+// index reads, and no key twice in the rows of a unique one.
 std::vector<const Indice *> mancanti(Database &db)
 {
+    QSet<QString> presenti;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"));
+    while (q.next())
+        presenti.insert(q.value(0).toString().toLower());
+    q.finish();
     std::vector<const Indice *> out;
-    for (const Indice &i : indici) {
-        if (haIndice(db, QString::fromLatin1(i.nome)))
+    for (const Indice &i : indiciDiBase()) {
+        if (presenti.contains(i.nome.toLower()) || !db.accepts(i.sql) || (i.unico && chiaveDoppia(db, i)))
             continue;
-        const QStringList campi = db.fields(QString::fromLatin1(i.tabella));
-        const bool completa = std::all_of(i.campi.begin(), i.campi.end(), [&](const QString &c) {
-            return campi.contains(c, Qt::CaseInsensitive);
-        });
-        if (completa)
-            out.push_back(&i);
+        out.push_back(&i);
     }
     return out;
 }
 
-// The price list's indexes to make, each weighing the rows of its table: the bar moves as the time
-// goes. SQLite takes about 8 steps a row, and one more for each column, to build one.
+// The indexes to make, each weighing the rows of its table: the bar moves as the time goes. SQLite
+// takes about 8 steps a row, and one more for each column, to build one.
 std::vector<Lavoro> lavoriIndici(Database &db, bool conta)
 {
     std::vector<Lavoro> lavori;
     for (const Indice *i : mancanti(db))
-        lavori.push_back({QStringLiteral("CREATE INDEX %1 ON %2")
-                              .arg(QLatin1String(i->nome), QLatin1String(i->definizione)),
-                          righeDi(db, QString::fromLatin1(i->tabella), conta), int(8 + i->campi.size()),
-                          costoIndice, QString::fromLatin1(i->nome)});
+        lavori.push_back(
+            {i->sql, righeDi(db, i->tabella, conta), 8 + i->quanteColonne, costoIndice, i->nome});
     return lavori;
 }
 
@@ -383,11 +435,11 @@ QStringList indiciMancanti(Database &db)
 {
     QStringList nomi;
     for (const Indice *i : mancanti(db))
-        nomi << QString::fromLatin1(i->nome);
+        nomi << i->nome;
     return nomi;
 }
 
-QStringList indiciListino(Database &db, const Avanzamento &avanzamento)
+QStringList indiciDelloSchema(Database &db, const Avanzamento &avanzamento)
 {
     togliIndiciVecchi(db);
     const std::vector<Lavoro> lavori = lavoriIndici(db, bool(avanzamento));

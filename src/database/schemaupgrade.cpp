@@ -250,21 +250,6 @@ QStringList inserisco_nuovi_campi(Database &db)
     return executed;
 }
 
-bool chiaveEanconv(Database &db)
-{
-    if (!db.indexColumns(QStringLiteral("eanconv"), QStringLiteral("chiave")).isEmpty())
-        return true;
-    const QStringList campi = db.fields(QStringLiteral("eanconv"));
-    if (!campi.contains(QStringLiteral("codfor"), Qt::CaseInsensitive) ||
-        !campi.contains(QStringLiteral("ean"), Qt::CaseInsensitive))
-        return false;
-    if (db.first(QStringLiteral("SELECT 1 FROM eanconv WHERE codfor IS NOT NULL AND ean IS NOT NULL "
-                                "GROUP BY codfor, ean HAVING COUNT(*) > 1 LIMIT 1")))
-        return false;
-    db.exec(QStringLiteral("CREATE UNIQUE INDEX eanconv_chiave ON eanconv (codfor, ean)"));
-    return true;
-}
-
 void tabelleProprie(Database &db)
 {
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS fogli_importati (impronta TEXT NOT NULL, "

@@ -26,11 +26,6 @@ const std::vector<Entry> &entries();
 // Throws DbError when a statement fails.
 QStringList inserisco_nuovi_campi(Database &db);
 
-// The unique key of eanconv on (codfor, ean), as a new database has it. A database whose table
-// holds one pair twice keeps it without the key (the windows still refuse a new duplicate).
-// True when the key is there afterwards.
-bool chiaveEanconv(Database &db);
-
 // The program's own tables a database made before them lacks (the imported workbooks' digests,
 // the numbers of the order files sent, the quantities held through a catalogue import), and its
 // own columns of the shared tables (colonneProprie), as a new database has them.
@@ -70,15 +65,18 @@ void barcodeNellaChiave(Database &db, const Avanzamento &avanzamento = {});
 // Whether barcodeNellaChiave has work: such a row, or that index missing.
 bool barcodeDaFare(Database &db);
 
-// The indexes that keep the price list fast, added to a database made before them when its
-// tables have the columns. Returns the names of the indexes it created. On a large older
-// database this takes seconds: `avanzamento` is told as the building goes on.
-QStringList indiciListino(Database &db, const Avanzamento &avanzamento = {});
-// The names of those indexes the database lacks (and whose tables have the columns).
+// Every index the base layout (data/schema.sql) names, read from it, made on a database made before
+// it when its table has the columns the index reads (a unique one only when no key stands twice in
+// its rows); those of the identities and the barcodes' stored form are identitaMancanti's and
+// barcodeNellaChiave's. Returns the names of the indexes it
+// created, in the layout's order. On a large older database this takes seconds: `avanzamento` is
+// told as the building goes on.
+QStringList indiciDelloSchema(Database &db, const Avanzamento &avanzamento = {});
+// The names of those indexes the database lacks and can hold.
 QStringList indiciMancanti(Database &db);
 
 // The long upgrade of an older database, one bar for the whole: the identities, the barcodes' stored
-// form, then the price list's indexes. archivioDaAggiornare says whether it has work.
+// form, then the indexes of the base layout. archivioDaAggiornare says whether it has work.
 void aggiornaArchivio(Database &db, const Avanzamento &avanzamento = {});
 bool archivioDaAggiornare(Database &db);
 

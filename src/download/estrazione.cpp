@@ -114,17 +114,19 @@ bool ArchivioEstratto::posa(const QString &cartella, const QString &copie, QStri
         QString vecchio;
         if (QFileInfo::exists(destinazione)) {
             vecchio = QDir(riserva.path()).filePath(QString::number(fatti.size()));
-            bool copiato = riserva.isValid() && files::copyReplace(destinazione, vecchio);
+            QString motivo;
+            bool copiato = riserva.isValid() && files::copyReplace(destinazione, vecchio, &motivo);
             if (copiato && !copie.isEmpty())
-                copiato = files::copyReplace(destinazione,
-                                             QDir(copie).filePath(QFileInfo(destinazione).fileName()));
+                copiato = files::copyReplace(
+                    destinazione, QDir(copie).filePath(QFileInfo(destinazione).fileName()), &motivo);
             if (!copiato) {
-                *errore = QStringLiteral("Impossibile copiare ") + destinazione;
+                *errore = QStringLiteral("Impossibile copiare ") + destinazione +
+                          (motivo.isEmpty() ? QString() : QStringLiteral(": ") + motivo);
                 break;
             }
         }
-        if (!files::copyReplace(f.percorso, destinazione)) {
-            *errore = QStringLiteral("Impossibile scrivere ") + destinazione;
+        if (QString motivo; !files::copyReplace(f.percorso, destinazione, &motivo)) {
+            *errore = QStringLiteral("Impossibile scrivere ") + destinazione + QStringLiteral(": ") + motivo;
             break;
         }
         fatti.push_back({destinazione, vecchio});

@@ -26,8 +26,7 @@ QString oneUnitPerCharacter(QString text)
     return text;
 }
 
-// The file's encoding as the one rule of every text file decides it: UTF-32, which no line reader
-// takes, is refused for its NUL bytes as before.
+// The file's encoding as the one rule of every text file decides it.
 textfile::Encoding textEncoding(ReadingEncoding encoding)
 {
     switch (encoding) {
@@ -37,6 +36,8 @@ textfile::Encoding textEncoding(ReadingEncoding encoding)
         return textfile::Encoding::Mixed;
     case ReadingEncoding::Utf16:
         return textfile::Encoding::Utf16;
+    case ReadingEncoding::Utf32:
+        return textfile::Encoding::Utf32;
     case ReadingEncoding::Cp1252:
         break;
     }
@@ -136,7 +137,8 @@ ReadingEncoding readingEncoding(const QByteArray &file)
         return ReadingEncoding::Mixed;
     case textfile::Encoding::Utf16:
         return ReadingEncoding::Utf16;
-    case textfile::Encoding::Utf32: // its NUL bytes refuse it, naming the line
+    case textfile::Encoding::Utf32:
+        return ReadingEncoding::Utf32;
     case textfile::Encoding::Cp1252:
         break;
     }
@@ -252,8 +254,9 @@ ReadingText readReadingFile(const QString &localPath, QByteArray &bytes, bool lo
     if (!text.readable || text.refusal != ReadingText::Refusal::None)
         return text;
     text.encoding = readingEncoding(bytes);
-    if (text.encoding == ReadingEncoding::Utf16) {
-        text.refusal = ReadingText::Refusal::Utf16;
+    // Named by its encoding, not by the NUL bytes beside its letters.
+    if (text.encoding == ReadingEncoding::Utf16 || text.encoding == ReadingEncoding::Utf32) {
+        text.refusal = ReadingText::Refusal::Unicode;
         return text;
     }
     // Byte-order marks and end padding are no text of the first or the last line. A Ctrl-Z after
@@ -303,11 +306,12 @@ QString readingRefused(const ReadingText &text, const QString &localPath)
     switch (text.refusal) {
     case ReadingText::Refusal::None:
         return {};
-    case ReadingText::Refusal::Utf16:
-        return QStringLiteral(
-                   "il file %1è scritto in UTF-16, che non si può leggere: va salvato in UTF-8 o in "
-                   "Windows-1252 (ANSI)")
-            .arg(readingFileNamed(localPath));
+    case ReadingText::Refusal::Unicode:
+        return QStringLiteral("il file %1è scritto in %2, che non si può leggere: va salvato in UTF-8 o in "
+                              "Windows-1252 (ANSI)")
+            .arg(readingFileNamed(localPath), text.encoding == ReadingEncoding::Utf32
+                                                  ? QStringLiteral("UTF-32")
+                                                  : QStringLiteral("UTF-16"));
     case ReadingText::Refusal::TooLarge:
         return QStringLiteral("il file %1è di %2 byte: nessun terminalino scrive un file di letture così "
                               "grande (al massimo %3 byte)")

@@ -10,7 +10,7 @@
 // The text of the terminals' reading files: how it is decoded, how far it is read, and the words
 // that refuse it. Reading files come from many terminals and PC programs: one that is valid UTF-8
 // is read as UTF-8 (a character cut by its end too), one without UTF-8 as Windows-1252, one joined
-// from both line by line; UTF-16 cannot be read as lines.
+// from both line by line; UTF-16 and UTF-32 cannot be read as lines.
 namespace readings {
 
 enum class ReadingEncoding
@@ -18,7 +18,8 @@ enum class ReadingEncoding
     Cp1252,
     Utf8,
     Mixed,
-    Utf16
+    Utf16,
+    Utf32
 };
 
 // What a terminal can hold: the readings of one order, and a size no terminal writes (a thousand
@@ -33,20 +34,22 @@ constexpr qint64 maxReadingBytes = qint64(maxReadingLines) * 1024;
 // a character cut by its end, and either begins with one or holds bytes above 127; UTF-16 by its
 // mark (also after a UTF-8 one) or its NUL bytes beside the letters; Mixed when it holds UTF-8
 // among bytes that are no UTF-8 (files of both joined): each text between line ends is then
-// decided by itself; Windows-1252 otherwise, so that the code page's accents and "€" still read.
+// decided by itself; UTF-32 by its mark or the NUL bytes around each letter; Windows-1252
+// otherwise, so that the code page's accents and "€" still read. The one rule of every text file
+// (textfile::encodingOf) decides.
 ReadingEncoding readingEncoding(const QByteArray &file);
 // The text of a reading file (without marks and end padding) in UTF-8: each text between line
 // ends as it reads, a text of both encodings as it stands.
 QByteArray readingAsUtf8(const QByteArray &file);
 
-// A reading file as lines, decoded once by its encoding (no line for UTF-16, nor for a file
-// refused whole).
+// A reading file as lines, decoded once by its encoding (no line for UTF-16 or UTF-32, nor for a
+// file refused whole).
 struct ReadingText
 {
     enum class Refusal
     {
         None,
-        Utf16,
+        Unicode,      // UTF-16 or UTF-32 (the encoding says which)
         TooLarge,     // more bytes than maxReadingBytes
         TooManyLines, // more readings (lines not blank) than maxReadingLines
         TooManyRows,  // more lines, blank ones too, than maxReadingFileLines
@@ -76,7 +79,7 @@ ReadingText readReadingFile(const QString &localPath, QByteArray &bytes, bool lo
 QString unendedLastLine(int line);
 // The reason of a line that holds both encodings, as the clerk reads it.
 QString bothEncodingsReason();
-// The reason a reading file is refused whole (UTF-16, too large, too many lines, a NUL, text after
+// The reason a reading file is refused whole (UTF-16 or UTF-32, too large, too many lines, a NUL, text after
 // a Ctrl-Z), naming the file when given and the line where there is one; empty when it is not.
 QString readingRefused(const ReadingText &text, const QString &localPath = {});
 // The reason a reading file with lines of both encodings is refused whole, naming the file and

@@ -4,6 +4,7 @@
 #include "core/session.h"
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
+#include "platform/files/fileops.h"
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
 #include "platform/workbook/office.h"
@@ -182,7 +183,7 @@ bool CostruzioneCartelle::scegliOrdini()
 
     m_status(QStringLiteral("INIZIO ELABORAZIONI ORDINI  "));
     if (m_r.selection.isEmpty()) {
-        m_status(QStringLiteral("Nessuna riga da inviare: nessun ordine in stato \"I\" scelto per l'invio"));
+        costruzioneFermata(m_status, nienteDaInviare(m_r.selection));
         return false;
     }
     m_state.tipo_merce = QStringLiteral(" ");
@@ -271,12 +272,11 @@ void CostruzioneCartelle::scriviOrdine()
 
 bool CostruzioneCartelle::metti(const QString &da, const QString &a)
 {
-    const QString staged = a + QStringLiteral(".tarvek-new");
-    QFile::remove(staged);
-    if (QFile::copy(da, staged) && (QFile::remove(a) || !QFileInfo::exists(a)) && QFile::rename(staged, a))
+    QString motivo;
+    if (files::copyReplace(da, a, &motivo))
         return true;
-    QFile::remove(staged);
-    m_status(QStringLiteral("Impossibile scrivere ") + QDir::toNativeSeparators(a));
+    m_status(QStringLiteral("Impossibile scrivere ") + QDir::toNativeSeparators(a) + QStringLiteral(": ") +
+             motivo);
     return false;
 }
 
@@ -342,6 +342,9 @@ void CostruzioneCartelle::resoconto()
                 : QStringLiteral("Non ci sono prodotti in Volantino GR ....  "));
     if (m_ordineScritto)
         m_status(QStringLiteral("File creato   e pronto per essere inviato ..."));
+    else
+        costruzioneFermata(m_status, QStringLiteral("Il file ") + m_ordineLocale +
+                                         QStringLiteral(" non è stato scritto"));
     m_r.built = m_ordineScritto;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "orders/linetotal.h"
+#include "platform/files/fileops.h"
 #include "platform/vb/currency.h"
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
@@ -87,22 +88,23 @@ QString code(const SelectedLine &l)
 }
 
 // The document this sending names is removed first: an old one must not pass for this run's.
-// False, told, when it cannot be.
+// False when it cannot be (a folder in its place): told, and the build stops.
 bool togliDocumentoVecchio(Session &s, const QString &localFile, const StatusSink &status)
 {
     const QString pattern = QDir::toNativeSeparators(
         QDir(s.local(s.unita_disco.text() + s.cartella_dati)).filePath(QStringLiteral("ord*.*")));
     if (s.tipo_file_ordine == 0)
         status(QStringLiteral("Controllo cartella Ordini  ") + pattern);
-    if (!QFile::exists(localFile))
+    if (!QFileInfo::exists(localFile))
         return true;
     if (s.tipo_file_ordine == 0)
         status(QStringLiteral("Cancello Ordine vecchio  ") + pattern);
-    if (QFile::remove(localFile))
+    QString motivo;
+    if (files::removeToReplace(localFile, &motivo))
         return true;
-    s.messages().inform(QStringLiteral("Impossibile cancellare il file ") +
-                            QDir::toNativeSeparators(localFile),
-                        msg::Icon::Critical);
+    const QString perche = files::notWritten(localFile, motivo);
+    s.messages().inform(perche, msg::Icon::Critical);
+    costruzioneFermata(status, perche);
     return false;
 }
 
@@ -337,8 +339,10 @@ DocumentResult unico(Session &s, SendingState &state, DocumentKind kind, const D
     status(QStringLiteral("Start creazione  pdf ..."));
     status(QStringLiteral("Imposto il file  "));
     status(QStringLiteral("INIZIO ELABORAZIONI ORDINI  "));
-    if (r.selection.isEmpty())
+    if (r.selection.isEmpty()) {
+        costruzioneFermata(status, nienteDaInviare(r.selection));
         return r;
+    }
 
     // Under the minimum the department document leaves frozen goods (and lines without a type) out
     // and sorts each department by sub-group and description.
@@ -357,12 +361,16 @@ DocumentResult unico(Session &s, SendingState &state, DocumentKind kind, const D
             documento::scriviPdf(s, kind, h, inputStampato(in, lines), lines, vat, grand, r, status);
         !cause.isEmpty()) {
         status(QStringLiteral("Error[1]: ") + cause);
-        s.messages().inform(QStringLiteral("Il file ") + QDir::toNativeSeparators(r.localFile) +
-                                QStringLiteral(" non è stato creato: ") + cause,
-                            msg::Icon::Critical);
+        const QString perche = QStringLiteral("Il file ") + QDir::toNativeSeparators(r.localFile) +
+                               QStringLiteral(" non è stato creato: ") + cause;
+        s.messages().inform(perche, msg::Icon::Critical);
+        costruzioneFermata(status, perche);
         return r;
     }
     r.written = QFile::exists(r.localFile);
+    if (!r.written)
+        costruzioneFermata(status, QStringLiteral("Il file ") + QDir::toNativeSeparators(r.localFile) +
+                                       QStringLiteral(" non è stato creato"));
     if (r.written) {
         status(QStringLiteral("File creato  ") + QStringLiteral(" e pronto per essere inviato ..."));
         status(u'"' + QDir::toNativeSeparators(r.localFile) + QStringLiteral("\" è stato creato (") +

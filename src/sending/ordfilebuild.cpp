@@ -202,7 +202,7 @@ bool surgelatiBastano(Session &s, SendingState &state, const Selection &selectio
 
 // The order file written under the file's next number; false, told and logged, when it cannot be.
 bool scriviFileOrdine(Session &s, SendingState &state, RecordContext &context, qint64 codiceFile,
-                      OrdBuildResult &r)
+                      OrdBuildResult &r, const StatusSink &status)
 {
     state.codice_file = codiceFile;
     state.numero_ordine = numeroDelFile(s.dati, codiceFile, s.today().year(), r.selection.lines);
@@ -215,10 +215,11 @@ bool scriviFileOrdine(Session &s, SendingState &state, RecordContext &context, q
     QString error;
     if (!writeOrdFile(r.localFile, context, r.selection.lines, r.datcow, &error)) {
         appendErrorLog(s.dati.logFile(), QStringLiteral("file d'ordine"), error, r.localFile);
-        s.messages().inform(QStringLiteral("Impossibile scrivere il file ") +
-                                QDir::toNativeSeparators(r.localFile) + QStringLiteral(": ") +
-                                files::cannotWriteReason(r.localFile) + u'.',
-                            msg::Icon::Critical);
+        const QString perche = QStringLiteral("Impossibile scrivere il file ") +
+                               QDir::toNativeSeparators(r.localFile) + QStringLiteral(": ") +
+                               files::cannotWriteReason(r.localFile) + u'.';
+        s.messages().inform(perche, msg::Icon::Critical);
+        costruzioneFermata(status, perche);
         return false;
     }
     return true;
@@ -263,14 +264,17 @@ OrdBuildResult buildOrdFile(Session &s, SendingState &state, const OrdBuildInput
             context.ordinePrecedente = shop->value(2).toLongLong();
     }
     if (r.selection.isEmpty()) {
+        costruzioneFermata(status, nienteDaInviare(r.selection));
         r.outcome = OrdBuildResult::Outcome::NoLines;
         return r;
     }
     if (!surgelatiBastano(s, state, r.selection, status)) {
+        costruzioneFermata(
+            status, QStringLiteral("Colli surgelati insufficienti (minimo %1 colli)").arg(minimoSurgelati));
         r.outcome = OrdBuildResult::Outcome::FrozenTooFew;
         return r;
     }
-    if (!scriviFileOrdine(s, state, context, codiceFile, r)) {
+    if (!scriviFileOrdine(s, state, context, codiceFile, r, status)) {
         r.outcome = OrdBuildResult::Outcome::WriteFailed;
         return r;
     }

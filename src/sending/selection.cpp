@@ -354,4 +354,16 @@ void avvisaNonIntere(MessageService &messages, const Selection &selection)
         messages.inform(testo, msg::Icon::Critical);
 }
 
+QString nienteDaInviare(const Selection &selection)
+{
+    const qsizetype ferme =
+        selection.nonIntere.size() + selection.senzaArticolo.size() + selection.altroProdotto.size();
+    if (ferme == 0)
+        return QStringLiteral("Nessuna riga da inviare: nessun ordine in stato \"I\" scelto per l'invio");
+    return QStringLiteral(
+               "Nessuna riga da inviare: gli ordini scelti restano fermi finché non si correggono le "
+               "righe del messaggio (%1)")
+        .arg(ferme == 1 ? QStringLiteral("1 riga") : QStringLiteral("%1 righe").arg(ferme));
+}
+
 } // namespace sending

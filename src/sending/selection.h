@@ -123,6 +123,9 @@ void soltanto(Selection &selection, const QSet<OrderKey> &ordini);
 QString messaggioNonIntere(const Selection &selection);
 // Shows that message, when there is one.
 void avvisaNonIntere(MessageService &messages, const Selection &selection);
+// Why a build with no line to send stops: no order chosen, or every chosen one held back by a line
+// to correct (those of that message).
+QString nienteDaInviare(const Selection &selection);
 
 // A text field's value: empty for null.
 inline QString text(const QVariant &v)

@@ -8,4 +8,9 @@ QString aggiungiStato(const QString &box, const QString &message, const QTime &t
     return box.isEmpty() ? line : box + QStringLiteral("\r\n") + line;
 }
 
+void costruzioneFermata(const StatusSink &status, const QString &perche)
+{
+    status(QStringLiteral("Elaborazione interrotta, nessun file creato. ") + perche);
+}
+
 } // namespace sending

@@ -14,4 +14,8 @@ QString aggiungiStato(const QString &box, const QString &message, const QTime &t
 // Where the sending routines report their steps: the window appends to its box, tests collect.
 using StatusSink = std::function<void(const QString &message)>;
 
+// A build that stops without its file: the last line says so and why, whichever build it was and
+// wherever it stopped.
+void costruzioneFermata(const StatusSink &status, const QString &perche);
+
 } // namespace sending

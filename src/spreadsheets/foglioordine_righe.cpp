@@ -44,6 +44,7 @@ public:
     std::optional<Articolo> articolo(qint32 codice)
     {
         m_articolo.reset();
+        const ResetAtEnd letto(m_articolo);
         m_articolo.bind(0, qint64(codice));
         if (!m_articolo.step())
             return std::nullopt;

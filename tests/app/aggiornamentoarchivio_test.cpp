@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
+#include <QSqlQuery>
 #include <QTimer>
 #include <sqlite3.h>
 
@@ -193,6 +194,20 @@ void prossimoAvvio(CoreTestSession &t, int righe)
     t.session().client.close();
 }
 
+// A start of the program on the root, its long steps run as they come: how many times it showed the
+// update window.
+int finestreDellAvvio(const QString &root)
+{
+    Session s(root, std::make_unique<ScriptedMessageService>());
+    MainWindowState state;
+    int mostrati = 0;
+    EXPECT_TRUE(startup::run(s, state, [&](const QString &, const startup::Passo &passo) {
+        ++mostrati;
+        passo({});
+    }));
+    return mostrati;
+}
+
 // Shows the program's main window, as the program's start does, while a timer looks at the
 // start's window.
 Visto avviaGuardando(Session &s)
@@ -294,13 +309,7 @@ TEST(AggiornamentoArchivio, NoWindowWithoutWorkAndAFailureIsTold)
     ASSERT_TRUE(schemaupgrade::indiciMancanti(t.session().dati).isEmpty());
     t.session().dati.close();
     t.session().client.close();
-    {
-        Session s(t.root(), std::make_unique<ScriptedMessageService>());
-        MainWindowState state;
-        int mostrati = 0;
-        ASSERT_TRUE(startup::run(s, state, [&](const QString &, const startup::Passo &) { ++mostrati; }));
-        EXPECT_EQ(mostrati, 0);
-    }
+    EXPECT_EQ(finestreDellAvvio(t.root()), 0);
 
     // The step fails on its own thread (as on a full disk): the start says so and stops.
     CoreTestSession v;
@@ -318,6 +327,96 @@ TEST(AggiornamentoArchivio, NoWindowWithoutWorkAndAFailureIsTold)
     ASSERT_EQ(messages->texts().size(), 1);
     EXPECT_TRUE(messages->texts().first().contains(QStringLiteral("il disco è pieno")))
         << messages->texts().first().toStdString();
+}
+
+// Every index of a database made from the base layout, by its name, and the statement SQLite keeps
+// of it: what the layout names, read from the database it makes, not from the start's own list.
+std::vector<std::pair<QString, QString>> indiciDi(Database &db)
+{
+    std::vector<std::pair<QString, QString>> indici;
+    QSqlQuery q = db.exec(QStringLiteral(
+        "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name"));
+    while (q.next())
+        indici.emplace_back(q.value(0).toString(), q.value(1).toString());
+    return indici;
+}
+
+// An archive that lacks one index of the layout, whichever: its first start makes it, as a new
+// database has it, in the update window whose bar goes to its end; the start after finds nothing
+// to do. Each index dropped in turn from a database with a few rows in every table it indexes.
+TEST(AggiornamentoArchivio, EveryIndexOfTheLayoutAnArchiveLacksIsMadeAtItsFirstStart)
+{
+    CoreTestSession t;
+    ASSERT_TRUE(t.creaDatabase());
+    t.inserisciNegozio(settings::negozioNuovo());
+    Database &db = t.session().dati;
+    db.exec(QStringLiteral("INSERT INTO articolo (codart, desart, colli, quantiuo, numoff) VALUES "
+                           "(1, 'A', 2, 1, 3), (2, 'B', 0, 0, 0)"));
+    db.exec(QStringLiteral("INSERT INTO codean (eanare, codare) VALUES ('8001234567897', 1), ('A1', 2)"));
+    db.exec(QStringLiteral("INSERT INTO movimenti (bannoc, bnumer, bns, articoli, identita) VALUES "
+                           "(2024, 1, 1, 1, 7)"));
+    const std::vector<std::pair<QString, QString>> indici = indiciDi(db);
+    // The layout's indexes of every kind: plain, unique, partial, on an expression, of the identities.
+    for (const char *nome : {"codean_keyean", "codean_codare", "articolo_offerte", "articolo_primary",
+                             "codean_lunghezza", "movimenti_senzaIdentita", "fogli_importati_primo"})
+        ASSERT_TRUE(std::any_of(indici.begin(), indici.end(), [&](const auto &i) { return i.first == nome; }))
+            << nome;
+    db.close();
+    t.session().client.close();
+
+    for (const auto &[nome, sql] : indici) {
+        SCOPED_TRACE(nome.toStdString());
+        {
+            Database vecchio;
+            ASSERT_TRUE(vecchio.open(t.datiPath()));
+            vecchio.exec(QStringLiteral("DROP INDEX ") + nome);
+        }
+        for (const bool prima : {true, false}) {
+            Session s(t.root(), std::make_unique<ScriptedMessageService>());
+            MainWindowState state;
+            int mostrati = 0;
+            int barra = -1;
+            ASSERT_TRUE(startup::run(s, state, [&](const QString &testo, const startup::Passo &passo) {
+                ++mostrati;
+                EXPECT_TRUE(testo.startsWith(QStringLiteral("Aggiornamento dell'archivio…")));
+                passo([&barra](int millesimi) { barra = millesimi; });
+            }));
+            EXPECT_EQ(mostrati, prima ? 1 : 0);
+            if (prima) {
+                EXPECT_EQ(barra, 1000);
+            }
+            EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"), {nome})
+                          .toString(),
+                      sql);
+            EXPECT_EQ(indiciDi(s.dati), indici);
+        }
+    }
+}
+
+// A unique index whose table holds one key twice (a database filled by another program): the start
+// goes on without it, keeping every row, and does not try again at every start.
+TEST(AggiornamentoArchivio, AUniqueIndexOverRowsWithAKeyTwiceIsLeftOut)
+{
+    CoreTestSession t;
+    ASSERT_TRUE(t.creaDatabase());
+    t.inserisciNegozio(settings::negozioNuovo());
+    Database &db = t.session().dati;
+    db.exec(QStringLiteral("DROP INDEX listini_codlis"));
+    db.exec(QStringLiteral(
+        "INSERT INTO listini (codlis, dsclistino) VALUES ('01', 'A'), ('01', 'B'), (NULL, 'C'), "
+        "(NULL, 'D')"));
+    EXPECT_TRUE(schemaupgrade::indiciMancanti(db).isEmpty());
+    db.exec(QStringLiteral("DELETE FROM listini WHERE dsclistino = 'B'"));
+    // Without the key twice (keys left empty are no key) it is made.
+    EXPECT_EQ(schemaupgrade::indiciMancanti(db), QStringList{QStringLiteral("listini_codlis")});
+    db.exec(QStringLiteral("INSERT INTO listini (codlis, dsclistino) VALUES ('01', 'B')"));
+    db.close();
+    t.session().client.close();
+
+    EXPECT_EQ(finestreDellAvvio(t.root()), 0);
+    ASSERT_TRUE(db.open(t.datiPath()));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM listini")).toInt(), 4);
+    EXPECT_TRUE(db.indexColumns(QStringLiteral("listini"), QStringLiteral("codlis")).isEmpty());
 }
 
 // A child process starts as the program does on a database of the previous version, and is killed

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -22,7 +23,8 @@
 
 // One test over every registered window: each declared control exists under its code name, lies
 // inside its parent, takes its place in the tab order, overlaps no sibling unless declared to, and
-// the window grabs to a picture. TARVEK_GRAB_DIR keeps the pictures for a look.
+// the window grabs to a picture. TARVEK_GRAB_DIR keeps the pictures for a look. Open, its grids
+// scrolled to their end, it holds no read of either database.
 
 namespace {
 
@@ -62,6 +64,22 @@ protected:
         aggiornamenti.host = QStringLiteral("127.0.0.1");
         aggiornamenti.port = closedPort();
         servers::settings(s).store(aggiornamenti);
+        // A catalogue and an order longer than a grid reads at once.
+        s.dati.exec(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1200) "
+                           "INSERT INTO articolo (codart, desart, tipges, przart, imbart, ivart, umart, "
+                           "desgru, dessot, colli) "
+                           "SELECT i, 'ARTICOLO ' || i, 'M', 1, 1, 10, 'PZ', 'GRUPPO ' || (i % 9), 'SOTTO ' "
+                           "|| (i % 4), i % 3 "
+                           "FROM n"));
+        s.dati.exec(
+            QStringLiteral("INSERT INTO codean (eanare, codare) SELECT printf('80%011d', codart), codart "
+                           "FROM articolo"));
+        s.dati.exec(QStringLiteral("INSERT INTO testa (anno, numero, cliente, fl3ts, sel, dataor) VALUES "
+                                   "(2024, 1, 1, 'I', 'X', '2024-03-05 00:00:00')"));
+        s.dati.exec(QStringLiteral("INSERT INTO movimenti (bannoc, bnumer, bns, articoli, quantita, bflag3) "
+                                   "SELECT 2024, 1, codart, codart, 1, 0 FROM articolo"));
+        s.orderHandOver().makeCurrent(2024, 1, QStringLiteral("05/03/2024"));
         app::registerWindows(s);
     }
 
@@ -164,6 +182,13 @@ TEST_F(WindowsTest, EveryRegisteredWindowIsDeclaredAndDrawsCleanly)
                 EXPECT_FALSE(wa->geometry().intersects(wb->geometry())) << a->name << " overlaps " << b->name;
             }
         }
+
+        for (QAbstractItemView *grid : window->findChildren<QAbstractItemView *>()) {
+            grid->scrollToBottom();
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(s.dati.openReads(), QStringList());
+        EXPECT_EQ(s.client.openReads(), QStringList());
 
         const QPixmap picture = window->grab();
         ASSERT_FALSE(picture.isNull());

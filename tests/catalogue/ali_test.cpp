@@ -239,15 +239,17 @@ TEST_F(AliListsTest, ConversionTableHasOneRowPerSupplierAndBarcode)
     EXPECT_THROW(riga(1, QStringLiteral("8000000000101"), QStringLiteral("B")), DbError);
     riga(2, QStringLiteral("8000000000101"), QStringLiteral("C"));
 
-    // An older database: the key is added when the table allows it.
+    // An older database: the key is added, as every index of the layout, when the table allows it.
+    const QString chiave = QStringLiteral("eanconv_chiave");
     s.dati.exec(QStringLiteral("DROP INDEX eanconv_chiave"));
     riga(1, QStringLiteral("8000000000101"), QStringLiteral("B"));
-    EXPECT_FALSE(schemaupgrade::chiaveEanconv(s.dati));
+    EXPECT_FALSE(schemaupgrade::indiciMancanti(s.dati).contains(chiave));
+    EXPECT_FALSE(schemaupgrade::indiciDelloSchema(s.dati).contains(chiave));
     s.dati.exec(QStringLiteral("DELETE FROM eanconv WHERE desart = 'B'"));
-    EXPECT_TRUE(schemaupgrade::chiaveEanconv(s.dati));
+    EXPECT_TRUE(schemaupgrade::indiciDelloSchema(s.dati).contains(chiave));
     EXPECT_EQ(s.dati.indexColumns(QStringLiteral("eanconv"), QStringLiteral("chiave")),
               (QStringList{"codfor", "ean"}));
-    EXPECT_TRUE(schemaupgrade::chiaveEanconv(s.dati));
+    EXPECT_FALSE(schemaupgrade::indiciMancanti(s.dati).contains(chiave));
 }
 
 TEST_F(AliListsTest, GridIsEditedByDoubleClickF2AndTyping)

@@ -253,13 +253,13 @@ TEST_F(SchemaUpgradeTest, PriceListIndexesAreAddedToAnOlderDatabase)
     // The unsent lines' index of an older database, which no statement reads any more, goes.
     db.exec(QStringLiteral(
         "CREATE INDEX movimenti_nonInviate ON movimenti (bannoc, bnumer, bns) WHERE bflag3 = 0"));
-    EXPECT_EQ(schemaupgrade::indiciListino(db), tutti);
+    EXPECT_EQ(schemaupgrade::indiciDelloSchema(db), tutti);
     EXPECT_EQ(db.indexColumns(QStringLiteral("articolo"), QStringLiteral("gruppo")),
               (QStringList{"desgru", "desart"}));
     EXPECT_EQ(db.indexColumns(QStringLiteral("movimenti"), QStringLiteral("daInviare")),
               (QStringList{"articoli", "bannoc", "bnumer", "bns"}));
     EXPECT_FALSE(db.first(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'movimenti_nonInviate'")));
-    EXPECT_TRUE(schemaupgrade::indiciListino(db).isEmpty());
+    EXPECT_TRUE(schemaupgrade::indiciDelloSchema(db).isEmpty());
 }
 
 // A database made before the program's own tables (the workbooks' digests, the numbers of the
@@ -711,10 +711,11 @@ TEST_F(SchemaUpgradeTest, TheBarcodeUpgradeIsWholeOrAbsent)
               QStringLiteral("12345678"));
 }
 
-TEST_F(SchemaUpgradeTest, PriceListIndexesSkipTablesWithoutTheirColumns)
+// A table without some columns gets the layout's indexes it can hold, in the layout's order.
+TEST_F(SchemaUpgradeTest, IndexesSkipTablesWithoutTheirColumns)
 {
     openWith(QStringLiteral("CREATE TABLE articolo (codart INTEGER, desart TEXT);"));
-    EXPECT_EQ(schemaupgrade::indiciListino(db), QStringList{"articolo_desart"});
+    EXPECT_EQ(schemaupgrade::indiciDelloSchema(db), (QStringList{"articolo_primary", "articolo_desart"}));
 }
 
 } // namespace

@@ -270,7 +270,11 @@ TEST_F(OrderDocumentTest, NoChosenLineNoDocument)
     const DocumentResult res = stampa();
     EXPECT_FALSE(res.written);
     EXPECT_TRUE(recording->documents().isEmpty());
-    EXPECT_EQ(stato.last(), QStringLiteral("INIZIO ELABORAZIONI ORDINI  "));
+    EXPECT_EQ(
+        stato.mid(stato.size() - 2),
+        (QStringList{QStringLiteral("INIZIO ELABORAZIONI ORDINI  "),
+                     QStringLiteral("Elaborazione interrotta, nessun file creato. Nessuna riga da inviare: "
+                                    "nessun ordine in stato \"I\" scelto per l'invio")}));
 }
 
 TEST_F(OrderDocumentTest, HeaderKeepsTheShopsCodeAndChoosesTheFirm)

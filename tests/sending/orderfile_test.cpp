@@ -218,7 +218,11 @@ TEST_F(OrderFileTest, FrozenMinimum)
             EXPECT_EQ(ts.shown(),
                       QStringList(QStringLiteral("Attenzione Numero colli surgelati insufficienti"
                                                  "(minimo 15 colli), l'ordine non verrà trasmesso")));
-            EXPECT_EQ(stato.last(), QStringLiteral("******* ELABORAZIONE TERMINATA ********** "));
+            EXPECT_EQ(
+                stato.mid(stato.size() - 2),
+                (QStringList{QStringLiteral("******* ELABORAZIONE TERMINATA ********** "),
+                             QStringLiteral("Elaborazione interrotta, nessun file creato. Colli surgelati "
+                                            "insufficienti (minimo 15 colli)")}));
             EXPECT_TRUE(res.localFile.isEmpty());
         }
     }
@@ -327,7 +331,10 @@ TEST_F(OrderFileTest, RefusalsLeaveNoFile)
     testa(2024, 1, 0, QStringLiteral("T")); // chosen but already sent
     res = build();
     EXPECT_EQ(res.outcome, OrdBuildResult::Outcome::NoLines);
-    EXPECT_EQ(stato, QStringList(QStringLiteral("INIZIO ELABORAZIONI ORDINI  ")));
+    EXPECT_EQ(stato,
+              (QStringList{QStringLiteral("INIZIO ELABORAZIONI ORDINI  "),
+                           QStringLiteral("Elaborazione interrotta, nessun file creato. Nessuna riga da "
+                                          "inviare: nessun ordine in stato \"I\" scelto per l'invio")}));
     EXPECT_TRUE(QDir(ts.local(QStringLiteral("C:\\tarvek"))).entryList({QStringLiteral("ORD*")}).isEmpty());
 }
 

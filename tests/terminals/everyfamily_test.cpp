@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QStringEncoder>
 #include <QTest>
 #include <set>
 
@@ -1496,9 +1497,14 @@ TEST_F(EveryFamily, AQuantityWithAFractionIsListedWhereQuantitiesAreWhole)
 
 // A UTF-16 file is refused whole with its reason and kept; nothing is written. So is one without
 // its mark whose letters beyond Latin-1 ("€") have no NUL beside them, and one saved once more
-// with a UTF-8 mark in front of its own.
-TEST_F(EveryFamily, AUtf16FileIsRefusedWithItsReasonAndKept)
+// with a UTF-8 mark in front of its own. A UTF-32 file, either byte order, is named as UTF-32 by
+// the same rule, not as a file damaged by the NUL bytes around its letters.
+TEST_F(EveryFamily, AUtf16OrUtf32FileIsRefusedWithItsReasonAndKept)
 {
+    const auto utf32 = [](const QString &text, QStringEncoder::Encoding byteOrder, bool mark) {
+        QStringEncoder e(byteOrder, mark ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
+        return QByteArray(e.encode(text));
+    };
     for (const Family &f : families()) {
         const QString text = accented(f.record(good, 1)) + QStringLiteral("\r\n") +
                              accented(f.record(good, 2)) + QStringLiteral("\r\n");
@@ -1506,18 +1512,23 @@ TEST_F(EveryFamily, AUtf16FileIsRefusedWithItsReasonAndKept)
         {
             const char *name;
             QByteArray content;
+            const char *encoding = "UTF-16";
         } cases[] = {
             {"with its mark", utf16WithMark(text)},
             {"without a mark", utf16WithMark(text).mid(2)},
             {"after a UTF-8 mark", "\xEF\xBB\xBF" + utf16WithMark(text)},
+            {"UTF-32 LE with its mark", utf32(text, QStringEncoder::Utf32LE, true), "UTF-32"},
+            {"UTF-32 BE without a mark", utf32(text, QStringEncoder::Utf32BE, false), "UTF-32"},
         };
         for (const auto &c : cases) {
             SCOPED_TRACE(std::string(f.window) + " " + c.name);
             ASSERT_TRUE(import(f, c.content, true));
             EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM testa")).toInt(), 0);
             EXPECT_TRUE(t.esiste(QString::fromLatin1(f.file)));
-            EXPECT_TRUE(t.shown().join(u'|').contains(QStringLiteral("UTF-16")))
+            EXPECT_TRUE(
+                t.shown().join(u'|').contains(QStringLiteral("è scritto in ") + QLatin1String(c.encoding)))
                 << t.shown().join(u'|').toStdString();
+            EXPECT_FALSE(t.shown().join(u'|').contains(QStringLiteral("NUL")));
             QFile::remove(t.local(QString::fromLatin1(f.file)));
         }
     }

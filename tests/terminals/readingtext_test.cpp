@@ -250,6 +250,22 @@ TEST(ReadingFile, DecidesTheEncodingOnceAndKeepsEveryPosition)
                     11),
          E::Utf16,
          {}},
+        {"UTF-32 LE with its mark",
+         QByteArray("\xFF\xFE\0\0"
+                    "8\0\0\0"
+                    "0\0\0\0"
+                    "1\0\0\0",
+                    16),
+         E::Utf32,
+         {}},
+        {"UTF-32 BE without a mark",
+         QByteArray("\0\0\0"
+                    "8\0\0\0"
+                    "0\0\0\0"
+                    "1\0\0\0\r\0\0\0\n",
+                    20),
+         E::Utf32,
+         {}},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -262,9 +278,14 @@ TEST(ReadingFile, DecidesTheEncodingOnceAndKeepsEveryPosition)
         EXPECT_TRUE(text.readable);
         EXPECT_EQ(text.encoding, c.encoding);
         EXPECT_EQ(text.lines, c.lines);
-        // A file converted whole to UTF-8 (as a reception is joined to the readings waiting)
-        // reads as the same lines.
-        if (c.encoding != E::Utf16) {
+        // A wide file is refused naming its encoding; any other converted whole to UTF-8 (as a
+        // reception is joined to the readings waiting) reads as the same lines.
+        if (c.encoding == E::Utf16 || c.encoding == E::Utf32) {
+            EXPECT_EQ(text.refusal, ReadingText::Refusal::Unicode);
+            EXPECT_TRUE(readingRefused(text).contains(c.encoding == E::Utf32 ? QStringLiteral("UTF-32")
+                                                                             : QStringLiteral("UTF-16")))
+                << readingRefused(text).toStdString();
+        } else {
             writeBytes(path, readingAsUtf8(c.bytes));
             EXPECT_EQ(readReadingFile(path).lines, c.lines);
         }

@@ -3,6 +3,7 @@
 #include "core/servers.h"
 #include "core/session.h"
 #include "orders/quantita.h"
+#include "platform/files/fileops.h"
 #include "platform/net/ftpsession.h"
 #include "platform/workbook/office.h"
 #include "platform/workbook/workbook.h"
@@ -111,8 +112,11 @@ bool creaFoglioOrdine(Session &s, std::shared_ptr<Office> office)
     const QString modello = percorsoModello(s);
     const QString foglio = percorsoFoglioOrdine(s);
     const QString foglioLocale = s.local(foglio);
-    if (QFileInfo::exists(foglioLocale))
-        QFile::remove(foglioLocale);
+    // The sheet of an earlier export goes first; a folder in its place stops the export, named.
+    if (QString motivo; !files::removeToReplace(foglioLocale, &motivo)) {
+        nonFatto(s, files::notWritten(foglioLocale, motivo));
+        return false;
+    }
     if (!QFileInfo::exists(s.local(modello))) {
         s.messages().inform(QStringLiteral(" Attenzione ... File ") + modello + QStringLiteral(" non esiste"),
                             msg::Icon::Critical);

@@ -48,10 +48,7 @@ protected:
     }
 
 private:
-    double valore(int row, int column) const
-    {
-        return QSqlQueryModel::data(index(row, column), Qt::DisplayRole).toDouble();
-    }
+    double valore(int row, int column) const { return queried(row, column).toDouble(); }
 };
 
 const QString nomeCard = win::art03;

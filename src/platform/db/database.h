@@ -65,7 +65,15 @@ public:
     bool inTransaction() const { return m_txDepth > 0; }
     void requireTransaction(const char *writer) const;
 
-    // Runs a statement with positional ('?') parameters; throws DbError on failure.
+    // The statements of the connection that hold a read open (stepped to a row, neither read to
+    // their end nor reset), by their text. While one does, the connection stays on the database as
+    // it was when that read began: a write of its own after another program's is refused.
+    QStringList openReads() const;
+
+    // Runs a statement with positional ('?') parameters; throws DbError on failure. A write refused
+    // because a read of this connection kept it on the database as it was before another
+    // connection's write (SQLite's BUSY_SNAPSHOT) ends those reads and is tried once more; a write
+    // another connection holds waits up to 5 seconds, then fails as busy.
     QSqlQuery exec(const QString &sql, const QVariantList &params = {});
     // Runs a script of several statements separated by ';' (no parameters).
     void execScript(const QString &script);
@@ -87,6 +95,10 @@ public:
     {
         return failure(error, statement, m_path);
     }
+
+    // Whether the statement suits this database as it stands (its tables and columns there): it is
+    // prepared, not run, and a statement that does not suit is no failure (nothing is logged).
+    bool accepts(const QString &sql) const;
 
     // Table and field names are matched without regard to case.
     bool hasTable(const QString &table) const;
@@ -146,6 +158,9 @@ private:
     friend class Transaction;
     friend class Statement;
     bool openConnection(const QString &localPath, QString *error);
+    // Ends every read of the connection but `writer`'s: after a write refused because a read kept
+    // the connection on the database as it was before another connection's write.
+    void endReads(struct sqlite3_stmt *writer);
     // Logs a failure and gives its text for the user.
     // `handle`: the connection that failed, when it is not yet this one's.
     QString failure(const QSqlError &error, const QString &statement, const QString &path,

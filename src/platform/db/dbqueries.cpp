@@ -107,11 +107,15 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &params)
     // A "CREATE ... IF NOT EXISTS" of what is there changes nothing: what callers computed holds.
     const qint64 before = schema ? schemaVersion(m_handle) : 0;
     QSqlQuery query(connection());
-    const bool done = query.prepare(sql) && [&] {
+    bool done = query.prepare(sql) && [&] {
         for (const QVariant &value : params)
             query.addBindValue(value);
         return query.exec();
     }();
+    if (!done && query.lastError().nativeErrorCode() == QString::number(SQLITE_BUSY_SNAPSHOT)) {
+        endReads(nullptr);
+        done = query.exec();
+    }
     if (schema && (before < 0 || schemaVersion(m_handle) != before))
         ++m_undone;
     if (!done)
@@ -178,6 +182,36 @@ int Database::remove(const QString &table, const QString &where, const QVariantL
     if (!where.trimmed().isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
     return exec(sql, whereParams).numRowsAffected();
+}
+
+QStringList Database::openReads() const
+{
+    QStringList reads;
+    for (sqlite3_stmt *s = m_handle ? sqlite3_next_stmt(m_handle, nullptr) : nullptr; s;
+         s = sqlite3_next_stmt(m_handle, s))
+        if (sqlite3_stmt_busy(s))
+            reads << QString::fromUtf8(sqlite3_sql(s));
+    return reads;
+}
+
+void Database::endReads(sqlite3_stmt *writer)
+{
+    for (sqlite3_stmt *s = m_handle ? sqlite3_next_stmt(m_handle, nullptr) : nullptr; s;
+         s = sqlite3_next_stmt(m_handle, s))
+        if (s != writer && sqlite3_stmt_busy(s))
+            sqlite3_reset(s);
+}
+
+bool Database::accepts(const QString &sql) const
+{
+    if (!m_handle)
+        return false;
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt *statement = nullptr;
+    const bool prepared =
+        sqlite3_prepare_v2(m_handle, utf8.constData(), int(utf8.size()), &statement, nullptr) == SQLITE_OK;
+    sqlite3_finalize(statement);
+    return prepared;
 }
 
 bool Database::hasTable(const QString &table) const

@@ -117,7 +117,14 @@ void Statement::bind(int index, const QVariant &value)
 
 bool Statement::step()
 {
-    const int rc = sqlite3_step(m_stmt);
+    int rc = sqlite3_step(m_stmt);
+    // A write behind another connection's: once more after this connection's reads are ended.
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE &&
+        sqlite3_extended_errcode(m_db.handle()) == SQLITE_BUSY_SNAPSHOT) {
+        m_db.endReads(m_stmt);
+        sqlite3_reset(m_stmt);
+        rc = sqlite3_step(m_stmt);
+    }
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)
@@ -135,6 +142,16 @@ void Statement::run()
 void Statement::reset()
 {
     sqlite3_reset(m_stmt);
+}
+
+int Statement::columnCount() const
+{
+    return sqlite3_column_count(m_stmt);
+}
+
+QString Statement::columnName(int column) const
+{
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, column));
 }
 
 int Statement::column(std::string_view name) const

@@ -42,6 +42,10 @@ public:
     // Makes the statement ready to run again; its bound values stay.
     void reset();
 
+    // The result's columns and the name each has (its field or its AS name).
+    int columnCount() const;
+    QString columnName(int column) const;
+
     // The place of the result column the statement names `name` (its field or its AS name), so a
     // reader keeps its meaning when a column is added; throws DbError when there is none.
     int column(std::string_view name) const;
@@ -75,6 +79,20 @@ private:
     Database &m_db;
     sqlite3_stmt *m_stmt = nullptr;
     QString m_sql;
+};
+
+// Resets a statement however the look-up that reads it ends: a statement kept between look-ups
+// holds no read of the database while it waits for the next one.
+class ResetAtEnd
+{
+public:
+    explicit ResetAtEnd(Statement &statement) : m_statement(statement) {}
+    ~ResetAtEnd() { m_statement.reset(); }
+    ResetAtEnd(const ResetAtEnd &) = delete;
+    ResetAtEnd &operator=(const ResetAtEnd &) = delete;
+
+private:
+    Statement &m_statement;
 };
 
 // The statement of a text prepared once per connection and kept until it closes, reset and ready

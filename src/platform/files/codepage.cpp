@@ -137,20 +137,32 @@ qsizetype cutAtTheEnd(QByteArrayView bytes)
     return -1;
 }
 
+// A wide encoding and its byte order.
+struct Wide
+{
+    Encoding encoding = Encoding::Cp1252;
+    bool bigEndian = false;
+};
+
 // UTF-32 or UTF-16 by the mark or, without one, by the NUL bytes beside the letters: in UTF-32
 // every character takes four bytes, its last two (LE) or first two (BE) zero; in UTF-16 most
 // letters have a NUL on the same side and hardly any on the other. Only the start of the text is
 // looked at. A NUL among letters of the code page fits neither.
-Encoding wideEncoding(QByteArrayView text)
+Wide wideEncoding(QByteArrayView text)
 {
-    if (text.startsWith(QByteArrayView("\xFF\xFE\0\0", 4)) ||
-        text.startsWith(QByteArrayView("\0\0\xFE\xFF", 4)))
-        return Encoding::Utf32;
-    if (text.startsWith("\xFF\xFE") || text.startsWith("\xFE\xFF"))
-        return Encoding::Utf16;
+    if (text.startsWith(QByteArrayView("\xFF\xFE\0\0", 4)))
+        return {Encoding::Utf32, false};
+    if (text.startsWith(QByteArrayView("\0\0\xFE\xFF", 4)))
+        return {Encoding::Utf32, true};
+    if (text.startsWith("\xFF\xFE"))
+        return {Encoding::Utf16, false};
+    if (text.startsWith("\xFE\xFF"))
+        return {Encoding::Utf16, true};
     const QByteArrayView sample = text.first(std::min<qsizetype>(text.size(), 4096));
     const auto at = [&sample](qsizetype i) { return uchar(sample.at(i)); };
-    // UTF-32: each group of four a code point, most of them letters (not NUL).
+    // UTF-32: each group of four a code point, most of them letters of the basic plane (not NUL,
+    // their two high bytes zero): four bytes of text with a NUL among them ("a", CR LF, NUL) are
+    // no character of a shop's file.
     const qsizetype groups = sample.size() / 4;
     for (const bool little : {true, false}) {
         qsizetype letters = 0, codePoints = 0;
@@ -159,10 +171,10 @@ Encoding wideEncoding(QByteArrayView text)
             const uint value = little ? at(b) | at(b + 1) << 8 | at(b + 2) << 16 | uint(at(b + 3)) << 24
                                       : at(b + 3) | at(b + 2) << 8 | at(b + 1) << 16 | uint(at(b)) << 24;
             codePoints += value <= 0x10FFFF;
-            letters += value != 0 && value <= 0x10FFFF;
+            letters += value != 0 && value <= 0xFFFF;
         }
         if (groups >= 1 && codePoints == groups && letters * 2 > groups)
-            return Encoding::Utf32;
+            return {Encoding::Utf32, !little};
     }
     // UTF-16: a NUL beside most letters, always on the same side.
     const qsizetype pairs = sample.size() / 2;
@@ -175,9 +187,24 @@ Encoding wideEncoding(QByteArrayView text)
     const auto beside = [pairs](qsizetype one, qsizetype other) {
         return one >= 2 && one * 2 >= pairs && other * 16 <= pairs;
     };
-    if (beside(nulFirst, nulSecond) || beside(nulSecond, nulFirst))
-        return Encoding::Utf16;
-    return Encoding::Cp1252;
+    if (beside(nulFirst, nulSecond))
+        return {Encoding::Utf16, true};
+    if (beside(nulSecond, nulFirst))
+        return {Encoding::Utf16, false};
+    return {};
+}
+
+// The wide encoding of a file, if it is in one: by its mark before the padding at its end is taken
+// away (the mark of UTF-32 LE ends in two NUL bytes, all of a file that holds no more), then by its
+// text, also behind a UTF-8 mark (a UTF-16 file saved with one in front is UTF-16 all the same).
+Wide wideOf(const QByteArray &file)
+{
+    if (file.startsWith(QByteArrayView("\xFF\xFE\0\0", 4)))
+        return {Encoding::Utf32, false};
+    for (const QByteArrayView text : {QByteArrayView(file).first(textSize(file)), textBody(file)})
+        if (const Wide wide = wideEncoding(text); wide.encoding != Encoding::Cp1252)
+            return wide;
+    return {};
 }
 
 // A text of both encodings, as it can best be shown: its UTF-8 sequences as UTF-8, its other
@@ -199,13 +226,10 @@ QString shownBoth(QByteArrayView bytes)
 
 Encoding encodingOf(const QByteArray &file)
 {
+    if (const Wide wide = wideOf(file); wide.encoding != Encoding::Cp1252)
+        return wide.encoding;
     const QByteArrayView whole = QByteArrayView(file).first(textSize(file));
     const QByteArrayView body = textBody(file);
-    // A UTF-16 file saved with a UTF-8 mark in front is UTF-16 all the same.
-    for (const QByteArrayView text : {whole, body}) {
-        if (const Encoding wide = wideEncoding(text); wide != Encoding::Cp1252)
-            return wide;
-    }
     const Utf8Scan s = scanUtf8(body, true);
     // A mark before text that is no UTF-8 (a code-page file saved once by another program) keeps
     // the code page: decoding it as UTF-8 would lose its accents. A sequence cut by the end of the
@@ -216,6 +240,11 @@ Encoding encodingOf(const QByteArray &file)
     if (!s.invalid && (s.plausible || (whole.startsWith(utf8Mark) && !s.unlikely)))
         return Encoding::Utf8;
     return s.plausible ? Encoding::Mixed : Encoding::Cp1252;
+}
+
+bool bigEndian(const QByteArray &file)
+{
+    return wideOf(file).bigEndian;
 }
 
 Piece pieceOf(QByteArrayView bytes, Encoding encoding, bool marked, bool last)

@@ -30,6 +30,9 @@ enum class Encoding
 };
 
 Encoding encodingOf(const QByteArray &file);
+// Of a file that rule reads as UTF-16 or UTF-32, whether its byte order is big-endian (BE; false:
+// little-endian, LE), by its mark or where the NUL bytes beside its letters stand.
+bool bigEndian(const QByteArray &file);
 
 // How one text between line ends of a file of that encoding reads.
 enum class PieceKind

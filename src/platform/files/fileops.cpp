@@ -173,30 +173,68 @@ QString cannotWriteReason(const QString &localPath)
     return QStringLiteral("scrittura non riuscita (disco pieno o non disponibile)");
 }
 
-bool copyReplace(const QString &from, const QString &to)
+bool copyReplace(const QString &from, const QString &to, QString *error)
 {
     const QFileInfo source(from);
-    if (!source.isFile())
+    if (!source.isFile()) {
+        setError(error, QStringLiteral("il file %1 non c'è").arg(QDir::toNativeSeparators(from)));
         return false;
+    }
     const QFileInfo target(to);
     if (target.exists() && source.canonicalFilePath() == target.canonicalFilePath())
         return true;
+    // A folder where the file should be stays, named: a rename over it would say less.
+    if (target.isDir() && !target.isSymLink()) {
+        setError(error, systemError(EISDIR));
+        return false;
+    }
 
     QFile in;
-    if (!openToRead(in, from) || isHeld(to))
+    QString reason;
+    if (!openToRead(in, from, &reason)) {
+        setError(error, reason);
         return false;
+    }
+    if (isHeld(to)) {
+        setError(error, systemError(EBUSY));
+        return false;
+    }
     // The copy keeps the source's permission bits: a program copied aside must still run.
     struct stat st;
     WholeFile out;
-    if (::fstat(in.handle(), &st) != 0 || !out.open(to) || !out.setMode(st.st_mode & 07777))
+    if (::fstat(in.handle(), &st) != 0 || !out.open(to) || !out.setMode(st.st_mode & 07777)) {
+        setError(error, out.error().isEmpty() ? systemError(errno) : out.error());
         return false;
+    }
     constexpr qint64 chunk = 1 << 16;
     while (!in.atEnd()) {
         const QByteArray block = in.read(chunk);
-        if (in.error() != QFileDevice::NoError || !out.write(block.constData(), block.size()))
+        if (in.error() != QFileDevice::NoError) {
+            setError(error, in.errorString());
             return false;
+        }
+        if (!out.write(block.constData(), block.size())) {
+            setError(error, out.error());
+            return false;
+        }
     }
-    return out.commit();
+    if (out.commit())
+        return true;
+    setError(error, out.error());
+    return false;
+}
+
+bool removeToReplace(const QString &localPath, QString *error)
+{
+    const QFileInfo file(localPath);
+    if (file.isDir() && !file.isSymLink()) {
+        setError(error, systemError(EISDIR));
+        return false;
+    }
+    if (::unlink(QFile::encodeName(localPath).constData()) == 0 || errno == ENOENT)
+        return true;
+    setError(error, systemError(errno));
+    return false;
 }
 
 bool renameNoReplace(const QString &from, const QString &to, int *code)
@@ -220,7 +258,7 @@ bool replaceWith(const QString &from, const QString &target, QString *error)
 {
     // rename() replaces the target atomically; QFile::rename would refuse an existing one.
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(target).constData()) != 0) {
-        setError(error, QString::fromLocal8Bit(std::strerror(errno)));
+        setError(error, systemError(errno));
         return false;
     }
     return true;

@@ -56,8 +56,14 @@ QString notWritten(const QString &localPath, const QString &reason);
 bool writeWhole(const QString &localPath, const QByteArray &content, QString *error = nullptr);
 
 // Copies a file onto another, replacing it. The target is replaced only once the copy is complete,
-// so a failed copy leaves the old target; copying a file onto itself changes nothing.
-bool copyReplace(const QString &from, const QString &to);
+// so a failed copy leaves the old target; copying a file onto itself changes nothing. False with
+// the reason in the user's words (a folder where the target should be is named as a folder).
+bool copyReplace(const QString &from, const QString &to, QString *error = nullptr);
+
+// Clears the place of a file the program is about to write anew: the old file there is deleted.
+// False with the reason in the user's words when it cannot be: a folder in its place (never
+// deleted), no right to delete it.
+bool removeToReplace(const QString &localPath, QString *error = nullptr);
 
 // Renames a file to a name nothing holds, in one step: it never replaces what is there (a file, a
 // folder, a link, one that leads nowhere too) and never copies. False with the system's error

@@ -95,34 +95,6 @@ QByteArray asUtf8(const QByteArray &file)
     return out;
 }
 
-// The encoding of a text that is neither UTF-8 nor the Windows code page, by its mark or, without
-// one, by where its NUL bytes stand (an ASCII letter in UTF-16 is one byte and a NUL, in UTF-32 one
-// byte and three); empty for text without NUL bytes.
-QString wideEncoding(QByteArrayView bytes)
-{
-    if (bytes.startsWith(QByteArrayView("\xFF\xFE\x00\x00", 4)))
-        return QStringLiteral("UTF-32 LE");
-    if (bytes.startsWith(QByteArrayView("\x00\x00\xFE\xFF", 4)))
-        return QStringLiteral("UTF-32 BE");
-    if (bytes.startsWith("\xFF\xFE"))
-        return QStringLiteral("UTF-16 LE");
-    if (bytes.startsWith("\xFE\xFF"))
-        return QStringLiteral("UTF-16 BE");
-    // Without a mark UTF-32 has NUL bytes on both sides of every letter: not UTF-16.
-    if (textfile::unicodeEncoding(bytes.toByteArray()) == u"UTF-32")
-        return bytes.startsWith('\0') ? QStringLiteral("UTF-32 BE") : QStringLiteral("UTF-32 LE");
-    qsizetype even = 0;
-    qsizetype odd = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        if (bytes[i] == '\0')
-            ++(i % 2 == 0 ? even : odd);
-    if (even + odd == 0)
-        return {};
-    if (odd > even)
-        return QStringLiteral("UTF-16 LE");
-    return QStringLiteral("UTF-16 BE");
-}
-
 // "a\b" is "a/b"; "%XX" and "%UXXXX" are the character of that code.
 QString unescapedKey(QByteArrayView key)
 {
@@ -412,14 +384,13 @@ SettingsFile::SettingsFile(const QString &localPath)
         return;
     }
     // Read as UTF-8 or the Windows code page; a wider encoding would read as no values at all.
-    // A Ctrl-Z or NUL padding after the text ends it.
-    const QByteArrayView padded(bytes);
+    // A Ctrl-Z or NUL padding after the text ends it. The one rule of every text file names it.
     const textfile::NotCodePage found = textfile::notCodePage(bytes);
     if (found.encoding == u"UTF-16" || found.encoding == u"UTF-32") {
         refuse(QStringLiteral("Il file %1 è scritto in %2: non è stato letto. I file di impostazioni si "
                               "leggono in UTF-8 o nella codifica di Windows (ANSI): salvarlo in una "
                               "delle due e riprovare.")
-                   .arg(shown, wideEncoding(padded.first(textfile::textSize(bytes)))));
+                   .arg(shown, textfile::unicodeEncodingName(bytes)));
         return;
     }
     // A NUL among the letters is damage, not an encoding.

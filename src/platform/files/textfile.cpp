@@ -37,6 +37,14 @@ QString unicodeEncoding(const QByteArray &file)
     return {};
 }
 
+QString unicodeEncodingName(const QByteArray &file)
+{
+    const QString name = unicodeEncoding(file);
+    if (name != u"UTF-16" && name != u"UTF-32")
+        return name;
+    return name + (bigEndian(file) ? QStringLiteral(" BE") : QStringLiteral(" LE"));
+}
+
 QString NotCodePage::text() const
 {
     const auto numbers = [](const std::vector<qsizetype> &lines) {

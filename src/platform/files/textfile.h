@@ -57,6 +57,8 @@ namespace textfile {
 // one rule of every text file (textfile::encodingOf): a file joined from UTF-8 and the code page is
 // UTF-8 here, its lines named by NotCodePage; a NUL byte among letters names no encoding.
 QString unicodeEncoding(const QByteArray &file);
+// The same with the byte order of UTF-16 and UTF-32 ("UTF-32 LE", "UTF-16 BE").
+QString unicodeEncodingName(const QByteArray &file);
 
 // Why a file meant to be Windows-1252 is not read: the Unicode encoding it is written in, or a NUL
 // byte inside its text, which no text file holds (a damaged file: a disk or a transfer wrote zeros

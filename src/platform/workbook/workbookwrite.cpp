@@ -1,5 +1,6 @@
 #include "platform/workbook/workbook.h"
 
+#include "platform/files/fileops.h"
 #include "platform/workbook/office.h"
 
 #include <QDir>
@@ -125,12 +126,11 @@ bool Workbook::write(const std::vector<std::pair<Workbook *, QString>> &targets,
     for (size_t i = 0; i < xls.size(); ++i) {
         const QString &path = xls[i].second;
         // Put in place whole: the old file stays until the new one is complete.
-        const QString staged = path + QStringLiteral(".tarvek-new");
-        QFile::remove(staged);
-        if (!QFile::copy(out + QLatin1Char('/') + QString::number(i) + QStringLiteral(".xls"), staged) ||
-            !(QFile::remove(path) || !QFileInfo::exists(path)) || !QFile::rename(staged, path)) {
-            QFile::remove(staged);
-            *error = QStringLiteral("Impossibile scrivere ") + path;
+        QString motivo;
+        if (!files::copyReplace(out + QLatin1Char('/') + QString::number(i) + QStringLiteral(".xls"), path,
+                                &motivo)) {
+            *error = QStringLiteral("Impossibile scrivere ") + QDir::toNativeSeparators(path) +
+                     QStringLiteral(": ") + motivo;
             return false;
         }
         xls[i].first->written(path);

@@ -324,6 +324,8 @@ void FinestraInvio::offriInvio()
 void FinestraInvio::nonCostruito()
 {
     // Nothing was written: nothing can be sent, and the build may be tried again, the addition too.
+    // The bar ends where the build ended; the status box says why (sending::costruzioneFermata).
+    ui::showProgress(m_progresso, 100);
     m_command1->setVisible(true);
     m_command1->setEnabled(true);
     m_command3->setEnabled(false);

@@ -129,7 +129,8 @@ bool riceviMemorx(Session &session, ReadingLookup &lookup)
             return false;
     }
     // The old file is replaced only once the copy is complete, and the new one removed only after.
-    if (waiting ? appendFile(received, held, target) : files::copyReplace(ricevi, target)) {
+    QString motivo;
+    if (waiting ? appendFile(received, held, target) : files::copyReplace(ricevi, target, &motivo)) {
         // Left in place it would bring the same readings in again at the next reception.
         if (!QFile::remove(ricevi) && QFileInfo::exists(ricevi)) {
             session.messages().inform(QStringLiteral("Le letture ricevute sono state copiate in ") +
@@ -145,6 +146,7 @@ bool riceviMemorx(Session &session, ReadingLookup &lookup)
     session.messages().inform(QStringLiteral("Impossibile copiare le letture ") +
                                   QDir::toNativeSeparators(ricevi) + QStringLiteral(" su ") +
                                   QDir::toNativeSeparators(target) +
+                                  (motivo.isEmpty() ? QString() : QStringLiteral(" (") + motivo + u')') +
                                   QStringLiteral(": nessuna lettura importata."),
                               msg::Icon::Critical);
     return false;

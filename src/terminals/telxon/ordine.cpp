@@ -37,6 +37,7 @@ Promozioni::~Promozioni() = default;
 std::optional<Currency> Promozioni::prezzo(const QString &barcode, const QDate &data)
 {
     m_rows->reset();
+    const ResetAtEnd letto(*m_rows);
     m_rows->bind(0, barcode);
     while (m_rows->step()) {
         const auto dal = giorno(m_rows->text(0));

@@ -145,7 +145,7 @@ TEST_F(ArticleListTest, OpeningReadsItsOrderFromAnIndex)
         SCOPED_TRACE(aggiornato ? "database made before the index" : "new database");
         if (aggiornato) {
             s.dati.exec(QStringLiteral("DROP INDEX articolo_lista"));
-            ASSERT_EQ(schemaupgrade::indiciListino(s.dati), QStringList{"articolo_lista"});
+            ASSERT_EQ(schemaupgrade::indiciDelloSchema(s.dati), QStringList{"articolo_lista"});
         }
         QStringList piano;
         QSqlQuery q = s.dati.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + l.sql(), l.valori(2024));

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <vector>
 
@@ -262,6 +263,66 @@ TEST_F(DatabaseTest, TransactionRollsBackUnlessCommitted)
         tx.commit();
     }
     EXPECT_EQ(count(db), 1);
+}
+
+// A read this connection left open keeps it on the database as it was when the read began: after
+// another connection's write, a write of its own meets SQLite's BUSY_SNAPSHOT. Every road of a
+// write (a statement alone, a transaction, a prepared statement) ends the connection's reads and
+// goes, whatever holds the read (the generic query layer or a prepared statement); a write the
+// other connection still holds fails as busy, naming the other program.
+TEST_F(DatabaseTest, AWriteBehindAnotherConnectionsEndsTheReadsAndGoesOnce)
+{
+    db.exec(QStringLiteral("INSERT INTO t (id, name, n) VALUES (1, 'a', 0), (2, 'b', 0), (3, 'c', 0)"));
+    Database altro;
+    ASSERT_TRUE(altro.open(path));
+    const std::pair<const char *, std::function<void()>> scritture[] = {
+        {"a statement alone",
+         [this] { db.exec(QStringLiteral("UPDATE t SET name = 'scritto' WHERE id = 1")); }},
+        {"a transaction",
+         [this] {
+             Transaction tx(db);
+             db.exec(QStringLiteral("UPDATE t SET name = 'scritto' WHERE id = 1"));
+             tx.commit();
+         }},
+        {"a prepared statement",
+         [this] { keptStatement(db, QStringLiteral("UPDATE t SET name = 'scritto' WHERE id = 1")).run(); }},
+    };
+    for (const auto &[via, scrivi] : scritture) {
+        for (const bool preparata : {false, true}) {
+            SCOPED_TRACE(std::string(via) +
+                         (preparata ? ", read by a prepared statement" : ", read by a query"));
+            db.exec(QStringLiteral("UPDATE t SET name = 'a' WHERE id = 1"));
+            std::optional<QSqlQuery> query;
+            Statement lettura(db, QStringLiteral("SELECT id FROM t ORDER BY id"));
+            if (preparata)
+                ASSERT_TRUE(lettura.step());
+            else
+                query = db.exec(QStringLiteral("SELECT id FROM t ORDER BY id"));
+            ASSERT_EQ(db.openReads().size(), 1);
+            altro.exec(QStringLiteral("UPDATE t SET n = n + 1"));
+            EXPECT_NO_THROW(scrivi());
+            EXPECT_EQ(db.scalar(QStringLiteral("SELECT name FROM t WHERE id = 1")).toString(),
+                      QStringLiteral("scritto"));
+            EXPECT_EQ(db.openReads(), QStringList());
+        }
+    }
+
+    // The other connection holds a write of its own: the write waits no more than it is told and
+    // fails, naming a program that holds the database.
+    db.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+    Transaction tenuta(altro);
+    altro.exec(QStringLiteral("UPDATE t SET n = 0"));
+    for (const auto &[via, scrivi] : scritture) {
+        SCOPED_TRACE(via);
+        try {
+            scrivi();
+            ADD_FAILURE() << "the write went";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(
+                QStringLiteral("il database è occupato da un altro programma")))
+                << e.what();
+        }
+    }
 }
 
 // A kept statement is prepared once per connection and comes back reset, also when its last

@@ -5,6 +5,7 @@
 #include "support/files_print.h"
 #include "support/fulldisk.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
@@ -32,6 +33,49 @@ TEST(FileOps, CopyReplaceOverwritesAndNeverLosesTheTarget)
     EXPECT_FALSE(files::copyReplace(dir.filePath("manca.csv"), to));
     EXPECT_EQ(readBytes(to), "nuovo");
     EXPECT_FALSE(files::copyReplace(from, dir.filePath("manca/letture.csv")));
+}
+
+// Every road by which the program puts a file in place of an older one (written whole, copied
+// over, cleared before it is written anew, renamed over), with a folder where the file should be:
+// the folder stays, with what it holds, and the reason names it as a folder; with a file there the
+// road goes. What the roads say is what the windows show.
+TEST(FileOps, EveryRoadThatReplacesAFileNamesAFolderInItsPlace)
+{
+    QTemporaryDir dir;
+    const QString sorgente = dir.filePath("nuovo.pdf");
+    writeBytes(sorgente, "%PDF nuovo");
+    const QString target = dir.filePath("ORDINE.PDF");
+    const struct
+    {
+        const char *via;
+        std::function<bool(QString *)> sostituisci;
+        bool scrive; // the road leaves the new bytes in place
+    } vie[] = {
+        {"written whole", [&](QString *e) { return files::writeWhole(target, "%PDF nuovo", e); }, true},
+        {"copied over", [&](QString *e) { return files::copyReplace(sorgente, target, e); }, true},
+        {"cleared to be written anew", [&](QString *e) { return files::removeToReplace(target, e); }, false},
+        {"renamed over",
+         [&](QString *e) {
+             writeBytes(dir.filePath("pronto.pdf"), "%PDF nuovo");
+             return files::replaceWith(dir.filePath("pronto.pdf"), target, e);
+         },
+         true},
+    };
+    for (const auto &v : vie) {
+        SCOPED_TRACE(v.via);
+        ASSERT_TRUE(QDir().mkpath(target + QStringLiteral("/dentro")));
+        QString perche;
+        EXPECT_FALSE(v.sostituisci(&perche));
+        EXPECT_EQ(perche, QStringLiteral("c'è una cartella con quel nome"));
+        EXPECT_TRUE(QFileInfo(target + QStringLiteral("/dentro")).isDir());
+        ASSERT_TRUE(QDir(target).removeRecursively());
+
+        writeBytes(target, "vecchio");
+        perche.clear();
+        EXPECT_TRUE(v.sostituisci(&perche)) << perche.toStdString();
+        EXPECT_EQ(readBytes(target), v.scrive ? QByteArray("%PDF nuovo") : QByteArray("<unreadable>"));
+        QFile::remove(target);
+    }
 }
 
 TEST(FileOps, RemoveMatchingCountsTheFilesDeleted)

@@ -159,12 +159,24 @@ TEST(TextFile, NotCodePageNamesTheCauseFound)
         {"UTF-32 BE with its mark", encoded(QStringEncoder::Utf32BE, true), "UTF-32", 0},
         {"UTF-32 LE without a mark", encoded(QStringEncoder::Utf32LE, false), "UTF-32", 0},
         {"UTF-32 BE without a mark", encoded(QStringEncoder::Utf32BE, false), "UTF-32", 0},
+        // The mark of UTF-32 LE ends in NUL bytes, which the padding at the end does not take.
+        {"UTF-32 LE, its mark alone", QByteArray("\xFF\xFE\0\0", 4), "UTF-32", 0},
+        {"UTF-32 LE, its mark and NUL padding", QByteArray("\xFF\xFE\0\0\0\0\0\0", 8), "UTF-32", 0},
+        {"UTF-32 BE, its mark alone", QByteArray("\0\0\xFE\xFF", 4), "UTF-32", 0},
+        {"UTF-32 LE, one letter after its mark", QByteArray("\xFF\xFE\0\0A\0\0\0", 8), "UTF-32", 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const textfile::NotCodePage found = textfile::notCodePage(c.bytes);
         EXPECT_EQ(found.encoding, QString::fromLatin1(c.encoding));
         EXPECT_EQ(found.nulLine, c.nulLine);
+        // A wide encoding is named with its byte order too, by the same rule.
+        const QByteArray nome(c.name);
+        if (nome.startsWith("UTF-16") || nome.startsWith("UTF-32")) {
+            EXPECT_EQ(textfile::unicodeEncodingName(c.bytes),
+                      QString::fromLatin1(c.encoding) +
+                          (nome.contains(" BE") ? QStringLiteral(" BE") : QStringLiteral(" LE")));
+        }
         EXPECT_EQ(bool(found), *c.encoding != 0 || c.nulLine != 0);
         if (c.nulLine != 0) {
             EXPECT_EQ(

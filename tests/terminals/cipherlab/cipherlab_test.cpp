@@ -1029,7 +1029,7 @@ TEST_F(Family20, WhatTheBarcodesAreIsLearntFromTheirIndexesAsFromEveryRow)
                 }
             }
         }
-        ASSERT_EQ(schemaupgrade::indiciListino(db),
+        ASSERT_EQ(schemaupgrade::indiciDelloSchema(db),
                   (QStringList{QStringLiteral("codean_lunghezza"), QStringLiteral("codean_nonnumerico")}));
     }
 }
