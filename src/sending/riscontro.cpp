@@ -8,6 +8,7 @@
 #include "platform/db/statement.h"
 #include "platform/vb/currency.h"
 #include "platform/vb/format.h"
+#include "platform/vb/vb.h"
 #include "sending/orderfile.h"
 
 #include <algorithm>
