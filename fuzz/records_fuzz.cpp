@@ -25,7 +25,9 @@ void recordListino(const QString &text)
     if (!record)
         return;
     FUZZ_CHECK(record->codart == *codice);
-    FUZZ_CHECK(record->desart.size() == 30 && record->umart.size() == 2 && record->ean.size() == 13);
+    FUZZ_CHECK(record->desart.size() == 30 && record->umart.size() == 2);
+    // The barcode is kept as its key: the field's 13 characters without the blanks after them.
+    FUZZ_CHECK(record->ean.size() <= 13 && !record->ean.endsWith(QLatin1Char(' ')));
 }
 
 void rigaDocumento(const QString &text)
