@@ -30,6 +30,7 @@ public:
 
 // One SQLite database file on its own connection. Statements take bound parameters only.
 struct sqlite3;
+class Statement;
 
 class Database
 {
@@ -159,8 +160,11 @@ private:
     friend class Statement;
     bool openConnection(const QString &localPath, QString *error);
     // Ends every read of the connection but `writer`'s: after a write refused because a read kept
-    // the connection on the database as it was before another connection's write.
-    void endReads(struct sqlite3_stmt *writer);
+    // the connection on the database as it was before another connection's write. A prepared
+    // statement ended between its rows fails at its next step instead of starting again; a read
+    // of the generic query layer cannot be told so: while one is open nothing is ended and the
+    // answer is false (the write fails as busy).
+    bool endReads(struct sqlite3_stmt *writer);
     // Logs a failure and gives its text for the user.
     // `handle`: the connection that failed, when it is not yet this one's.
     QString failure(const QSqlError &error, const QString &statement, const QString &path,
@@ -178,7 +182,8 @@ private:
     // (BEGIN IMMEDIATE), so none commits until it ends. -1: not read yet.
     qint64 m_othersInTx = -1;
     std::unordered_map<std::type_index, std::shared_ptr<void>> m_kept;
-    std::vector<Change> m_changes; // noted in the open transaction
+    QHash<struct sqlite3_stmt *, Statement *> m_statements; // the prepared statements alive
+    std::vector<Change> m_changes;                          // noted in the open transaction
     std::function<void(const Change &)> m_listener;
     std::unique_ptr<files::HeldFile> m_held; // the file and its journals, opened through SQLite only
     void tellChanges();

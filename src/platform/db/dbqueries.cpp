@@ -1,5 +1,7 @@
 #include "platform/db/database.h"
 
+#include "platform/db/statement.h"
+
 #include <QSqlError>
 #include <sqlite3.h>
 
@@ -112,10 +114,9 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &params)
             query.addBindValue(value);
         return query.exec();
     }();
-    if (!done && query.lastError().nativeErrorCode() == QString::number(SQLITE_BUSY_SNAPSHOT)) {
-        endReads(nullptr);
+    if (!done && query.lastError().nativeErrorCode() == QString::number(SQLITE_BUSY_SNAPSHOT) &&
+        endReads(nullptr))
         done = query.exec();
-    }
     if (schema && (before < 0 || schemaVersion(m_handle) != before))
         ++m_undone;
     if (!done)
@@ -194,12 +195,23 @@ QStringList Database::openReads() const
     return reads;
 }
 
-void Database::endReads(sqlite3_stmt *writer)
+bool Database::endReads(sqlite3_stmt *writer)
 {
+    // A read ended under a loop that iterates it would start again from its first row: only a
+    // prepared statement can be told so (it fails at its next step).
+    std::vector<Statement *> reads;
     for (sqlite3_stmt *s = m_handle ? sqlite3_next_stmt(m_handle, nullptr) : nullptr; s;
-         s = sqlite3_next_stmt(m_handle, s))
-        if (s != writer && sqlite3_stmt_busy(s))
-            sqlite3_reset(s);
+         s = sqlite3_next_stmt(m_handle, s)) {
+        if (s == writer || !sqlite3_stmt_busy(s))
+            continue;
+        Statement *read = m_statements.value(s);
+        if (!read)
+            return false;
+        reads.push_back(read);
+    }
+    for (Statement *read : reads)
+        read->interrupt();
+    return true;
 }
 
 bool Database::accepts(const QString &sql) const

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <QDir>
 #include <QHash>
 #include <QSqlError>
 #include <sqlite3.h>
@@ -17,11 +18,19 @@ Statement::Statement(Database &db, const QString &sql) : m_db(db), m_sql(sql)
     if (sqlite3_prepare_v3(handle, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &m_stmt,
                            nullptr) != SQLITE_OK)
         fail("prepare");
+    db.m_statements.insert(m_stmt, this);
 }
 
 Statement::~Statement()
 {
+    m_db.m_statements.remove(m_stmt);
     sqlite3_finalize(m_stmt);
+}
+
+void Statement::interrupt()
+{
+    sqlite3_reset(m_stmt);
+    m_interrupted = true;
 }
 
 void Statement::fail(const char *what) const
@@ -117,11 +126,15 @@ void Statement::bind(int index, const QVariant &value)
 
 bool Statement::step()
 {
+    if (m_interrupted)
+        throw DbError(QStringLiteral("la lettura è stata interrotta dalla scrittura di un altro programma: "
+                                     "ripetere l'operazione (file %1)")
+                          .arg(QDir::toNativeSeparators(m_db.path()))
+                          .toStdString());
     int rc = sqlite3_step(m_stmt);
     // A write behind another connection's: once more after this connection's reads are ended.
     if (rc != SQLITE_ROW && rc != SQLITE_DONE &&
-        sqlite3_extended_errcode(m_db.handle()) == SQLITE_BUSY_SNAPSHOT) {
-        m_db.endReads(m_stmt);
+        sqlite3_extended_errcode(m_db.handle()) == SQLITE_BUSY_SNAPSHOT && m_db.endReads(m_stmt)) {
         sqlite3_reset(m_stmt);
         rc = sqlite3_step(m_stmt);
     }
@@ -142,6 +155,7 @@ void Statement::run()
 void Statement::reset()
 {
     sqlite3_reset(m_stmt);
+    m_interrupted = false;
 }
 
 int Statement::columnCount() const

@@ -35,7 +35,8 @@ public:
     // A value as the generic query layer binds it: NULL, a whole number, a number or a text.
     void bind(int index, const QVariant &value);
 
-    // The next row: true when there is one; throws DbError on failure.
+    // The next row: true when there is one; throws DbError on failure, and when a write had to end
+    // the read between its rows (the rows would start again) until the statement is reset.
     bool step();
     // Runs a statement that returns no row (insert, update); throws DbError on failure.
     void run();
@@ -74,11 +75,15 @@ public:
     int changes() const;
 
 private:
+    friend class Database;
     [[noreturn]] void fail(const char *what) const;
+    // Ended between its rows by a write that had to end the connection's reads.
+    void interrupt();
 
     Database &m_db;
     sqlite3_stmt *m_stmt = nullptr;
     QString m_sql;
+    bool m_interrupted = false; // until its owner resets it
 };
 
 // Resets a statement however the look-up that reads it ends: a statement kept between look-ups

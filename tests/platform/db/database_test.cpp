@@ -267,9 +267,10 @@ TEST_F(DatabaseTest, TransactionRollsBackUnlessCommitted)
 
 // A read this connection left open keeps it on the database as it was when the read began: after
 // another connection's write, a write of its own meets SQLite's BUSY_SNAPSHOT. Every road of a
-// write (a statement alone, a transaction, a prepared statement) ends the connection's reads and
-// goes, whatever holds the read (the generic query layer or a prepared statement); a write the
-// other connection still holds fails as busy, naming the other program.
+// write (a statement alone, a transaction, a prepared statement) ends a read a prepared statement
+// holds and goes (the statement says so at its next step, until reset); a read of the generic
+// query layer, which cannot be told, is left alone and the write fails as busy until the read is
+// let go. A write the other connection still holds fails as busy, naming the other program.
 TEST_F(DatabaseTest, AWriteBehindAnotherConnectionsEndsTheReadsAndGoesOnce)
 {
     db.exec(QStringLiteral("INSERT INTO t (id, name, n) VALUES (1, 'a', 0), (2, 'b', 0), (3, 'c', 0)"));
@@ -287,6 +288,18 @@ TEST_F(DatabaseTest, AWriteBehindAnotherConnectionsEndsTheReadsAndGoesOnce)
         {"a prepared statement",
          [this] { keptStatement(db, QStringLiteral("UPDATE t SET name = 'scritto' WHERE id = 1")).run(); }},
     };
+    // The write fails, naming a program that holds the database.
+    const auto occupato = [](const std::function<void()> &scrivi) {
+        try {
+            scrivi();
+            return false;
+        } catch (const DbError &e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(
+                QStringLiteral("il database è occupato da un altro programma")))
+                << e.what();
+            return true;
+        }
+    };
     for (const auto &[via, scrivi] : scritture) {
         for (const bool preparata : {false, true}) {
             SCOPED_TRACE(std::string(via) +
@@ -300,7 +313,19 @@ TEST_F(DatabaseTest, AWriteBehindAnotherConnectionsEndsTheReadsAndGoesOnce)
                 query = db.exec(QStringLiteral("SELECT id FROM t ORDER BY id"));
             ASSERT_EQ(db.openReads().size(), 1);
             altro.exec(QStringLiteral("UPDATE t SET n = n + 1"));
-            EXPECT_NO_THROW(scrivi());
+            if (preparata) {
+                EXPECT_NO_THROW(scrivi());
+                EXPECT_THROW(lettura.step(), DbError) << "the read would start again";
+                lettura.reset();
+                ASSERT_TRUE(lettura.step());
+                EXPECT_EQ(lettura.integer(0), 1);
+                lettura.reset();
+            } else {
+                EXPECT_TRUE(occupato(scrivi)) << "the write went under a read that would start again";
+                EXPECT_EQ(db.openReads().size(), 1) << "the query's read is left alone";
+                query.reset();
+                EXPECT_NO_THROW(scrivi());
+            }
             EXPECT_EQ(db.scalar(QStringLiteral("SELECT name FROM t WHERE id = 1")).toString(),
                       QStringLiteral("scritto"));
             EXPECT_EQ(db.openReads(), QStringList());
@@ -314,13 +339,90 @@ TEST_F(DatabaseTest, AWriteBehindAnotherConnectionsEndsTheReadsAndGoesOnce)
     altro.exec(QStringLiteral("UPDATE t SET n = 0"));
     for (const auto &[via, scrivi] : scritture) {
         SCOPED_TRACE(via);
-        try {
-            scrivi();
-            ADD_FAILURE() << "the write went";
-        } catch (const DbError &e) {
-            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(
-                QStringLiteral("il database è occupato da un altro programma")))
-                << e.what();
+        EXPECT_TRUE(occupato(scrivi)) << "the write went";
+    }
+}
+
+// A loop that reads rows and writes between them, while another connection writes the database
+// after the loop's first row: whatever holds the read and whichever road the loop's write takes,
+// no row is done twice. The loop either goes to its end or fails with a message that says why.
+TEST_F(DatabaseTest, ALoopThatWritesBetweenItsRowsNeverDoesARowTwiceAfterAnotherConnectionsWrite)
+{
+    db.exec(QStringLiteral("CREATE TABLE fatto (id INTEGER)"));
+    Database altro;
+    ASSERT_TRUE(altro.open(path));
+    const std::pair<const char *, std::function<void(qint64)>> scritture[] = {
+        {"a statement alone",
+         [this](qint64 id) { db.exec(QStringLiteral("INSERT INTO fatto (id) VALUES (?)"), {id}); }},
+        {"a transaction",
+         [this](qint64 id) {
+             Transaction tx(db);
+             db.exec(QStringLiteral("INSERT INTO fatto (id) VALUES (?)"), {id});
+             tx.commit();
+         }},
+        {"a prepared statement",
+         [this](qint64 id) {
+             Statement &insert = keptStatement(db, QStringLiteral("INSERT INTO fatto (id) VALUES (?)"));
+             insert.bind(0, id);
+             insert.run();
+         }},
+    };
+    const QString lettura = QStringLiteral("SELECT id FROM t ORDER BY id");
+    const int righe = 4;
+    for (const auto &[via, scrivi] : scritture) {
+        for (const bool preparata : {false, true}) {
+            // The other connection writes before the loop's first write, or after it.
+            for (int dopo = 0; dopo < 2; ++dopo) {
+                SCOPED_TRACE(std::string(via) +
+                             (preparata ? ", read by a prepared statement" : ", read by a query") +
+                             ", the other writes after " + std::to_string(dopo) + " of the loop's writes");
+                db.exec(QStringLiteral("DELETE FROM t"));
+                db.exec(QStringLiteral("DELETE FROM fatto"));
+                for (int id = 1; id <= righe; ++id)
+                    db.exec(QStringLiteral("INSERT INTO t (id, n) VALUES (?, 0)"), {id});
+                std::optional<QSqlQuery> query;
+                std::optional<Statement> statement;
+                if (preparata)
+                    statement.emplace(db, lettura);
+                else
+                    query = db.exec(lettura);
+                const auto riga = [&]() -> std::optional<qint64> {
+                    if (preparata)
+                        return statement->step() ? std::optional<qint64>(statement->integer(0))
+                                                 : std::nullopt;
+                    return query->next() ? std::optional<qint64>(query->value(0).toLongLong()) : std::nullopt;
+                };
+                int passi = 0;
+                QString errore;
+                try {
+                    while (const std::optional<qint64> id = riga()) {
+                        if (passi++ == dopo)
+                            altro.exec(QStringLiteral("UPDATE t SET n = n + 1"));
+                        scrivi(*id);
+                        ASSERT_LE(passi, righe) << "the read started again";
+                    }
+                } catch (const DbError &e) {
+                    errore = QString::fromUtf8(e.what());
+                }
+                if (statement)
+                    statement->reset();
+                query.reset();
+                const int fatte = count(db, QStringLiteral("fatto"));
+                EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(DISTINCT id) FROM fatto")).toInt(), fatte)
+                    << "a row was done twice";
+                if (errore.isEmpty()) {
+                    EXPECT_EQ(fatte, righe) << "the loop ended early without a word";
+                } else {
+                    EXPECT_TRUE(
+                        errore.startsWith(QStringLiteral("il database è occupato da un altro programma")) ||
+                        errore.startsWith(QStringLiteral("la lettura è stata interrotta")))
+                        << errore.toStdString();
+                    EXPECT_EQ(db.scalar(QStringLiteral("SELECT coalesce(max(id), 0) FROM fatto")).toInt(),
+                              fatte)
+                        << "the rows done are the loop's first ones";
+                }
+                EXPECT_EQ(db.openReads(), QStringList());
+            }
         }
     }
 }
