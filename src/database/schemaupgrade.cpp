@@ -5,6 +5,7 @@
 #include "database/schema.h"
 #include "platform/db/database.h"
 
+#include <cstddef>
 #include <QHash>
 #include <QSet>
 
@@ -265,6 +266,19 @@ void tabelleProprie(Database &db)
 
 namespace {
 
+// The ALTER statements that add to a table the columns of a list it lacks (name, type).
+template <std::size_t N>
+QStringList colonneMancanti(const QString &tabella, const QStringList &campi,
+                            const char *const (&colonne)[N][2])
+{
+    QStringList mancanti;
+    for (const auto &[campo, tipo] : colonne)
+        if (!campi.contains(QLatin1String(campo), Qt::CaseInsensitive))
+            mancanti << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                            .arg(tabella, QLatin1String(campo), QLatin1String(tipo));
+    return mancanti;
+}
+
 // The program's own columns of the tables it shares with the old program, on an order's header:
 // the client a client-layout workbook names, and the promotion the order was made from.
 const char *const colonneProprieTesta[][2] = {{"cliente_nome", "TEXT(45) COLLATE NOCASE"},
@@ -280,12 +294,7 @@ void colonneProprie(Database &db)
     if (!db.hasTable(tabella))
         return;
     // Read first: a start with nothing to add takes no write lock.
-    const QStringList campi = db.fields(tabella);
-    QStringList mancanti;
-    for (const auto &[campo, tipo] : colonneProprieTesta)
-        if (!campi.contains(QLatin1String(campo), Qt::CaseInsensitive))
-            mancanti << QStringLiteral("ALTER TABLE testa ADD COLUMN %1 %2")
-                            .arg(QLatin1String(campo), QLatin1String(tipo));
+    const QStringList mancanti = colonneMancanti(tabella, db.fields(tabella), colonneProprieTesta);
     if (mancanti.isEmpty())
         return;
     // Whole or absent.
@@ -342,11 +351,7 @@ void chiaviDeiFogli(Database &db)
     // What is missing is read first: a start with nothing to do takes no write lock, which another
     // program may hold.
     const QStringList campi = db.fields(tabella);
-    QStringList mancanti;
-    for (const auto &[campo, tipo] : colonneDeiFogli)
-        if (!campi.contains(QLatin1String(campo), Qt::CaseInsensitive))
-            mancanti << QStringLiteral("ALTER TABLE fogli_importati ADD COLUMN %1 %2")
-                            .arg(QLatin1String(campo), QLatin1String(tipo));
+    QStringList mancanti = colonneMancanti(tabella, campi, colonneDeiFogli);
     for (const auto &[indice, colonne] : indiciDeiFogli)
         if (!db.first(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"),
                       {QString::fromLatin1(indice)}))
