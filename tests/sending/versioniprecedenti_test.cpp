@@ -107,16 +107,16 @@ const RegistroDiPrima registriDiPrima[] = {
     {"posta, solo PDF", FormaDelRegistro::ConPosta, postaPdf, programmaDiPosta, Variante::Semplice,
      Copia::Detta},
     {"identità, FTP diretto", FormaDelRegistro::ConIdentita, ftpDiretto, ftpDiretto},
-    {"identità e impronte dei documenti, finestra principale", FormaDelRegistro::ConIdentita,
-     postaPrincipale, ftpPassaggio, Variante::Semplice, Copia::Detta},
+    {"identità e impronte dei documenti, finestra principale", FormaDelRegistro::ConIdentita, postaPrincipale,
+     ftpPassaggio, Variante::Semplice, Copia::Detta},
     {"identità, finestra dei fogli", FormaDelRegistro::ConIdentita, postaPrincipale, postaPdf,
      Variante::Semplice, Copia::NonFatta, Documenti::Cartella},
     {"rifilata, FTP, barcode MasterPos", FormaDelRegistro::Rifilata, ftpPassaggio, ftpPassaggio,
      Variante::MasterPos},
     {"rifilata, finestra principale, listino bianco", FormaDelRegistro::Rifilata, postaPrincipale,
      postaPrincipale, Variante::ListinoBianco, Copia::Fatta},
-    {"rifilata, finestra principale, barcode MasterPos", FormaDelRegistro::Rifilata, postaPrincipale,
-     agente, Variante::MasterPos, Copia::Fatta},
+    {"rifilata, finestra principale, barcode MasterPos", FormaDelRegistro::Rifilata, postaPrincipale, agente,
+     Variante::MasterPos, Copia::Fatta},
     {"rifilata, solo PDF", FormaDelRegistro::Rifilata, postaPdf, creaAggiunta},
     {"rifilata, finestra dei fogli, listino bianco", FormaDelRegistro::Rifilata, postaPrincipale,
      programmaDiPosta, Variante::ListinoBianco, Copia::NonFatta, Documenti::Cartella},
@@ -139,9 +139,9 @@ void contenutoRifilato(QJsonArray &riga, const SelectedLine &l)
     for (const QJsonValue &v :
          {QJsonValue(l.articoli), rifilato(l.unitam), QJsonValue(l.quantita), rifilato(l.eanrig),
           rifilato(l.descrizione), delListino(l.desa50), QJsonValue(l.imballo), rifilato(l.iva),
-          QJsonValue(l.prezzo), QJsonValue(l.totrig), rifilato(l.note), rifilato(l.tipart), rifilato(l.tipoff),
-          rifilato(l.codgru), rifilato(l.desgru), delListino(l.data1), delListino(l.data2),
-          delListino(l.tipoffArticolo), delListino(l.tipartArticolo)})
+          QJsonValue(l.prezzo), QJsonValue(l.totrig), rifilato(l.note), rifilato(l.tipart),
+          rifilato(l.tipoff), rifilato(l.codgru), rifilato(l.desgru), delListino(l.data1),
+          delListino(l.data2), delListino(l.tipoffArticolo), delListino(l.tipartArticolo)})
         riga.append(v);
 }
 
@@ -230,7 +230,7 @@ protected:
         if (forma == F::Rifilata)
             o.insert(QStringLiteral("campi"), qint64(campi.bit()));
         return QJsonDocument(o).toJson(forma < F::ConArticolo ? QJsonDocument::Indented
-                                                               : QJsonDocument::Compact);
+                                                              : QJsonDocument::Compact);
     }
 
     // The window of the road, its transport handing the user's mail program nothing.
@@ -285,8 +285,8 @@ void VersioniPrecedentiTest::registroDiPrima(const RegistroDiPrima &c)
     if (c.variante == Variante::ListinoBianco) {
         ASSERT_NO_FATAL_FAILURE(
             listinoImportato([](listinotest::Articolo &a) { a.lunga = QString(50, u' '); }));
-        s.dati.exec(
-            QStringLiteral("UPDATE movimenti SET descrizione = 'articolo' WHERE bannoc = 2024 AND bnumer = 1"));
+        s.dati.exec(QStringLiteral(
+            "UPDATE movimenti SET descrizione = 'articolo' WHERE bannoc = 2024 AND bnumer = 1"));
     }
     daCapo();
     ASSERT_NO_FATAL_FAILURE(serverInLocale(ftp, posta ? perso : buono, tagliata.diretto));
@@ -304,10 +304,11 @@ void VersioniPrecedentiTest::registroDiPrima(const RegistroDiPrima &c)
     const QStringList suServer = nellaCartellaOrdini(ftp);
 
     // Written again as the row's version wrote it.
-    const QString documento = QDir::toNativeSeparators(
-        c.documenti == Documenti::Cartella ? s.local(QStringLiteral("C:\\tarvek\\ordine.xls"))
-                                           : s.local(orderPdfPath(s)));
-    const Campi campi = c.documenti == Documenti::Cartella ? campiDi(Documento::Cartelle) : taglio.record->inviati.campi;
+    const QString documento = QDir::toNativeSeparators(c.documenti == Documenti::Cartella
+                                                           ? s.local(QStringLiteral("C:\\tarvek\\ordine.xls"))
+                                                           : s.local(orderPdfPath(s)));
+    const Campi campi =
+        c.documenti == Documenti::Cartella ? campiDi(Documento::Cartelle) : taglio.record->inviati.campi;
     {
         QFile f(percorso);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -366,7 +367,8 @@ void VersioniPrecedentiTest::registroDiPrima(const RegistroDiPrima &c)
         EXPECT_EQ(andata.des50, prima.des50);
     }
     // The copy.
-    const int perLaCopia = s.dati.scalar(QStringLiteral("SELECT count(*) FROM movimenti WHERE sel = 'X'")).toInt();
+    const int perLaCopia =
+        s.dati.scalar(QStringLiteral("SELECT count(*) FROM movimenti WHERE sel = 'X'")).toInt();
     EXPECT_EQ(perLaCopia > 0, c.copia == Copia::Fatta) << perLaCopia;
     EXPECT_EQ(detto.contains(QStringLiteral("La copia XXX di quel messaggio non viene fatta")),
               c.copia == Copia::Detta)
@@ -390,5 +392,194 @@ TEST_F(VersioniPrecedentiTest, EveryEarlierRecordOfAMailIsSettledByTheNextSendin
             continue;
         SCOPED_TRACE(c.nome);
         ASSERT_NO_FATAL_FAILURE(registroDiPrima(c));
+    }
+}
+
+namespace {
+
+// The headers the previous version's doors wrote, as they wrote them.
+enum class FormaDellaTestata
+{
+    // The client-layout workbook's import: the client's name in dsccliente, its address in
+    // dscsede, the shop's customer.
+    ClienteDelFoglio,
+    // ... of an order sent since.
+    ClienteDelFoglioInviato,
+    // The archive import's mark of asterisks.
+    Asterischi,
+    // Every other door: the shop's name.
+    Negozio,
+    // "Crea Ordine" of a GR promotion: its kind and sell-out dates, no number.
+    PromozioneGr,
+    // ... of dates two GR promotions share.
+    PromozioneGrCondivisa,
+};
+
+} // namespace
+
+// A header as the previous version wrote it; the first start of this version; then the next step:
+// the editor opens the order, or the workbook build places its line. `cliente`: what the order list
+// shows of it as client, and keeps in the header's fields of a workbook's client (none: the header
+// names none); `volantino`: the GR form its line goes on.
+struct VersioniPrecedentiTest::TestataDiPrima
+{
+    const char *nome;
+    FormaDellaTestata forma;
+    QString cliente;
+    QString indirizzo;
+    QString volantino;
+};
+
+void VersioniPrecedentiTest::testataDiPrima(const TestataDiPrima &c)
+{
+    using F = FormaDellaTestata;
+    const QString negozio = QStringLiteral("SUPERMERCATO ROSSI").leftJustified(35, u' ');
+    const QString fusilli = QStringLiteral("8009000000009");
+    s.dati.execScript(QStringLiteral("DELETE FROM movimenti; DELETE FROM testa; DELETE FROM locte; DELETE "
+                                     "FROM locmo"));
+    const bool gr = c.forma == F::PromozioneGr || c.forma == F::PromozioneGrCondivisa;
+    QVariantMap testata{{QStringLiteral("anno"), 2024},
+                        {QStringLiteral("numero"), 20},
+                        {QStringLiteral("dataor"), QStringLiteral("2024-03-04 00:00:00")},
+                        {QStringLiteral("cliente"), 1},
+                        {QStringLiteral("dsccliente"), negozio},
+                        {QStringLiteral("codsede"), 0},
+                        {QStringLiteral("dscsede"), QStringLiteral("SEDE CENTRALE").leftJustified(35, u' ')},
+                        {QStringLiteral("codlis"), QStringLiteral("01")},
+                        {QStringLiteral("fl1ts"), QStringLiteral("1")},
+                        {QStringLiteral("fl3ts"), QStringLiteral("I")},
+                        {QStringLiteral("sel"), QStringLiteral("X")},
+                        {QStringLiteral("identita"), orders::nuovaIdentita()}};
+    switch (c.forma) {
+    case F::ClienteDelFoglio:
+    case F::ClienteDelFoglioInviato:
+        // The client's first 35 characters, its address's first 10; no goods type.
+        testata.insert(QStringLiteral("dsccliente"), QStringLiteral("BAR SPORT DI ROSSI MARIO E FIGLI S"));
+        testata.insert(QStringLiteral("dscsede"), QStringLiteral("VIA ROMA 1"));
+        testata.insert(QStringLiteral("fl1ts"), QVariant());
+        if (c.forma == F::ClienteDelFoglioInviato)
+            testata.insert(QStringLiteral("fl3ts"), QStringLiteral("T"));
+        break;
+    case F::Asterischi:
+        testata.insert(QStringLiteral("dsccliente"), QStringLiteral("*************"));
+        break;
+    case F::Negozio:
+        break;
+    case F::PromozioneGr:
+    case F::PromozioneGrCondivisa:
+        testata.insert(QStringLiteral("dscsede"), QString());
+        testata.insert(QStringLiteral("ordine_tipo"), QStringLiteral("VUDU ZEZOZUDEV"));
+        testata.insert(QStringLiteral("data1"), QStringLiteral("18/03/2024"));
+        testata.insert(QStringLiteral("data2"), QStringLiteral("31/03/2024"));
+        break;
+    }
+    s.dati.insert(QStringLiteral("testa"), testata);
+    Riga r;
+    r.numero = 20;
+    r.quantita = 3;
+    if (gr) {
+        r.articoli = 9;
+        r.eanrig = fusilli;
+        r.descrizione = QStringLiteral("FUSILLI");
+    }
+    riga(r);
+    s.dati.exec(QStringLiteral("UPDATE movimenti SET bflag3 = 1 WHERE bnumer = 20 AND ?"),
+                {c.forma == F::ClienteDelFoglioInviato});
+    if (gr) {
+        // GR promotions 82 and 83, each with its form, both listing FUSILLI; 83 sells out from 18 to
+        // 31 March, 82 before it or on the same days.
+        testdata::ean(s.dati, fusilli, 9);
+        const QString dati = s.local(QStringLiteral("C:\\tarvek\\"));
+        for (const qint32 numero : {82, 83}) {
+            const QString nome = QStringLiteral("gr%1.xlsx").arg(numero);
+            QString error;
+            ASSERT_TRUE(
+                flyer(QStringLiteral("PRODOTTI GR"), {{8, fusilli}}).write(dati + u'/' + nome, &error))
+                << error.toStdString();
+            const bool stessiGiorni = numero == 83 || c.forma == F::PromozioneGrCondivisa;
+            s.dati.insert(QStringLiteral("locte"),
+                          {{QStringLiteral("anno"), 2024},
+                           {QStringLiteral("numero"), numero},
+                           {QStringLiteral("Data1"), stessiGiorni ? QStringLiteral("2024-03-18 00:00:00")
+                                                                  : QStringLiteral("2024-03-04 00:00:00")},
+                           {QStringLiteral("Data2"), stessiGiorni ? QStringLiteral("2024-03-31 00:00:00")
+                                                                  : QStringLiteral("2024-03-17 00:00:00")},
+                           {QStringLiteral("dsccliente"), nome},
+                           {QStringLiteral("tipo"), QStringLiteral("V")}});
+            s.dati.insert(QStringLiteral("locmo"), {{QStringLiteral("bannoc"), 2024},
+                                                    {QStringLiteral("bnumer"), numero},
+                                                    {QStringLiteral("articoli"), QStringLiteral("9")}});
+        }
+    }
+
+    // The first start of this version.
+    schemaupgrade::tabelleProprie(s.dati);
+
+    if (gr) {
+        // "Crea file Excel" up to each line placed in its form.
+        s.codice_cedi = 1234;
+        SendingState state;
+        CostruzioneCartelle cartelle(s, state, {QStringLiteral("06/03/2024"), QString(), QString()},
+                                     raccogli(), std::make_shared<Office>());
+        ASSERT_TRUE(cartelle.scegliOrdini()) << stato.join(u'\n').toStdString();
+        cartelle.preparaPromozioni();
+        cartelle.trovaVolantini();
+        ASSERT_TRUE(cartelle.leggiVolantini()) << stato.join(u'\n').toStdString();
+        cartelle.assegnaRighe();
+        QStringList dove;
+        for (const Volantino &v : cartelle.volantini())
+            for (const auto &[rigaDelFoglio, q] : v.scritte)
+                if (q.linee.contains(LineKey{2024, 20, 1}))
+                    dove << v.nome;
+        EXPECT_EQ(dove, QStringList{c.volantino}) << stato.join(u'\n').toStdString();
+        return;
+    }
+    // The editor opens it.
+    s.codice_cliente = 1;
+    s.orderHandOver().makeCurrent(2024, 20, QStringLiteral("04/03/2024"));
+    ASSERT_NE(s.windows().show(QStringLiteral("ord02")), nullptr);
+    s.windows().unloadAll();
+    EXPECT_TRUE(ts.shown().isEmpty()) << ts.shown().join('|').toStdString();
+    const std::optional<QVariantList> elenco = orders::lista::riga(s.dati, 2024, 20);
+    ASSERT_TRUE(elenco);
+    const auto t = s.dati.first(QStringLiteral("SELECT cliente_nome, cliente_indirizzo, dsccliente, dscsede "
+                                               "FROM testa WHERE anno = 2024 AND numero = 20"));
+    ASSERT_TRUE(t);
+    if (c.cliente.isEmpty()) {
+        EXPECT_TRUE(t->value(0).toString().isEmpty()) << t->value(0).toString().toStdString();
+        EXPECT_EQ(elenco->at(orders::lista::ColCliente).toString(), t->value(2).toString());
+        return;
+    }
+    EXPECT_EQ(elenco->at(orders::lista::ColCliente).toString(), c.cliente);
+    EXPECT_EQ(t->value(0).toString(), c.cliente);
+    EXPECT_EQ(t->value(1).toString(), c.indirizzo);
+    // The header's customer and site are the shop's and the site's while it is to send; one that
+    // went stays as it went.
+    const bool inviato = c.forma == F::ClienteDelFoglioInviato;
+    EXPECT_EQ(t->value(2).toString(),
+              inviato ? testata.value(QStringLiteral("dsccliente")).toString() : negozio);
+    EXPECT_EQ(t->value(3).toString().trimmed(),
+              inviato ? QStringLiteral("VIA ROMA 1") : s.nome_sede.text().trimmed());
+}
+
+TEST_F(VersioniPrecedentiTest, EveryHeaderOfThePreviousVersionIsReadAsItWroteIt)
+{
+    using F = FormaDellaTestata;
+    const QString cliente = QStringLiteral("BAR SPORT DI ROSSI MARIO E FIGLI S");
+    const TestataDiPrima casi[] = {
+        {"cliente di un foglio, da inviare", F::ClienteDelFoglio, cliente, QStringLiteral("VIA ROMA 1"), {}},
+        {"cliente di un foglio, inviato",
+         F::ClienteDelFoglioInviato,
+         cliente,
+         QStringLiteral("VIA ROMA 1"),
+         {}},
+        {"asterischi dell'archivio", F::Asterischi, {}, {}, {}},
+        {"negozio", F::Negozio, {}, {}, {}},
+        {"promozione GR dai suoi giorni", F::PromozioneGr, {}, {}, QStringLiteral("gr83.xlsx")},
+        {"promozione GR di giorni condivisi", F::PromozioneGrCondivisa, {}, {}, QStringLiteral("gr82.xlsx")},
+    };
+    for (const TestataDiPrima &c : casi) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_NO_FATAL_FAILURE(testataDiPrima(c));
     }
 }
