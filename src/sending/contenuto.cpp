@@ -110,13 +110,15 @@ bool comeStampato(const Voce &v, const Contenuto &andato, const Contenuto &ora,
                   const StessoProdotto &stessoProdotto)
 {
     switch (v.campo) {
-    case Campo::Articolo:
+    case Campo::Articolo: {
         // An article given to a line that named none is the line that went when the barcode that
         // went is one of that article's (a record that kept no barcode has none here: its caller
-        // reads it from the file, or asks).
-        return andato.articoli == ora.articoli ||
-               (andato.articoli == 0 && !andato.ean.isEmpty() && stessoProdotto &&
-                stessoProdotto(ora.articoli, andato.ean));
+        // reads it from the file, or asks). A record that kept it trimmed kept the line's own.
+        const QString &ean =
+            andato.rifilato && ora.ean.trimmed() == andato.ean.trimmed() ? ora.ean : andato.ean;
+        return andato.articoli == ora.articoli || (andato.articoli == 0 && !ean.isEmpty() && stessoProdotto &&
+                                                   stessoProdotto(ora.articoli, ean));
+    }
     case Campo::Descrizione:
         // The line's own words count only where the document printed them, as the build kept it:
         // the catalogue's words it printed are the catalogue's business. A record that kept them

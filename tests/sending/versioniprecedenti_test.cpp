@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <variant>
 
 // What an earlier version of the program left on a shop's root, read by this one as that version
 // wrote it, on the day the shop upgrades with work in progress: the record of a sending in flight
@@ -50,7 +51,7 @@ enum class FormaDelRegistro
     // Each order's and line's identity; a mail's documents' digests.
     ConIdentita,
     // The previous landed version: of each line every field its document carries, its texts
-    // trimmed, and which fields those are; no documents' digests; lines written as text.
+    // trimmed, and which fields those are; no documents' digests.
     Rifilata,
 };
 
@@ -84,9 +85,9 @@ enum class Copia
     Detta,
 };
 
+// A record: its form, the road whose sending was cut and the road whose next sending settles it.
 struct RegistroDiPrima
 {
-    const char *nome;
     FormaDelRegistro forma;
     int tagliata; // the road whose sending was cut
     int dopo;     // the road whose next sending settles it
@@ -95,31 +96,82 @@ struct RegistroDiPrima
     Documenti documenti = Documenti::DellaStrada;
 };
 
-// The census of the records: every form each version wrote, of each road that wrote it, each settled
-// by a road, every road settling one.
-const RegistroDiPrima registriDiPrima[] = {
-    {"chiavi, FTP", FormaDelRegistro::Chiavi, ftpPassaggio, ftpPassaggio},
-    {"nome di passaggio, FTP diretto", FormaDelRegistro::ConParte, ftpDiretto, creaAggiunta},
-    {"dimensione, FTP", FormaDelRegistro::ConDimensione, ftpPassaggio, agente},
-    {"articolo, FTP", FormaDelRegistro::ConArticolo, ftpPassaggio, postaPrincipale},
-    {"posta, finestra principale", FormaDelRegistro::ConPosta, postaPrincipale, postaPrincipale,
-     Variante::Semplice, Copia::Detta},
-    {"posta, solo PDF", FormaDelRegistro::ConPosta, postaPdf, programmaDiPosta, Variante::Semplice,
-     Copia::Detta},
-    {"identità, FTP diretto", FormaDelRegistro::ConIdentita, ftpDiretto, ftpDiretto},
-    {"identità e impronte dei documenti, finestra principale", FormaDelRegistro::ConIdentita, postaPrincipale,
-     ftpPassaggio, Variante::Semplice, Copia::Detta},
-    {"identità, finestra dei fogli", FormaDelRegistro::ConIdentita, postaPrincipale, postaPdf,
-     Variante::Semplice, Copia::NonFatta, Documenti::Cartella},
-    {"rifilata, FTP, barcode MasterPos", FormaDelRegistro::Rifilata, ftpPassaggio, ftpPassaggio,
-     Variante::MasterPos},
-    {"rifilata, finestra principale, listino bianco", FormaDelRegistro::Rifilata, postaPrincipale,
-     postaPrincipale, Variante::ListinoBianco, Copia::Fatta},
-    {"rifilata, finestra principale, barcode MasterPos", FormaDelRegistro::Rifilata, postaPrincipale, agente,
-     Variante::MasterPos, Copia::Fatta},
-    {"rifilata, solo PDF", FormaDelRegistro::Rifilata, postaPdf, creaAggiunta},
-    {"rifilata, finestra dei fogli, listino bianco", FormaDelRegistro::Rifilata, postaPrincipale,
-     programmaDiPosta, Variante::ListinoBianco, Copia::NonFatta, Documenti::Cartella},
+// The headers the previous version's doors wrote, as they wrote them.
+enum class FormaDellaTestata
+{
+    // The client-layout workbook's import: the client's name in dsccliente, its address in
+    // dscsede, the shop's customer.
+    ClienteDelFoglio,
+    // ... of an order sent since.
+    ClienteDelFoglioInviato,
+    // The archive import's mark of asterisks.
+    Asterischi,
+    // Every other door: the shop's name.
+    Negozio,
+    // "Crea Ordine" of a GR promotion: its kind and sell-out dates, no number.
+    PromozioneGr,
+    // ... of dates two GR promotions share.
+    PromozioneGrCondivisa,
+};
+
+// A header: its form; the client the order list then shows and the header's fields of a workbook's
+// client keep (none: it names none), and its address; the GR form its line goes on.
+struct TestataDiPrima
+{
+    FormaDellaTestata forma;
+    const char *cliente = nullptr;
+    const char *indirizzo = nullptr;
+    const char *volantino = nullptr;
+};
+
+const char *const clienteDelFoglio = "BAR SPORT DI ROSSI MARIO E FIGLI S";
+
+// The census of what earlier versions wrote and this one reads: every form of the record of a
+// sending in flight each version wrote, of each road that wrote it, each settled by a road, every
+// road settling one; every header form of the previous version's doors.
+struct DiPrima
+{
+    const char *nome;
+    std::variant<RegistroDiPrima, TestataDiPrima> forma;
+};
+
+const DiPrima censimento[] = {
+    {"chiavi, FTP", RegistroDiPrima{FormaDelRegistro::Chiavi, ftpPassaggio, ftpPassaggio}},
+    {"nome di passaggio, FTP diretto", RegistroDiPrima{FormaDelRegistro::ConParte, ftpDiretto, creaAggiunta}},
+    {"dimensione, FTP", RegistroDiPrima{FormaDelRegistro::ConDimensione, ftpPassaggio, agente}},
+    {"articolo, FTP", RegistroDiPrima{FormaDelRegistro::ConArticolo, ftpPassaggio, postaPrincipale}},
+    {"posta, finestra principale", RegistroDiPrima{FormaDelRegistro::ConPosta, postaPrincipale,
+                                                   postaPrincipale, Variante::Semplice, Copia::Detta}},
+    {"posta, solo PDF", RegistroDiPrima{FormaDelRegistro::ConPosta, postaPdf, programmaDiPosta,
+                                        Variante::Semplice, Copia::Detta}},
+    {"identità, FTP diretto", RegistroDiPrima{FormaDelRegistro::ConIdentita, ftpDiretto, ftpDiretto}},
+    {"identità e impronte dei documenti, finestra principale",
+     RegistroDiPrima{FormaDelRegistro::ConIdentita, postaPrincipale, ftpPassaggio, Variante::Semplice,
+                     Copia::Detta}},
+    {"identità, finestra dei fogli",
+     RegistroDiPrima{FormaDelRegistro::ConIdentita, postaPrincipale, postaPdf, Variante::Semplice,
+                     Copia::NonFatta, Documenti::Cartella}},
+    {"rifilata, FTP, barcode MasterPos",
+     RegistroDiPrima{FormaDelRegistro::Rifilata, ftpPassaggio, ftpPassaggio, Variante::MasterPos}},
+    {"rifilata, finestra principale, listino bianco",
+     RegistroDiPrima{FormaDelRegistro::Rifilata, postaPrincipale, postaPrincipale, Variante::ListinoBianco,
+                     Copia::Fatta}},
+    {"rifilata, finestra principale, barcode MasterPos",
+     RegistroDiPrima{FormaDelRegistro::Rifilata, postaPrincipale, agente, Variante::MasterPos, Copia::Fatta}},
+    {"rifilata, solo PDF", RegistroDiPrima{FormaDelRegistro::Rifilata, postaPdf, creaAggiunta}},
+    {"rifilata, finestra dei fogli, listino bianco",
+     RegistroDiPrima{FormaDelRegistro::Rifilata, postaPrincipale, programmaDiPosta, Variante::ListinoBianco,
+                     Copia::NonFatta, Documenti::Cartella}},
+    {"cliente di un foglio, da inviare",
+     TestataDiPrima{FormaDellaTestata::ClienteDelFoglio, clienteDelFoglio, "VIA ROMA 1"}},
+    {"cliente di un foglio, inviato",
+     TestataDiPrima{FormaDellaTestata::ClienteDelFoglioInviato, clienteDelFoglio, "VIA ROMA 1"}},
+    {"asterischi dell'archivio", TestataDiPrima{FormaDellaTestata::Asterischi}},
+    {"negozio", TestataDiPrima{FormaDellaTestata::Negozio}},
+    {"promozione GR dai suoi giorni",
+     TestataDiPrima{FormaDellaTestata::PromozioneGr, nullptr, nullptr, "gr83.xlsx"}},
+    {"promozione GR di giorni condivisi",
+     TestataDiPrima{FormaDellaTestata::PromozioneGrCondivisa, nullptr, nullptr, "gr82.xlsx"}},
 };
 
 const QString barcodeMasterPos = QStringLiteral(" 800123456789");
@@ -257,8 +309,6 @@ protected:
 
     void registroDiPrima(const RegistroDiPrima &c);
 
-    // The headers' rows: see the definition.
-    struct TestataDiPrima;
     void testataDiPrima(const TestataDiPrima &c);
 };
 
@@ -377,59 +427,25 @@ void VersioniPrecedentiTest::registroDiPrima(const RegistroDiPrima &c)
 
 TEST_F(VersioniPrecedentiTest, EveryEarlierRecordOfAnUploadIsSettledByTheNextSending)
 {
-    for (const RegistroDiPrima &c : registriDiPrima) {
-        if (strade[c.tagliata].modo == 0)
-            continue;
-        SCOPED_TRACE(c.nome);
-        ASSERT_NO_FATAL_FAILURE(registroDiPrima(c));
-    }
+    for (const DiPrima &c : censimento)
+        if (const auto *r = std::get_if<RegistroDiPrima>(&c.forma); r && strade[r->tagliata].modo != 0) {
+            SCOPED_TRACE(c.nome);
+            ASSERT_NO_FATAL_FAILURE(registroDiPrima(*r));
+        }
 }
 
 TEST_F(VersioniPrecedentiTest, EveryEarlierRecordOfAMailIsSettledByTheNextSending)
 {
-    for (const RegistroDiPrima &c : registriDiPrima) {
-        if (strade[c.tagliata].modo != 0)
-            continue;
-        SCOPED_TRACE(c.nome);
-        ASSERT_NO_FATAL_FAILURE(registroDiPrima(c));
-    }
+    for (const DiPrima &c : censimento)
+        if (const auto *r = std::get_if<RegistroDiPrima>(&c.forma); r && strade[r->tagliata].modo == 0) {
+            SCOPED_TRACE(c.nome);
+            ASSERT_NO_FATAL_FAILURE(registroDiPrima(*r));
+        }
 }
 
-namespace {
-
-// The headers the previous version's doors wrote, as they wrote them.
-enum class FormaDellaTestata
-{
-    // The client-layout workbook's import: the client's name in dsccliente, its address in
-    // dscsede, the shop's customer.
-    ClienteDelFoglio,
-    // ... of an order sent since.
-    ClienteDelFoglioInviato,
-    // The archive import's mark of asterisks.
-    Asterischi,
-    // Every other door: the shop's name.
-    Negozio,
-    // "Crea Ordine" of a GR promotion: its kind and sell-out dates, no number.
-    PromozioneGr,
-    // ... of dates two GR promotions share.
-    PromozioneGrCondivisa,
-};
-
-} // namespace
-
 // A header as the previous version wrote it; the first start of this version; then the next step:
-// the editor opens the order, or the workbook build places its line. `cliente`: what the order list
-// shows of it as client, and keeps in the header's fields of a workbook's client (none: the header
-// names none); `volantino`: the GR form its line goes on.
-struct VersioniPrecedentiTest::TestataDiPrima
-{
-    const char *nome;
-    FormaDellaTestata forma;
-    QString cliente;
-    QString indirizzo;
-    QString volantino;
-};
-
+// the editor opens the order (the order list shows its client, the header keeps it in the client's
+// own fields), or the workbook build places its line on a GR form.
 void VersioniPrecedentiTest::testataDiPrima(const TestataDiPrima &c)
 {
     using F = FormaDellaTestata;
@@ -454,7 +470,7 @@ void VersioniPrecedentiTest::testataDiPrima(const TestataDiPrima &c)
     case F::ClienteDelFoglio:
     case F::ClienteDelFoglioInviato:
         // The client's first 35 characters, its address's first 10; no goods type.
-        testata.insert(QStringLiteral("dsccliente"), QStringLiteral("BAR SPORT DI ROSSI MARIO E FIGLI S"));
+        testata.insert(QStringLiteral("dsccliente"), QString::fromUtf8(clienteDelFoglio));
         testata.insert(QStringLiteral("dscsede"), QStringLiteral("VIA ROMA 1"));
         testata.insert(QStringLiteral("fl1ts"), QVariant());
         if (c.forma == F::ClienteDelFoglioInviato)
@@ -531,7 +547,7 @@ void VersioniPrecedentiTest::testataDiPrima(const TestataDiPrima &c)
             for (const auto &[rigaDelFoglio, q] : v.scritte)
                 if (q.linee.contains(LineKey{2024, 20, 1}))
                     dove << v.nome;
-        EXPECT_EQ(dove, QStringList{c.volantino}) << stato.join(u'\n').toStdString();
+        EXPECT_EQ(dove, QStringList{QString::fromUtf8(c.volantino)}) << stato.join(u'\n').toStdString();
         return;
     }
     // The editor opens it.
@@ -545,14 +561,14 @@ void VersioniPrecedentiTest::testataDiPrima(const TestataDiPrima &c)
     const auto t = s.dati.first(QStringLiteral("SELECT cliente_nome, cliente_indirizzo, dsccliente, dscsede "
                                                "FROM testa WHERE anno = 2024 AND numero = 20"));
     ASSERT_TRUE(t);
-    if (c.cliente.isEmpty()) {
+    if (!c.cliente) {
         EXPECT_TRUE(t->value(0).toString().isEmpty()) << t->value(0).toString().toStdString();
         EXPECT_EQ(elenco->at(orders::lista::ColCliente).toString(), t->value(2).toString());
         return;
     }
-    EXPECT_EQ(elenco->at(orders::lista::ColCliente).toString(), c.cliente);
-    EXPECT_EQ(t->value(0).toString(), c.cliente);
-    EXPECT_EQ(t->value(1).toString(), c.indirizzo);
+    EXPECT_EQ(elenco->at(orders::lista::ColCliente).toString(), QString::fromUtf8(c.cliente));
+    EXPECT_EQ(t->value(0).toString(), QString::fromUtf8(c.cliente));
+    EXPECT_EQ(t->value(1).toString(), QString::fromUtf8(c.indirizzo));
     // The header's customer and site are the shop's and the site's while it is to send; one that
     // went stays as it went.
     const bool inviato = c.forma == F::ClienteDelFoglioInviato;
@@ -564,22 +580,9 @@ void VersioniPrecedentiTest::testataDiPrima(const TestataDiPrima &c)
 
 TEST_F(VersioniPrecedentiTest, EveryHeaderOfThePreviousVersionIsReadAsItWroteIt)
 {
-    using F = FormaDellaTestata;
-    const QString cliente = QStringLiteral("BAR SPORT DI ROSSI MARIO E FIGLI S");
-    const TestataDiPrima casi[] = {
-        {"cliente di un foglio, da inviare", F::ClienteDelFoglio, cliente, QStringLiteral("VIA ROMA 1"), {}},
-        {"cliente di un foglio, inviato",
-         F::ClienteDelFoglioInviato,
-         cliente,
-         QStringLiteral("VIA ROMA 1"),
-         {}},
-        {"asterischi dell'archivio", F::Asterischi, {}, {}, {}},
-        {"negozio", F::Negozio, {}, {}, {}},
-        {"promozione GR dai suoi giorni", F::PromozioneGr, {}, {}, QStringLiteral("gr83.xlsx")},
-        {"promozione GR di giorni condivisi", F::PromozioneGrCondivisa, {}, {}, QStringLiteral("gr82.xlsx")},
-    };
-    for (const TestataDiPrima &c : casi) {
-        SCOPED_TRACE(c.nome);
-        ASSERT_NO_FATAL_FAILURE(testataDiPrima(c));
-    }
+    for (const DiPrima &c : censimento)
+        if (const auto *t = std::get_if<TestataDiPrima>(&c.forma)) {
+            SCOPED_TRACE(c.nome);
+            ASSERT_NO_FATAL_FAILURE(testataDiPrima(*t));
+        }
 }
