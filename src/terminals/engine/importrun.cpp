@@ -321,13 +321,14 @@ bool ImportRun::askTakenAgain()
             const bool swap = newOrder && jobTarget().addsToOrder;
             const TargetRule &target = swap ? newOrderTarget() : jobTarget();
             const Tracciato &reads = swap ? newOrderLayout() : layout();
+            const Reading &read = swap ? asNewOrderReads(r) : r;
             if (!search)
                 search.emplace(m_db,
                                target.readsItself
                                    ? std::vector<QString>{}
                                    : lookup::codesSought(reads.ladder, swap && m_newReadings ? *m_newReadings
                                                                                              : m_readings));
-            return namingOf(target, reads, swap ? asNewOrderReads(r) : r);
+            return namingOf(target, reads, read);
         };
         TakenAgainQuestion question =
             takenAgainQuestion(m_db, m_job.shownPath, m_readPath, m_taken, m_takenKeys,
@@ -458,10 +459,10 @@ void ImportRun::takeOnlyWhatIsMissing()
     }
 }
 
-// 5. (the third answer) Each reading an earlier run took only the short form of, in an article of
-// its own: its line, in an order still to send, takes the rest (the store splits a line already
-// sent); otherwise the rest goes as a reading of its own with those lacking, the whole reading
-// where its line is gone. A short form of another article is given back from its line unless it
+// 5. (the third answer) Each reading an earlier run took only the short form of, that form naming
+// the reading's article: its line, in an order still to send, takes the rest (the store splits a
+// line already sent); otherwise the rest goes as a reading of its own with those lacking, the whole
+// reading where its line is gone. A short form of another article is given back from its line unless it
 // went, and the whole reading goes with those lacking; a refusal the box could not foresee (the
 // line sent meanwhile) is told. The line that holds each reading completed, by reading taken.
 std::map<size_t, std::pair<OrderKey, qint64>> ImportRun::complete()
