@@ -260,11 +260,7 @@ Line lineFromRecord(const QSqlRecord &r)
 
 QString nomeSede(Database &db, qint32 cliente, qint16 codsede)
 {
-    // The site itself first, else the shop's own.
-    Statement &q =
-        keptStatement(db, QStringLiteral("SELECT dscsede FROM sedi WHERE (codcliente = ?1 AND "
-                                         "codsede = ?2) OR (codcliente = 1 AND codsede = 0) "
-                                         "ORDER BY codcliente = ?1 AND codsede = ?2 DESC LIMIT 1"));
+    Statement &q = keptStatement(db, ordinisql::nomeSede(QStringLiteral("?1"), QStringLiteral("?2")));
     q.bind(0, cliente);
     q.bind(1, int(codsede));
     const QString nome = q.step() ? q.text(0) : QString();

@@ -7,6 +7,7 @@
 #include "platform/files/readfile.h"
 #include "platform/files/rootmap.h"
 #include "platform/net/ftpsession.h"
+#include "sending/contenuto.h"
 #include "sending/riscontro.h"
 
 #include <algorithm>
@@ -290,7 +291,8 @@ bool voceStrada(const QJsonValue &v)
 }
 
 // Every member a record of this or an earlier version holds: whether each is always there, and the
-// kind of its value (the lists are read, and checked, on their own).
+// kind of its value (the lists are read, and checked, on their own). The mailed documents' digests an
+// earlier version kept say nothing now.
 struct VoceDelRegistro
 {
     const char *nome;
@@ -299,12 +301,25 @@ struct VoceDelRegistro
 };
 
 const VoceDelRegistro vociDelRegistro[] = {
-    {"ruolo", true, voceTesto},     {"cartella", true, voceTesto},     {"file", true, voceTesto},
-    {"ordini", true, nullptr},      {"righe", true, nullptr},          {"escluse", true, nullptr},
-    {"parte", false, voceTesto},    {"campi", false, voceNaturale},    {"dimensione", false, voceNaturale},
-    {"impronta", false, voceTesto}, {"numero", false, voceNumero},     {"strada", false, voceStrada},
-    {"id", false, voceTesto},       {"destinatari", false, voceTesti}, {"documenti", false, voceTesti},
-    {"arrivato", false, voceSiNo},  {"copia", false, voceSiNo},        {"passi", false, nullptr},
+    {"ruolo", true, voceTesto},
+    {"cartella", true, voceTesto},
+    {"file", true, voceTesto},
+    {"ordini", true, nullptr},
+    {"righe", true, nullptr},
+    {"escluse", true, nullptr},
+    {"parte", false, voceTesto},
+    {"campi", false, voceNaturale},
+    {"dimensione", false, voceNaturale},
+    {"impronta", false, voceTesto},
+    {"numero", false, voceNumero},
+    {"strada", false, voceStrada},
+    {"id", false, voceTesto},
+    {"destinatari", false, voceTesti},
+    {"documenti", false, voceTesti},
+    {"arrivato", false, voceSiNo},
+    {"copia", false, voceSiNo},
+    {"passi", false, nullptr},
+    {"impronte_documenti", false, voceTesti},
 };
 
 // Why the record's members are not those the program writes; empty when they are.
@@ -348,8 +363,42 @@ void passiScritti(QByteArray &json, const QList<Passo> &passi)
     json += ']';
 }
 
+// Whether the XXX copy of a mail recorded by an earlier version, which did not say it, is made:
+// the main window mailed the department document (the fields the record kept say it), the others
+// the goods-type document or the order workbook. Before the fields were kept ORDINE.PDF was the
+// document of both PDF windows: which one mailed it is not known.
+void copiaDiPrima(InvioInCorso &r, bool conCampi)
+{
+    if (conCampi) {
+        r.copia = r.inviati.campi == campiDi(Documento::Reparti);
+        return;
+    }
+    const bool cartella = std::any_of(r.documenti.cbegin(), r.documenti.cend(), [](const QString &d) {
+        return d.mid(std::max(d.lastIndexOf(u'/'), d.lastIndexOf(u'\\')) + 1)
+                   .compare(QLatin1String("ordine.xls"), Qt::CaseInsensitive) == 0;
+    });
+    r.copiaIgnota = !cartella;
+}
+
+// Why the record's road or names are none the program writes; empty when they are. A mail names no
+// file on a server; an upload names a plain file (no folder part: it is asked of the server and of
+// the clerk) and, unless it went up directly, that file's passing name.
+QString stradaSbagliata(const InvioInCorso &r)
+{
+    if (r.posta)
+        return r.file.isEmpty() && r.parte.isEmpty()
+                   ? QString()
+                   : QStringLiteral("la voce \"strada\" dice posta, ma il registro è di un file caricato");
+    if (!r.file.isEmpty() && !net::plainFileName(r.file))
+        return QStringLiteral("la voce \"file\" non è un nome di file che il programma scrive");
+    if (!r.parte.isEmpty() && r.parte != net::FtpSession::passingName(r.file))
+        return QStringLiteral("la voce \"parte\" non è il nome di passaggio del file");
+    return {};
+}
+
 // The record as the program writes it, or nothing with why (`perche`): a member of another kind,
-// one missing or unknown, an empty list of orders or lines, an entry of another shape.
+// one missing or unknown, an empty list of orders or lines, an entry of another shape, a road or a
+// name none the program writes.
 std::optional<InvioInCorso> registroLetto(const QJsonObject &o, QString *perche)
 {
     *perche = vociSbagliate(o);
@@ -365,10 +414,14 @@ std::optional<InvioInCorso> registroLetto(const QJsonObject &o, QString *perche)
     r.ruolo = o.value(QStringLiteral("ruolo")).toString();
     r.cartella = o.value(QStringLiteral("cartella")).toString();
     r.file = o.value(QStringLiteral("file")).toString();
-    // A record written before the passing name was kept: the upload's own.
+    // A record written before the passing name was kept: the upload's own (a mail has none).
     r.parte = o.contains(QStringLiteral("parte")) ? o.value(QStringLiteral("parte")).toString()
+              : r.posta                           ? QString()
                                                   : net::FtpSession::passingName(r.file);
     r.righe = o.value(QStringLiteral("righe"));
+    *perche = stradaSbagliata(r);
+    if (!perche->isEmpty())
+        return std::nullopt;
     const auto sbagliata = [perche](const char *voce) {
         *perche = QStringLiteral("la voce \"%1\" non è come il programma la scrive").arg(QLatin1String(voce));
         return std::nullopt;
@@ -399,6 +452,8 @@ std::optional<InvioInCorso> registroLetto(const QJsonObject &o, QString *perche)
     r.impronta = o.value(QStringLiteral("impronta")).toString().toLatin1();
     if (const QJsonArray n = o.value(QStringLiteral("numero")).toArray(); n.size() == 3)
         r.numero = NumeroFile{n.at(0).toInteger(), n.at(1).toInt(), n.at(2).toInteger()};
+    if (r.posta && !r.passi)
+        copiaDiPrima(r, campi.isDouble());
     return r;
 }
 
