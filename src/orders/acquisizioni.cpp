@@ -105,7 +105,19 @@ std::vector<std::pair<Candidata, std::vector<size_t>>> candidates(Database &db, 
             take(cut, {0});
         }
     }
-    // The input cut inside its first record: the runs whose first reading begins with what is left.
+    // The input cut inside its first record: the runs whose first reading begins with what is left;
+    // in a form without texts, those whose first reading is one the cut one may be the short form of.
+    if (unended && file.size() == 1 && forma.intere) {
+        Statement whole(db, colonneCandidata + QStringLiteral("AND f.primo = ?"));
+        for (const quint64 key : forma.intere(0)) {
+            if (key == file.front() || firsts.count(key) == 0)
+                continue;
+            whole.reset();
+            whole.bind(0, forma.tipo);
+            whole.bind(1, fogliimportati::primo(key));
+            take(whole, {0});
+        }
+    }
     if (unended && file.size() == 1 && forma.testi.size() == 1 && !forma.testi.front().isEmpty()) {
         const QString begun = forma.testi.front();
         Statement longer(db, colonneCandidata + QStringLiteral("AND f.primotesto > ? AND f.primotesto < ?"));
@@ -222,7 +234,10 @@ enum class Taglio
 {
     Nessuno,
     DellaCorsa,
-    DelFile
+    DelFile,
+    // The run's last reading, of an earlier version that kept its keys as the road read them, is
+    // what a cut left of the input's there in a form its key cannot tell (the cut inside the code).
+    Ignota
 };
 
 struct Tratto
@@ -233,10 +248,11 @@ struct Tratto
 
 // How many of the run's readings the input holds from its place p, as a transfer taken again
 // holds them. All of them; all but a last one the run took from an unended line, whose short form
-// the input's reading there may be cut to; or the run's first ones up to the input's end, or up to
-// an unended last reading of the input whose text the run's reading there begins with, at the
-// input's start, or anywhere when the input itself was cut. Inside the input, a match of fewer
-// readings than a transfer of its own holds counts for none.
+// the input's reading there may be cut to (or, an earlier version's run known cut, whatever it read
+// of it); or the run's first ones up to the input's end, or up to an unended last reading of the
+// input whose text the run's reading there begins with, at the input's start, or anywhere when the
+// input itself was cut. Inside the input, a match of fewer readings than a transfer of its own holds
+// counts for none.
 Tratto matchAt(RunKeys &keys, const Candidata &c, const Forma &forma, size_t p, bool unended,
                Prefixes &prefixes)
 {
@@ -267,12 +283,21 @@ Tratto matchAt(RunKeys &keys, const Candidata &c, const Forma &forma, size_t p, 
     if ((p == 0 || unended) && p + k == n)
         return held(k);
     if (unended && p + k + 1 == n && k < m) {
-        // A form without texts (an earlier version's) cannot tell: the readings before it do.
+        // A form without texts (an earlier version's) tells by the whole readings the cut one may
+        // be the short form of, or by the readings before it.
         const std::optional<QString> whole = forma.testi.empty() ? std::nullopt : keys.text(k);
-        const bool begins = whole ? whole->startsWith(forma.testi[n - 1]) : k >= 1;
+        bool begins = whole ? whole->startsWith(forma.testi[n - 1]) : k >= 1;
+        if (!whole && !begins && forma.intere) {
+            const std::vector<quint64> longer = forma.intere(n - 1);
+            begins = std::find(longer.begin(), longer.end(), keys.key(k)) != longer.end();
+        }
         if (begins)
             return held(k + 1, Taglio::DelFile);
     }
+    // A run known cut whose keys are as the road read them: its last reading is the input's there
+    // cut inside its code, when the readings before it agree.
+    if (c.tronca.value_or(false) && forma.quantitaBreve && k >= 1 && k + 1 == m && p + k < n)
+        return held(m, Taglio::Ignota);
     return {};
 }
 
@@ -281,8 +306,10 @@ struct Coppia
 {
     size_t lettura = 0; // the input's
     size_t suaLettura = 0;
-    bool corta = false; // the run's is the short form a cut left of the input's
-    QString scritta;    // then, that short form as written
+    bool corta = false;  // the run's is the short form a cut left of the input's
+    QString scritta;     // then, that short form as written
+    quint64 chiave = 0;  // and its key
+    bool ignota = false; // the run's is what a cut left of the input's, in a form its key cannot tell
 };
 
 // The input's places of the run's readings, wherever the run stands in it (several times, when it
@@ -301,8 +328,10 @@ std::vector<Coppia> positions(Database &db, const Candidata &c, const std::vecto
             continue;
         const Tratto t = matchAt(keys, c, forma, p, unended, prefixes);
         for (size_t j = 0; j < t.quante; ++j) {
-            const bool corta = t.taglio == Taglio::DellaCorsa && j + 1 == t.quante;
-            at.push_back({p + j, j, corta, corta ? keys.text(j).value_or(QString()) : QString()});
+            const bool last = j + 1 == t.quante;
+            const bool corta = t.taglio == Taglio::DellaCorsa && last;
+            at.push_back({p + j, j, corta, corta ? keys.text(j).value_or(QString()) : QString(),
+                          corta ? keys.key(j) : 0, t.taglio == Taglio::Ignota && last});
         }
         next = p + t.quante;
     }
@@ -321,10 +350,29 @@ std::vector<Coppia> positions(Database &db, const Candidata &c, const std::vecto
 }
 
 // What of a run's readings its order still holds: which went into it, and into which line (known by
-// its identity, or, as an earlier version kept it, by its article), while that line is there.
+// its identity, or, as an earlier version kept it, by its article), while that line is there. A run
+// that kept neither (an earlier version's) holds a reading while the order holds a line of the
+// article it names, and perhaps only, once the order lost lines since: then nothing tells whether
+// the reading's own is among them.
 class Tenuta
 {
 public:
+    enum class Stato
+    {
+        Fuori,
+        Tenuta,
+        Forse
+    };
+
+    // An order's line, as the completion of a reading by its article reads it.
+    struct Riga
+    {
+        qint64 identita = 0;
+        qint32 articolo = 0;
+        double quantita = 0;
+        bool inviata = false;
+    };
+
     Tenuta(Database &db, const Candidata &c)
     {
         Statement read(db, QStringLiteral("SELECT nellordine, articoli, identita, ultima FROM "
@@ -337,45 +385,66 @@ public:
         m_articles = fogliimportati::articoliDi(read.blob(1));
         m_identities = fogliimportati::identitaDi(read.blob(2));
         m_ultima = read.number(3);
-        if (m_identities.empty() && m_articles.empty())
-            return;
         Statement lines(db,
-                        QStringLiteral("SELECT articoli, identita, %1 FROM movimenti WHERE bannoc = ? AND "
-                                       "bnumer = ?")
+                        QStringLiteral("SELECT articoli, identita, %1, quantita, bns FROM movimenti WHERE "
+                                       "bannoc = ? AND bnumer = ? ORDER BY bns")
                             .arg(ordinisql::rigaInviata()));
         lines.bind(0, c.ordine.anno);
         lines.bind(1, c.ordine.numero);
+        qint64 last = 0;
         while (lines.step()) {
-            const qint32 article = qint32(lines.integer(0));
-            m_lineArticles.insert(article);
-            m_lineIdentities.try_emplace(lines.integer(1), Riga{article, lines.integer(2) != 0});
+            const Riga riga{lines.integer(1), qint32(lines.integer(0)), lines.number(3).value_or(0),
+                            lines.integer(2) != 0};
+            m_lines.push_back(riga);
+            m_lineArticles.insert(riga.articolo);
+            m_lineIdentities.try_emplace(riga.identita, riga);
+            last = std::max(last, lines.integer(4));
         }
+        // Lines are numbered on from the last: a number passed over is a line deleted.
+        m_lost = last > qint64(m_lines.size());
     }
 
-    bool held(size_t j) const
+    // Whether the order holds the run's reading j; `articolo` the article the input's reading
+    // there names now (0: unknown), asked only for a run that kept no line of it.
+    Stato stato(size_t j, const std::function<qint32()> &articolo) const
     {
         if (!fogliimportati::nellOrdine(m_bits, j))
-            return false;
+            return Stato::Fuori;
         // A reading whose line was since deleted from the order is in it no more; one whose line had
         // no identity yet (written by another program) is while its order is there.
         if (!m_identities.empty())
-            return j >= m_identities.size() || m_identities[j] == 0 ||
-                   m_lineIdentities.count(m_identities[j]);
-        return m_articles.empty() || (j < m_articles.size() && m_lineArticles.count(m_articles[j]));
+            return j >= m_identities.size() || m_identities[j] == 0 || m_lineIdentities.count(m_identities[j])
+                       ? Stato::Tenuta
+                       : Stato::Fuori;
+        if (!m_articles.empty())
+            return j < m_articles.size() && m_lineArticles.count(m_articles[j]) ? Stato::Tenuta
+                                                                                : Stato::Fuori;
+        if (const qint32 named = articolo ? articolo() : 0; named != 0 && !m_lineArticles.count(named))
+            return Stato::Fuori;
+        return m_lost ? Stato::Forse : Stato::Tenuta;
     }
     qint64 identity(size_t j) const { return j < m_identities.size() ? m_identities[j] : 0; }
+    // The article of the line reading j went into, where the run kept it (0: not kept, or none).
+    qint32 article(size_t j) const { return j < m_articles.size() ? m_articles[j] : 0; }
     const std::optional<double> &ultima() const { return m_ultima; }
 
-    // The line that holds reading j: its article and whether it went to the distributor.
-    struct Riga
-    {
-        qint32 articolo = 0;
-        bool inviata = false;
-    };
     Riga riga(size_t j) const
     {
         const auto it = m_lineIdentities.find(identity(j));
         return it == m_lineIdentities.end() ? Riga{} : it->second;
+    }
+    // The line a short form of the article, of `breve`, may have gone into: the last of the
+    // article's lines still to send that holds that much, else the last one that went; nothing
+    // when none of them holds it (the line was changed or deleted since), or it has no identity.
+    std::optional<Riga> rigaDellArticolo(qint32 articolo, double breve) const
+    {
+        std::optional<Riga> found;
+        for (const Riga &r : m_lines)
+            if (r.articolo == articolo && r.quantita >= breve && (!found || found->inviata || !r.inviata))
+                found = r;
+        if (found && found->identita == 0)
+            return std::nullopt;
+        return found;
     }
 
 private:
@@ -383,8 +452,10 @@ private:
     std::vector<qint32> m_articles;
     std::vector<qint64> m_identities;
     std::optional<double> m_ultima;
+    std::vector<Riga> m_lines;
     std::unordered_set<qint32> m_lineArticles;
     std::unordered_map<qint64, Riga> m_lineIdentities;
+    bool m_lost = false;
 };
 
 // The orders of an older version's rows, kept by the digest of the input's bytes.
@@ -410,19 +481,22 @@ void byBytes(Database &db, const std::function<std::optional<QByteArray>()> &dig
         if (known != orders.end())
             known->second.stessiByte = true;
         else
-            orders.emplace_back(q.integer(0), OrdineDelFile{order, 0, true});
+            orders.emplace_back(q.integer(0), OrdineDelFile{order, 0, 0, true});
     }
 }
 
-QString howMany(int some, int all, const Nomi &nomi)
+// "le sue 3 righe sono", "1 delle sue 3 righe è"; `forse`: "le sue 3 righe forse sono".
+QString howMany(int some, int all, const Nomi &nomi, bool forse = false)
 {
+    const QString verb = (forse ? QStringLiteral("forse ") : QString()) +
+                         (some == 1 ? QStringLiteral("è") : QStringLiteral("sono"));
     if (some == all)
-        return all == 1 ? QStringLiteral("la sua %1 è").arg(nomi.una)
-                        : QStringLiteral("le sue %1 %2 sono").arg(all).arg(nomi.tante);
+        return all == 1 ? QStringLiteral("la sua %1 %2").arg(nomi.una, verb)
+                        : QStringLiteral("le sue %1 %2 %3").arg(all).arg(nomi.tante, verb);
     return QStringLiteral("%1 delle sue %2 %3 %4")
         .arg(some)
         .arg(all)
-        .arg(all == 1 ? nomi.una : nomi.tante, some == 1 ? QStringLiteral("è") : QStringLiteral("sono"));
+        .arg(all == 1 ? nomi.una : nomi.tante, verb);
 }
 
 } // namespace
@@ -430,7 +504,7 @@ QString howMany(int some, int all, const Nomi &nomi)
 bool GiaAcquisito::chiede() const
 {
     return std::any_of(ordini.begin(), ordini.end(),
-                       [](const OrdineDelFile &o) { return o.letture > 0 || o.stessiByte; });
+                       [](const OrdineDelFile &o) { return o.letture > 0 || o.forse > 0 || o.stessiByte; });
 }
 
 GiaAcquisito giaAcquisito(Database &db, const std::vector<Forma> &forme, bool ultimaTronca,
@@ -442,12 +516,14 @@ GiaAcquisito giaAcquisito(Database &db, const std::vector<Forma> &forme, bool ul
     g.tenute.assign(n, false);
     if (n == 0)
         return g;
-    // Each order by the last run beside it, with the input's readings it holds.
+    // Each order by the last run beside it, with the input's readings it holds, and those it may.
     std::vector<std::pair<qint64, OrdineDelFile>> orders;
-    std::map<std::pair<qint32, qint32>, std::vector<bool>> heldBy;
+    std::map<std::pair<qint32, qint32>, std::pair<std::vector<bool>, std::vector<bool>>> heldBy;
     std::vector<bool> covered(n);
     std::vector<bool> heldWhole(n);
     std::map<size_t, DaCompletare> heldShort;
+    std::set<size_t> inPart;
+    g.incerte.assign(n, false);
     for (const Forma &forma : forme) {
         if (forma.chiavi.size() != n)
             continue;
@@ -457,35 +533,76 @@ GiaAcquisito giaAcquisito(Database &db, const std::vector<Forma> &forme, bool ul
             if (at.empty())
                 continue;
             const Tenuta tenuta(db, c);
-            auto [held, isNew] = heldBy.try_emplace({c.ordine.anno, c.ordine.numero}, n);
-            if (isNew)
-                orders.emplace_back(c.rowid, OrdineDelFile{c.ordine, 0, false});
+            auto [byOrder, isNew] = heldBy.try_emplace({c.ordine.anno, c.ordine.numero});
+            auto &[held, perhaps] = byOrder->second;
+            if (isNew) {
+                orders.emplace_back(c.rowid, OrdineDelFile{c.ordine, 0, 0, false});
+                held.resize(n);
+                perhaps.resize(n);
+            }
             for (const Coppia &pair : at) {
                 covered[pair.lettura] = true;
-                if (!tenuta.held(pair.suaLettura))
+                const auto named = [&forma, &pair] {
+                    return forma.articolo ? forma.articolo(pair.lettura) : 0;
+                };
+                Tenuta::Stato stato = tenuta.stato(pair.suaLettura, named);
+                // What a cut inside the code left is the whole reading only where it named its
+                // article: one of another article (or of none the catalogue has) holds none of it.
+                if (pair.ignota && stato == Tenuta::Stato::Tenuta && named() != 0 &&
+                    tenuta.article(pair.suaLettura) != named())
+                    stato = Tenuta::Stato::Fuori;
+                if (stato == Tenuta::Stato::Forse) {
+                    perhaps[pair.lettura] = true;
+                    g.incerte[pair.lettura] = true;
+                }
+                if (stato != Tenuta::Stato::Tenuta)
                     continue;
-                held->second[pair.lettura] = true;
+                held[pair.lettura] = true;
                 g.tenute[pair.lettura] = true;
-                if (!pair.corta)
+                if (pair.ignota) {
+                    // What went of it is untold: nothing is written of it but by the clerk's "Sì".
+                    inPart.insert(pair.lettura);
+                } else if (!pair.corta) {
                     heldWhole[pair.lettura] = true;
-                else if (tenuta.identity(pair.suaLettura) != 0 && tenuta.ultima()) {
+                } else if (tenuta.identity(pair.suaLettura) != 0 && tenuta.ultima()) {
                     const Tenuta::Riga riga = tenuta.riga(pair.suaLettura);
                     heldShort.try_emplace(pair.lettura,
                                           DaCompletare{pair.lettura, c.ordine,
                                                        tenuta.identity(pair.suaLettura), *tenuta.ultima(),
                                                        pair.scritta, riga.articolo, riga.inviata});
+                } else {
+                    // A run of an earlier version kept neither the line nor the quantity of its short
+                    // form: the form tells the quantity, the article's lines of the order the line.
+                    const std::optional<double> breve =
+                        forma.quantitaBreve ? forma.quantitaBreve(pair.lettura, pair.chiave) : std::nullopt;
+                    const qint32 article =
+                        tenuta.article(pair.suaLettura) ? tenuta.article(pair.suaLettura) : named();
+                    const double quantita = breve.value_or(0);
+                    const std::optional<Tenuta::Riga> riga =
+                        breve && article ? tenuta.rigaDellArticolo(article, quantita) : std::nullopt;
+                    if (riga)
+                        heldShort.try_emplace(pair.lettura,
+                                              DaCompletare{pair.lettura, c.ordine, riga->identita, quantita,
+                                                           pair.scritta, article, riga->inviata, true});
+                    else
+                        inPart.insert(pair.lettura);
                 }
             }
         }
     }
     for (auto &[rowid, o] : orders) {
-        const std::vector<bool> &held = heldBy.at({o.ordine.anno, o.ordine.numero});
+        const auto &[held, perhaps] = heldBy.at({o.ordine.anno, o.ordine.numero});
         o.letture = int(std::count(held.begin(), held.end(), true));
+        for (size_t i = 0; i < n; ++i)
+            o.forse += perhaps[i] && !g.tenute[i] ? 1 : 0;
     }
     // A reading an order holds whole needs nothing more.
     for (const auto &[i, short_] : heldShort)
         if (!heldWhole[i])
             g.daCompletare.push_back(short_);
+    for (const size_t i : inPart)
+        if (!heldWhole[i] && !heldShort.count(i))
+            g.forseInParte.push_back(i);
     byBytes(db, digestOfBytes, orders);
     std::stable_sort(orders.begin(), orders.end(),
                      [](const auto &a, const auto &b) { return a.first > b.first; });
@@ -497,15 +614,28 @@ GiaAcquisito giaAcquisito(Database &db, const std::vector<Forma> &forme, bool ul
     // The same bytes went whole into an order, what it made of them unknown: none is new.
     if (sameBytes) {
         g.tenute.assign(n, true);
+        g.incerte.assign(n, false);
+        g.forseInParte.clear();
         return g;
     }
     for (size_t i = 0; i < n; ++i) {
+        if (g.tenute[i])
+            g.incerte[i] = false;
         if (!covered[i])
             ++g.nuove;
-        else if (!g.tenute[i])
+        else if (!g.tenute[i] && !g.incerte[i])
             ++g.fuori;
     }
     return g;
+}
+
+bool corseDelTipo(Database &db, const QString &tipo)
+{
+    Statement any(db,
+                  QStringLiteral("SELECT 1 FROM fogli_importati f JOIN testa t ON t.anno = f.anno AND "
+                                 "t.numero = f.numero WHERE f.impronta = ? AND f.primo IS NOT NULL LIMIT 1"));
+    any.bind(0, tipo);
+    return any.step();
 }
 
 QString dove(const GiaAcquisito &g, const Nomi &nomi)
@@ -521,11 +651,25 @@ QString dove(const GiaAcquisito &g, const Nomi &nomi)
         } else if (o.stessiByte) {
             parts << QStringLiteral("tale e quale %1").arg(order);
         }
+        if (o.forse > 0) {
+            parts << (counted ? QStringLiteral("%1 forse %2 %3")
+                                    .arg(o.forse)
+                                    .arg(o.forse == 1 ? QStringLiteral("è") : QStringLiteral("sono"), order)
+                              : howMany(o.forse, g.letture, nomi, true) + u' ' + order) +
+                         QStringLiteral(", che da allora ha perso delle righe");
+            counted = true;
+        }
     }
     if (const qsizetype cut = qsizetype(g.daCompletare.size()); cut > 0)
         parts << (cut == 1 ? QStringLiteral("1 vi è solo in parte (un trasferimento l'aveva interrotta)")
                            : QStringLiteral("%1 vi sono solo in parte (un trasferimento le aveva interrotte)")
                                  .arg(cut));
+    if (const qsizetype cut = qsizetype(g.forseInParte.size()); cut > 0)
+        parts << (cut == 1
+                      ? QStringLiteral("1 forse vi è solo in parte (un trasferimento l'aveva interrotta)")
+                      : QStringLiteral(
+                            "%1 forse vi sono solo in parte (un trasferimento le aveva interrotte)")
+                            .arg(cut));
     if (g.fuori > 0)
         parts << QStringLiteral("%1 non %2 in nessun ordine").arg(g.fuori).arg(g.fuori == 1 ? u"è" : u"sono");
     if (g.nuove > 0)

@@ -36,6 +36,9 @@ struct OrdineDelFile
 {
     FoglioImportato ordine;
     int letture = 0; // the input's readings in it
+    // Those it may hold: its run, of an earlier version, kept no line of them and the order lost
+    // lines since.
+    int forse = 0;
     // Known by the digest of the same bytes (a row of an older version): how many it holds is unknown.
     bool stessiByte = false;
 };
@@ -55,6 +58,15 @@ struct Forma
     // The input is a workbook, never cut between its rows: a run is its rows only whole and at its
     // start, followed by more only when it has rows enough to be a file of its own.
     bool foglio = false;
+    // Where the form's keys are the readings as a road read them (an earlier version's runs, which
+    // kept no texts): the quantity that road read of the short form `key` of the input's reading i,
+    // and the keys of the whole readings of which the input's reading i, cut, may be the short form.
+    std::function<std::optional<double>(size_t i, quint64 key)> quantitaBreve;
+    std::function<std::vector<quint64>(size_t i)> intere;
+    // The article the input's reading i names now (0: none, or unknown). A run of an earlier version
+    // kept neither the identity nor the article of the line each reading went into: the order holds
+    // such a reading only while it holds a line of its article.
+    std::function<qint32(size_t i)> articolo;
 };
 
 // A reading of the input of which an earlier run took only the short form a transfer cut left,
@@ -68,6 +80,9 @@ struct DaCompletare
     QString scritta;      // the short form as written
     qint32 articolo = 0;  // that line's article
     bool inviata = false; // that line went to the distributor
+    // The form tells that the short form is the whole but for its quantity (the keys as the road
+    // read them): it names the same code.
+    bool soloQuantita = false;
 };
 
 // What of an input's readings already went into orders still there.
@@ -82,8 +97,16 @@ struct GiaAcquisito
     // Whether an order still holds each of the input's readings (whole, or the short form a cut
     // left of it).
     std::vector<bool> tenute;
+    // Whether an order may hold each of them (never one an order holds): an earlier version's run
+    // kept nothing of its line, and the order lost lines since.
+    std::vector<bool> incerte;
     std::vector<DaCompletare> daCompletare;
-    // Whether the clerk is asked: some of them are in an order.
+    // The input's readings an order holds perhaps only in part: an earlier version's run took a
+    // short form of each, whose line or quantity it never kept, and the order's lines of its
+    // article do not tell (none holds that much). Nothing is written for them but by the clerk's
+    // "Sì".
+    std::vector<size_t> forseInParte;
+    // Whether the clerk is asked: some of them are, or may be, in an order.
     bool chiede() const;
 };
 
@@ -100,11 +123,17 @@ struct GiaAcquisito
 // reading taken from an unended line (or by an earlier version, which kept nothing of it) matches
 // the input's reading there when it is one of the short forms a cut leaves of it; and the input's
 // last (`ultimaTronca`: taken from an unended line) matches a run's reading whose text begins with
-// it. A run is read in every form the input gives (`forme`: the keys of its kind, and those of the
-// earlier versions'); `digestOfBytes` gives the digest of the input's bytes, asked only when rows
-// of an older version (kept by that digest) are there.
+// it (in a form without texts: one of the whole readings it may be cut from). A run is read in every
+// form the input gives (`forme`: the keys of its kind, and those of the earlier versions');
+// `digestOfBytes` gives the digest of the input's bytes, asked only when rows of an older version
+// (kept by that digest) are there. A short form taken by a run that kept neither its line nor its
+// quantity is completed by its article: the quantity its form tells, into the order's last line of
+// that article that holds it; where none does, the reading is perhaps in part.
 GiaAcquisito giaAcquisito(Database &db, const std::vector<Forma> &forme, bool ultimaTronca,
                           const std::function<std::optional<QByteArray>()> &digestOfBytes);
+
+// Whether any run of the kind (fogliimportati::letture...) is kept beside an order still there.
+bool corseDelTipo(Database &db, const QString &tipo);
 
 // How the question names where the readings went ("le sue 2 letture sono nell'ordine 4 del ..., 1
 // è nuova"): the word for one reading and for more, and the words that name an order.

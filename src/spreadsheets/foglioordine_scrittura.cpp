@@ -17,11 +17,17 @@ namespace fogli::passi {
 
 namespace {
 
-// Whether a row names an article the catalogue holds, as the look-ups of step 7 find it.
+// The article a row names, as the look-ups of step 7 find it (0: none).
+qint32 articoloDi(catalogo::Catalogo &catalogo, const RigaLetta &r)
+{
+    return (r.codice ? r.codice : catalogo.articoloDelBarcode(r.barcode)).value_or(0);
+}
+
+// Whether a row names an article the catalogue holds.
 bool nomina(catalogo::Catalogo &catalogo, const RigaLetta &r)
 {
-    const std::optional<qint32> codice = r.codice ? r.codice : catalogo.articoloDelBarcode(r.barcode);
-    return codice && catalogo.haArticolo(*codice);
+    const qint32 codice = articoloDi(catalogo, r);
+    return codice != 0 && catalogo.haArticolo(codice);
 }
 
 QString righeDette(size_t n)
@@ -34,8 +40,10 @@ QString righeDette(size_t n)
 bool giaImportato(Database &db, const Richiesta &req, const std::vector<RigaLetta> &righe,
                   const fogliimportati::Acquisizione &impronta, Esito &e, std::optional<SoloMancanti> &solo)
 {
+    catalogo::Catalogo catalogo(db);
     orders::Forma forma{impronta.tipo, impronta.chiavi, {}, {}};
     forma.foglio = true;
+    forma.articolo = [&](size_t i) { return i < righe.size() ? articoloDi(catalogo, righe[i]) : 0; };
     const orders::GiaAcquisito gia =
         orders::giaAcquisito(db, {forma}, false, [&req] { return files::digestOf(req.percorso); });
     if (!gia.chiede())
@@ -53,9 +61,9 @@ bool giaImportato(Database &db, const Richiesta &req, const std::vector<RigaLett
     mancanti.righe.resize(righe.size());
     size_t quante = 0;
     bool scriveQualcosa = false;
-    catalogo::Catalogo catalogo(db);
     for (size_t i = 0; i < righe.size() && i < gia.tenute.size(); ++i) {
-        if (gia.tenute[i])
+        // A row an order perhaps holds is left to the clerk's "Sì".
+        if (gia.tenute[i] || gia.incerte[i])
             continue;
         mancanti.righe[i] = true;
         ++quante;

@@ -1,8 +1,11 @@
 #include "database/schema.h"
+#include "database/schemaupgrade.h"
 #include "platform/db/database.h"
 #include "platform/files/textfile.h"
 #include "platform/print/recordingprinter.h"
 #include "readings/damage.h"
+#include "readings/readings.h"
+#include "spreadsheets/foglio_support.h"
 #include "support/controls.h"
 #include "support/filebytes.h"
 #include "support/terminals_support.h"
@@ -16,13 +19,19 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
+#include <QApplication>
 #include <QCheckBox>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QStringEncoder>
+#include <QtEndian>
 #include <QTest>
 #include <set>
 
@@ -965,44 +974,37 @@ protected:
         ASSERT_TRUE(inventory.open(t.local(s.percorso_inventario)));
     }
 
-    // The file written as the door gets it, then the door's import as the clerk starts it. Taken
-    // `again`: on what an earlier run left, the first question answered so.
-    DoorOutcome run(const Door &d, const QByteArray &content, std::optional<msg::Answer> again = std::nullopt)
+    // The shop's settings as the door reads them (its code at the distributor, what it prepares),
+    // the shop's own again once it goes.
+    class DoorShop
+    {
+    public:
+        DoorShop(Session &s, const Door &d)
+            : m_s(s), m_cedi(s.codice_cedi), m_riferimento(s.riferimento_breve)
+        {
+            if (d.cedi)
+                s.codice_cedi = d.cedi;
+            if (d.prepare)
+                d.prepare(s);
+        }
+        ~DoorShop()
+        {
+            m_s.codice_cedi = m_cedi;
+            m_s.riferimento_breve = m_riferimento;
+        }
+        DoorShop(const DoorShop &) = delete;
+        DoorShop &operator=(const DoorShop &) = delete;
+
+    private:
+        Session &m_s;
+        const qint32 m_cedi;
+        const QString m_riferimento;
+    };
+
+    // The door's window as the clerk opens it, the layout option chosen.
+    QWidget *openWindow(const Door &d)
     {
         Session &s = t.session();
-        const std::map<int, QString> codeOf{{1001, codeA}, {1002, codeB}, {1003, codeC}, {1004, codeD}};
-        const QString received = QStringLiteral("C:\\prova\\ricevi.csv");
-        const QString converted = QStringLiteral("C:\\PDT3100\\dati.txt");
-        const QString exported = QStringLiteral("C:\\vovu2001\\pdt3100\\output1.dat");
-        if (!again) {
-            s.dati.exec(QStringLiteral("DELETE FROM movimenti"));
-            s.dati.exec(QStringLiteral("DELETE FROM testa"));
-            // What the orders removed were made of goes with them, as the clerk's deletion takes it.
-            s.dati.exec(QStringLiteral("DELETE FROM fogli_importati"));
-        }
-        inventory.exec(QStringLiteral("DELETE FROM inventario"));
-        t.messages().clear();
-        printers->log()->documents.clear();
-        const qint32 cedi = s.codice_cedi;
-        const QString riferimento = s.riferimento_breve;
-        if (d.cedi)
-            s.codice_cedi = d.cedi;
-        if (d.prepare)
-            d.prepare(s);
-        t.scriviFile(d.file, content);
-        if (d.append && !again) {
-            testdata::testa(s.dati, 2024, 1, {{QStringLiteral("fl3ts"), QStringLiteral("I")}});
-            testdata::riga(s.dati, 2024, 1, 1,
-                           {{QStringLiteral("articoli"), 2002}, {QStringLiteral("quantita"), 1}});
-        }
-        if (d.kind == Door::Kind::MemorxJoin)
-            t.scriviFile(received, crlf({d.record(codeD, 7)}));
-        // Adding the reception to the readings waiting, printing the readings not found, the
-        // orders split.
-        if (again)
-            t.messages().script(*again);
-        for (int i = 0; i < 3; ++i)
-            t.messages().script(msg::Answer::Yes);
         QWidget *w = nullptr;
         if (d.kind == Door::Kind::Converter) {
             // The list converted, then the file made imported as the PDT3100 terminal's.
@@ -1027,6 +1029,43 @@ protected:
         }
         if (w && w->isVisible() && d.option)
             controls::click(*w, d.option);
+        return w;
+    }
+
+    // The file written as the door gets it, then the door's import as the clerk starts it. Taken
+    // `again`: on what an earlier run left, the first question answered so.
+    DoorOutcome run(const Door &d, const QByteArray &content, std::optional<msg::Answer> again = std::nullopt)
+    {
+        Session &s = t.session();
+        const std::map<int, QString> codeOf{{1001, codeA}, {1002, codeB}, {1003, codeC}, {1004, codeD}};
+        const QString received = QStringLiteral("C:\\prova\\ricevi.csv");
+        const QString converted = QStringLiteral("C:\\PDT3100\\dati.txt");
+        const QString exported = QStringLiteral("C:\\vovu2001\\pdt3100\\output1.dat");
+        if (!again) {
+            s.dati.exec(QStringLiteral("DELETE FROM movimenti"));
+            s.dati.exec(QStringLiteral("DELETE FROM testa"));
+            // What the orders removed were made of goes with them, as the clerk's deletion takes it.
+            s.dati.exec(QStringLiteral("DELETE FROM fogli_importati"));
+        }
+        inventory.exec(QStringLiteral("DELETE FROM inventario"));
+        t.messages().clear();
+        printers->log()->documents.clear();
+        std::optional<DoorShop> shop(std::in_place, s, d);
+        t.scriviFile(d.file, content);
+        if (d.append && !again) {
+            testdata::testa(s.dati, 2024, 1, {{QStringLiteral("fl3ts"), QStringLiteral("I")}});
+            testdata::riga(s.dati, 2024, 1, 1,
+                           {{QStringLiteral("articoli"), 2002}, {QStringLiteral("quantita"), 1}});
+        }
+        if (d.kind == Door::Kind::MemorxJoin)
+            t.scriviFile(received, crlf({d.record(codeD, 7)}));
+        // Adding the reception to the readings waiting, printing the readings not found, the
+        // orders split.
+        if (again)
+            t.messages().script(*again);
+        for (int i = 0; i < 3; ++i)
+            t.messages().script(msg::Answer::Yes);
+        QWidget *w = openWindow(d);
         if (w && w->isVisible() && d.append) {
             QTest::mouseClick(child<QCheckBox>(w, "Check1"), Qt::LeftButton);
             QTest::mouseClick(child<QPushButton>(w, "Command2"), Qt::LeftButton);
@@ -1036,8 +1075,7 @@ protected:
                               Qt::LeftButton);
             w->close();
         }
-        s.codice_cedi = cedi;
-        s.riferimento_breve = riferimento;
+        shop.reset();
         DoorOutcome out;
         // The export: a line of the code and four digits of quantity for each reading.
         for (const QString &line : textfile::readLines(t.local(exported)))
@@ -2516,5 +2554,572 @@ TEST_F(EveryDoor, AFileOfBlankLinesListsNothingAndIsRefused)
         EXPECT_EQ(printers->log()->documents.size(), 0u) << told;
     }
 }
+
+} // namespace
+
+namespace {
+
+// What an earlier version of the program kept beside an order of a file it took, on the day the shop
+// upgrades with that order still there: each form in which a version kept it (oldest first), written
+// here as that version's writer wrote it, copied from it.
+enum class CorsaDiPrima
+{
+    // The digest of the file's bytes (SHA-256, in hex): nothing of its readings.
+    Byte,
+    // "letture:" and the lines left to type again, then the key of each reading as the road that read
+    // it made it (its barcode, article code, quantity and unit) in base64; the start gives them
+    // their columns.
+    ChiaviInTesto,
+    // Those keys in columns of their own: the first, how many, the lines left, the key of them all,
+    // the first 64 and all of them packed, a bit a reading saying whether it went into the order.
+    Chiavi,
+    // ... whether the last reading came from a line without its end, and the article of the line
+    // each reading went into (the previous landed version).
+    Tronca,
+    // Each reading by its fields as written, the identity of the line it went into, its text, the
+    // quantity of the last.
+    Scritte,
+};
+
+const char *nomeDi(CorsaDiPrima forma)
+{
+    switch (forma) {
+    case CorsaDiPrima::Byte:
+        return "i byte";
+    case CorsaDiPrima::ChiaviInTesto:
+        return "le chiavi in testo";
+    case CorsaDiPrima::Chiavi:
+        return "le chiavi";
+    case CorsaDiPrima::Tronca:
+        return "le chiavi e gli articoli";
+    case CorsaDiPrima::Scritte:
+        return "le letture scritte";
+    }
+    return "";
+}
+
+// The next step of this version on the run an earlier one kept.
+enum class Poi
+{
+    // The same file by the window's other button (a record of quantity 0, which the new order
+    // reads as 1 and the append as 0): asked, "No" writes nothing.
+    AltroPulsante,
+    // The same bytes again: asked, "No" writes nothing.
+    StessiByte,
+    // The run took a transfer cut inside its last quantity (18 read as 1); the whole by the third
+    // answer: each article once, at the whole quantity.
+    Completata,
+    // The run took a transfer cut inside its first record's quantity (173 read as 1): the same.
+    PrimaCompletata,
+    // As Completata (185 read as 18), the line of that article lowered to 10 since: the box says
+    // the reading is perhaps only in part and offers no third answer for it.
+    ForseInParte,
+    // The run took a transfer cut inside its last record's code, which that version read as a code
+    // of its own; the whole by the third answer: what the order lacks is taken, and a reading the
+    // cut one perhaps is, is named.
+    TagliataNelCodice,
+    // The run took the whole transfer; a copy cut inside its first record comes (173 as 17): asked,
+    // "No" writes nothing.
+    CopiaTagliata,
+    // A line of its order deleted since; the same file by the third answer: what the order no longer
+    // holds is taken, what it perhaps holds is not.
+    RigaCancellata,
+};
+
+// A row of the census: the run's form, the doors that took the file then and take it now (or the
+// workbook door, "Crea nuovo" then and "Aggiunge a ultimo" or not now), the next step, what is done
+// to the orders before it.
+struct CorsaCensita
+{
+    std::string nome;
+    CorsaDiPrima forma;
+    Poi poi;
+    std::optional<Door> prima; // none: the workbook door
+    std::optional<Door> dopo;
+    bool foglioAggiunge = false;
+    const char *stato = nullptr;
+};
+
+// A key as every earlier version made it: FNV-1a over 64 bits of each value in turn, a text without
+// the blanks around it and a U+001F after it, a code's four bytes, a quantity's eight (-0 as 0), a
+// key's eight from the most significant.
+class ChiaveDiPrima
+{
+public:
+    ChiaveDiPrima &byte(const void *data, size_t size)
+    {
+        for (size_t i = 0; i < size; ++i) {
+            m_valore ^= static_cast<const unsigned char *>(data)[i];
+            m_valore *= 1099511628211ULL;
+        }
+        return *this;
+    }
+    ChiaveDiPrima &testo(const QString &text)
+    {
+        const QString t = text.trimmed();
+        return byte(t.constData(), size_t(t.size()) * sizeof(QChar)).byte("\x1f", 1);
+    }
+    ChiaveDiPrima &codice(qint32 c) { return byte(&c, sizeof c); }
+    ChiaveDiPrima &quantita(double q)
+    {
+        const double v = q == 0 ? 0.0 : q;
+        return byte(&v, sizeof v);
+    }
+    ChiaveDiPrima &chiave(quint64 k)
+    {
+        unsigned char b[8];
+        qToBigEndian(k, b);
+        return byte(b, sizeof b);
+    }
+    quint64 valore() const { return m_valore; }
+
+private:
+    quint64 m_valore = 14695981039346656037ULL;
+};
+
+template <typename T> QByteArray impaccati(const std::vector<T> &values, size_t n)
+{
+    QByteArray out(qsizetype(n * sizeof(T)), Qt::Uninitialized);
+    for (size_t i = 0; i < n; ++i)
+        qToBigEndian(values[i], out.data() + qsizetype(i * sizeof(T)));
+    return out;
+}
+
+// A reading (or a workbook's row) as the road that took it then read it, with the line it went into.
+struct LettaAllora
+{
+    QString barcode;
+    qint32 codice = 0; // the article code read (a workbook: the row's own)
+    double quantita = 0;
+    QString unita; // a workbook: the row's unit word
+    QString scritta;
+    qint32 articolo = 0;    // the article of the line it went into
+    qint64 identita = 0;    // that line's identity
+    bool nellOrdine = true; // it went into the order (not found, it did not)
+};
+
+// The row `forma`'s version wrote of a run of `lette` (`foglio`: a workbook's rows) beside order
+// 1/2024, as its writer wrote it; `tronca`: its last reading came from a line without its end.
+void scriviComeAllora(Database &db, CorsaDiPrima forma, bool foglio, const QByteArray &bytes,
+                      const std::vector<LettaAllora> &lette, bool tronca)
+{
+    const QString quando = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"));
+    QVariantList valori{2024, 1, QStringLiteral("C:\\prova\\dati.txt"), quando};
+    if (forma == CorsaDiPrima::Byte) {
+        db.exec(QStringLiteral("INSERT INTO fogli_importati (impronta, anno, numero, file, quando) VALUES "
+                               "(?, ?, ?, ?, ?)"),
+                QVariantList{QString::fromLatin1(
+                    QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex())} +
+                    valori);
+        return;
+    }
+    std::vector<quint64> chiavi;
+    for (const LettaAllora &l : lette)
+        chiavi.push_back(forma == CorsaDiPrima::Scritte && !foglio ? ChiaveDiPrima().testo(l.scritta).valore()
+                                                                   : ChiaveDiPrima()
+                                                                         .testo(l.barcode)
+                                                                         .codice(l.codice)
+                                                                         .quantita(l.quantita)
+                                                                         .testo(l.unita)
+                                                                         .valore());
+    const size_t n = chiavi.size();
+    if (forma == CorsaDiPrima::ChiaviInTesto) {
+        db.exec(QStringLiteral("INSERT INTO fogli_importati (impronta, anno, numero, file, quando) VALUES "
+                               "(?, ?, ?, ?, ?)"),
+                QVariantList{QStringLiteral("letture:0:") +
+                             QString::fromLatin1(impaccati(chiavi, n).toBase64())} +
+                    valori);
+        return;
+    }
+    ChiaveDiPrima tutte;
+    for (const quint64 k : chiavi)
+        tutte.chiave(k);
+    QByteArray bits(qsizetype((n + 7) / 8), '\0');
+    for (size_t i = 0; i < n; ++i)
+        if (lette[i].nellOrdine)
+            bits[qsizetype(i / 8)] =
+                char(static_cast<unsigned char>(bits[qsizetype(i / 8)]) | (1u << (i % 8)));
+    QString colonne = QStringLiteral("primo, quante, sinistra, intera, inizio, nellordine, chiavi");
+    valori << qint64(chiavi.front()) << qint64(n) << 0 << qint64(tutte.valore())
+           << impaccati(chiavi, std::min<size_t>(n, 64)) << bits << impaccati(chiavi, n);
+    std::vector<qint32> articoli;
+    std::vector<qint64> identita;
+    QString testi;
+    for (const LettaAllora &l : lette) {
+        articoli.push_back(l.articolo);
+        identita.push_back(l.identita);
+        testi += l.scritta + QChar(0x1e);
+    }
+    if (forma == CorsaDiPrima::Tronca) {
+        // Its workbook door kept no articles.
+        colonne += QStringLiteral(", tronca, articoli");
+        valori << int(tronca) << (foglio ? QVariant() : QVariant(impaccati(articoli, n)));
+    } else if (forma == CorsaDiPrima::Scritte) {
+        colonne += QStringLiteral(", tronca, identita");
+        valori << int(tronca) << impaccati(identita, n);
+        if (!foglio) {
+            colonne += QStringLiteral(", testi, primotesto, ultima");
+            valori << qCompress(testi.toUtf8()) << lette.front().scritta << lette.back().quantita;
+        }
+    }
+    const QString tipo = foglio                           ? QStringLiteral("righe:")
+                         : forma == CorsaDiPrima::Scritte ? QStringLiteral("scritte:")
+                                                          : QStringLiteral("letture:");
+    db.exec(QStringLiteral(
+                "INSERT INTO fogli_importati (impronta, anno, numero, file, quando, %1) VALUES (?, %2)")
+                .arg(colonne,
+                     QStringList(qsizetype(valori.size()), QStringLiteral("?")).join(QStringLiteral(", "))),
+            QVariantList{tipo} + valori);
+}
+
+// The census: every form of run of every earlier version on every door that reads one (each window's
+// two buttons either way, the workbook door), and the next steps that meet what it lacks.
+const std::vector<CorsaCensita> &censimento()
+{
+    static const std::vector<CorsaCensita> all = [] {
+        using F = CorsaDiPrima;
+        std::vector<CorsaCensita> out;
+        const auto conAggiunge = [](Door d) {
+            d.append = true;
+            return d;
+        };
+        const F tutte[] = {F::Byte, F::ChiaviInTesto, F::Chiavi, F::Tronca, F::Scritte};
+        const F diLettura[] = {F::ChiaviInTesto, F::Chiavi, F::Tronca, F::Scritte};
+        for (const Door &d : TwoButtons::doors()) {
+            for (const F forma : tutte) {
+                out.push_back({d.name + ", nuovo ordine poi aggiunge, " + nomeDi(forma), forma,
+                               Poi::AltroPulsante, d, conAggiunge(d)});
+                out.push_back({d.name + ", aggiunge poi nuovo ordine, " + nomeDi(forma), forma,
+                               Poi::AltroPulsante, conAggiunge(d), d});
+            }
+            for (const F forma : {F::Tronca, F::Scritte})
+                for (const bool aggiunge : {false, true})
+                    out.push_back(
+                        {d.name + (aggiunge ? " aggiunge" : "") + ", tagliata nel codice, " + nomeDi(forma),
+                         forma, Poi::TagliataNelCodice, aggiunge ? conAggiunge(d) : d,
+                         aggiunge ? conAggiunge(d) : d});
+            if (!d.separated)
+                continue;
+            for (const F forma : diLettura)
+                for (const auto &[stato, sql] : {std::pair<const char *, const char *>{"", nullptr},
+                                                 {", l'ordine inviato", "UPDATE testa SET fl3ts = 'T'"},
+                                                 {", le righe inviate", "UPDATE movimenti SET bflag3 = 1"}}) {
+                    out.push_back({d.name + ", tagliata, completata dall'aggiunge, " + nomeDi(forma) + stato,
+                                   forma, Poi::Completata, d, conAggiunge(d), false, sql});
+                    out.push_back({d.name + " aggiunge, tagliata, completata dal nuovo ordine, " +
+                                       nomeDi(forma) + stato,
+                                   forma, Poi::Completata, conAggiunge(d), d, false, sql});
+                }
+        }
+        const Door c8000 = TwoButtons::doors().front();
+        for (const F forma : diLettura) {
+            out.push_back({std::string("prima lettura tagliata, ") + nomeDi(forma), forma,
+                           Poi::PrimaCompletata, c8000, c8000});
+            out.push_back({std::string("prima lettura tagliata, l'aggiunge poi, ") + nomeDi(forma), forma,
+                           Poi::PrimaCompletata, c8000, conAggiunge(c8000)});
+            out.push_back({std::string("copia tagliata nella prima lettura, ") + nomeDi(forma), forma,
+                           Poi::CopiaTagliata, c8000, c8000});
+            out.push_back({std::string("copia tagliata nella prima lettura, dall'aggiunge, ") + nomeDi(forma),
+                           forma, Poi::CopiaTagliata, conAggiunge(c8000), c8000});
+            out.push_back({std::string("riga cancellata, ") + nomeDi(forma), forma, Poi::RigaCancellata,
+                           c8000, c8000, false, "DELETE FROM movimenti WHERE articoli = 1003"});
+        }
+        for (const F forma : {F::ChiaviInTesto, F::Chiavi, F::Tronca})
+            out.push_back({std::string("forse in parte, ") + nomeDi(forma), forma, Poi::ForseInParte, c8000,
+                           c8000, false, "UPDATE movimenti SET quantita = 10 WHERE articoli = 1002"});
+        out.push_back({"foglio, i byte", F::Byte, Poi::StessiByte});
+        for (const F forma : {F::Chiavi, F::Tronca, F::Scritte})
+            for (const bool aggiunge : {false, true})
+                out.push_back({std::string("foglio, riga cancellata, ") + nomeDi(forma) +
+                                   (aggiunge ? ", aggiunge a ultimo" : ""),
+                               forma, Poi::RigaCancellata, std::nullopt, std::nullopt, aggiunge,
+                               "DELETE FROM movimenti WHERE articoli = 1003"});
+        return out;
+    }();
+    return all;
+}
+
+class EarlierRuns : public EveryDoor, public ::testing::WithParamInterface<size_t>
+{
+protected:
+    // The layout the door's button reads its file by, as its window chooses it.
+    const Tracciato *layoutOf(const Door &d, const QByteArray &content)
+    {
+        const DoorShop shop(t.session(), d);
+        t.scriviFile(d.file, content);
+        QWidget *w = openWindow(d);
+        auto *window = qobject_cast<TerminalImportWindow *>(w);
+        const Tracciato *layout = window ? window->layoutToRead(d.append) : nullptr;
+        if (w)
+            w->close();
+        QFile::remove(t.local(d.file));
+        return layout;
+    }
+
+    // The workbook of the rows (a quantity, a barcode) through "Creazione Ordine da file Excel",
+    // "Crea nuovo" or "Aggiunge a ultimo"; taken `again`: on what an earlier run left, the first
+    // question answered so.
+    void foglio(const std::vector<std::pair<QString, int>> &righe, bool aggiunge,
+                std::optional<msg::Answer> again = std::nullopt, bool write = true)
+    {
+        Session &s = t.session();
+        if (!again)
+            for (const char *table : {"movimenti", "testa", "fogli_importati"})
+                s.dati.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        foglitest::Foglio sheet{QStringLiteral("Foglio1"), {}};
+        for (const auto &[code, q] : righe)
+            sheet.righe.push_back({foglitest::n(q), foglitest::n(code.toDouble())});
+        QString error;
+        QDir().mkpath(t.local(QStringLiteral("C:\\tarvek")));
+        if (write) {
+            ASSERT_TRUE(
+                foglitest::scriviXlsx(t.local(QStringLiteral("C:\\tarvek\\ordine.xlsx")), {sheet}, &error))
+                << error.toStdString();
+        }
+        t.messages().clear();
+        if (again)
+            t.messages().script(*again);
+        auto *w = s.windows().show(QStringLiteral("lis06b"));
+        ASSERT_TRUE(w);
+        controls::clickEntry(*w, "File1", QStringLiteral("ordine.xlsx"));
+        QTest::mouseClick(child<QRadioButton>(w, "nor"), Qt::LeftButton);
+        if (aggiunge)
+            QTest::mouseClick(child<QRadioButton>(w, "aggiunge"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(w, "Command4"), Qt::LeftButton);
+        s.windows().unloadAll();
+        QApplication::processEvents();
+    }
+
+    // Each article's total over every order, but the append's line of another article and the lines of
+    // codes the catalogue lacks.
+    std::map<qint32, double> totali()
+    {
+        std::map<qint32, double> out;
+        QSqlQuery q =
+            t.session().dati.exec(QStringLiteral("SELECT articoli, SUM(quantita) FROM movimenti WHERE "
+                                                 "articoli <> 2002 AND articoli IN (SELECT codart "
+                                                 "FROM articolo) GROUP BY articoli"));
+        while (q.next())
+            out[q.value(0).toInt()] = q.value(1).toDouble();
+        return out;
+    }
+};
+
+const std::map<QString, qint32> articoloDelCodice{{codeA, 1001}, {codeB, 1002}, {codeC, 1003}, {codeD, 1004}};
+
+// The run an earlier version kept of a file, on every door that reads one, met by this version's
+// next step on the day the shop upgrades: a run of the other button is known, a cut one completed by
+// its article or named as perhaps in part, a whole one met by a copy cut inside its first record, a
+// workbook's or an earlier version's whose order lost lines counted as perhaps there, never as held.
+// Each row is written as its version wrote it, the start of this version run on it, then the next
+// step through the real window.
+TEST_P(EarlierRuns, ARunOfAnEarlierVersionIsReadAsItWroteIt)
+{
+    const CorsaCensita &c = censimento().at(GetParam());
+    SCOPED_TRACE(c.nome);
+    Database &db = t.session().dati;
+    // The files: the one taken then, as bytes of the door's records (a workbook's rows), and the one now.
+    using Righe = std::vector<std::pair<QString, int>>;
+    Righe prima, dopo;
+    int taglio = 0; // characters a transfer cut off the end of the file taken then, its line end among them
+    bool copia = false; // the file now is the first record of the one then, cut inside its quantity
+    switch (c.poi) {
+    case Poi::AltroPulsante:
+        prima = dopo = {{codeA, 3}, {codeC, 0}, {codeB, 5}};
+        break;
+    case Poi::StessiByte:
+        prima = dopo = {{codeA, 3}, {codeC, 5}, {codeB, 18}};
+        break;
+    case Poi::Completata:
+        prima = dopo = {{codeA, 3}, {codeC, 5}, {codeD, 12}, {codeB, 18}};
+        taglio = 3;
+        break;
+    case Poi::ForseInParte:
+        prima = dopo = {{codeA, 3}, {codeC, 5}, {codeD, 12}, {codeB, 185}};
+        taglio = 3;
+        break;
+    case Poi::TagliataNelCodice: {
+        prima = dopo = {{codeA, 3}, {codeC, 5}, {codeB, 18}};
+        // Inside the code its window reads: Meteor's append reads the article code before it.
+        const QString last = c.prima->record(codeB, 18);
+        const qsizetype article = last.indexOf(QStringLiteral("001002"));
+        taglio = int(last.size() + 2 - (article >= 0 ? article + 3 : last.indexOf(codeB) + 7));
+        break;
+    }
+    case Poi::PrimaCompletata:
+        prima = {{codeA, 173}};
+        dopo = {{codeA, 173}, {codeC, 5}, {codeD, 12}, {codeB, 18}};
+        taglio = 4;
+        break;
+    case Poi::CopiaTagliata:
+        prima = {{codeA, 173}, {codeC, 5}, {codeD, 12}, {codeB, 18}};
+        copia = true;
+        break;
+    case Poi::RigaCancellata:
+        prima = dopo = {{codeA, 3}, {codeC, 5}, {codeB, 18}};
+        break;
+    }
+    const auto bytesOf = [](const Door &d, const Righe &righe) {
+        QStringList records;
+        for (const auto &[code, q] : righe)
+            records << d.record(code, q);
+        return crlf(records);
+    };
+    // Then: the file taken by this version's door, its run kept as the earlier version kept it.
+    std::vector<LettaAllora> lette;
+    QByteArray then;
+    if (!c.prima) {
+        ASSERT_NO_FATAL_FAILURE(foglio(prima, false));
+        for (const auto &[code, q] : prima)
+            lette.push_back({code, 0, double(q)});
+    } else {
+        then = bytesOf(*c.prima, prima).chopped(taglio);
+        const Tracciato *layout = layoutOf(*c.prima, then);
+        ASSERT_TRUE(layout);
+        const DoorOutcome taken = run(*c.prima, then);
+        ASSERT_FALSE(taken.written.empty()) << taken.told.toStdString();
+        for (const Reading &r :
+             readingsOf(*layout, QString::fromLatin1(then).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)))
+            if (!leftOut(r, *layout))
+                lette.push_back({r.barcode, r.articleCode, r.quantity, r.unit, r.written});
+    }
+    // Which reading went into which line: as this version's run recorded it of the same readings.
+    const auto made = db.first(QStringLiteral("SELECT quante, nellordine, identita FROM fogli_importati"));
+    ASSERT_TRUE(made);
+    ASSERT_EQ(made->value(0).toULongLong(), lette.size());
+    const QByteArray bits = made->value(1).toByteArray();
+    const QByteArray lines = made->value(2).toByteArray();
+    for (size_t i = 0; i < lette.size(); ++i) {
+        LettaAllora &l = lette[i];
+        l.nellOrdine = (static_cast<unsigned char>(bits.at(qsizetype(i / 8))) >> (i % 8) & 1) != 0;
+        l.identita = qFromBigEndian<qint64>(lines.constData() + i * 8);
+        l.articolo =
+            db.scalar(QStringLiteral("SELECT articoli FROM movimenti WHERE identita = ?"), {l.identita})
+                .toInt();
+    }
+    db.exec(QStringLiteral("DELETE FROM fogli_importati"));
+    QByteArray bytes = then;
+    if (!c.prima) {
+        QFile book(t.local(QStringLiteral("C:\\tarvek\\ordine.xlsx")));
+        ASSERT_TRUE(book.open(QIODevice::ReadOnly));
+        bytes = book.readAll();
+    }
+    scriviComeAllora(db, c.forma, !c.prima, bytes, lette, taglio > 0);
+    // The first start of this version, then what became of the order.
+    schemaupgrade::tabelleProprie(db);
+    if (c.stato)
+        db.exec(QString::fromLatin1(c.stato));
+    const std::map<qint32, double> before = totali();
+    const QString went = whatWent(db);
+    // Now: what the box says and offers, and what its answer writes.
+    QString said;
+    msg::Answer answer = msg::Answer::No;
+    bool third = false;
+    const bool letture = c.forma == CorsaDiPrima::ChiaviInTesto || c.forma == CorsaDiPrima::Chiavi;
+    switch (c.poi) {
+    case Poi::AltroPulsante:
+        said = c.forma == CorsaDiPrima::Byte ? QStringLiteral("tale e quale nell'ordine 1/2024")
+                                             : QStringLiteral("le sue 3 letture sono nell'ordine 1/2024");
+        break;
+    case Poi::StessiByte:
+        said = QStringLiteral("tale e quale nell'ordine n. 1/2024");
+        break;
+    case Poi::Completata:
+    case Poi::PrimaCompletata:
+        said = QStringLiteral("1 vi è solo in parte (un trasferimento l'aveva interrotta)");
+        answer = msg::Answer::Part;
+        third = true;
+        break;
+    case Poi::ForseInParte:
+        said = QStringLiteral("le sue 4 letture sono nell'ordine 1/2024 del %1, 1 forse vi è solo in parte "
+                              "(un trasferimento l'aveva interrotta). ");
+        break;
+    case Poi::CopiaTagliata:
+        said = QStringLiteral("la sua lettura è nell'ordine 1/2024");
+        break;
+    case Poi::TagliataNelCodice:
+        // That version listed the cut record, or read it as a code of its own. Of no article the shop
+        // has: the whole reading is taken (the line the identity kept given back). Of the whole
+        // reading's article: completed by what its line lacks, as the identity and quantity kept
+        // tell; where the run kept neither, perhaps in part.
+        said = QStringLiteral("2 delle sue 3 letture sono nell'ordine 1/2024 del %1, 1 ");
+        third = true;
+        if (lette.size() < 3) {
+            said += QStringLiteral("è nuova. ");
+        } else if (!lette.back().nellOrdine || lette.back().articolo != 1002) {
+            said += c.forma == CorsaDiPrima::Scritte && lette.back().nellOrdine
+                        ? QStringLiteral("vi è solo in parte")
+                        : QStringLiteral("non è in nessun ordine. ");
+            if (said.contains(QStringLiteral("in parte")))
+                said.replace(QStringLiteral("2 delle sue 3 letture sono"),
+                             QStringLiteral("le sue 3 letture sono"));
+        } else if (c.forma == CorsaDiPrima::Tronca) {
+            said =
+                QStringLiteral("le sue 3 letture sono nell'ordine 1/2024 del %1, 1 forse vi è solo in parte");
+            third = false;
+        } else {
+            const bool whole = db.scalar(QStringLiteral("SELECT quantita FROM movimenti WHERE identita = ?"),
+                                         {lette.back().identita})
+                                   .toDouble() >= 18;
+            said = QStringLiteral("le sue 3 letture sono nell'ordine 1/2024 del %1") +
+                   (whole ? QStringLiteral(". ") : QStringLiteral(", 1 vi è solo in parte"));
+            third = !whole;
+        }
+        answer = third ? msg::Answer::Part : msg::Answer::No;
+        break;
+
+    case Poi::RigaCancellata: {
+        // A run that kept neither the lines' identities nor their articles.
+        const bool forse = c.prima ? letture : c.forma != CorsaDiPrima::Scritte;
+        const QString parola = c.prima ? QStringLiteral("letture") : QStringLiteral("righe");
+        said =
+            (forse ? QStringLiteral(
+                         "2 delle sue 3 %1 forse sono nell'ordine %2, che da allora ha perso delle righe")
+                   : QStringLiteral("2 delle sue 3 %1 sono nell'ordine %2"))
+                .arg(parola, c.prima ? QStringLiteral("1/2024 del %1") : QStringLiteral("n. 1/2024 (%1)")) +
+            QStringLiteral(", 1 non è in nessun ordine");
+        answer = msg::Answer::Part;
+        third = true;
+        break;
+    }
+    }
+    const QString quando = db.scalar(QStringLiteral("SELECT quando FROM fogli_importati")).toString();
+    if (said.contains(QStringLiteral("%1")))
+        said = said.arg(quando);
+    DoorOutcome now;
+    if (!c.dopo) {
+        // The same bytes: the workbook as it was.
+        ASSERT_NO_FATAL_FAILURE(foglio(dopo, c.foglioAggiunge, answer, c.poi != Poi::StessiByte));
+    } else {
+        now = run(*c.dopo,
+                  copia ? bytesOf(*c.dopo, prima).left(c.dopo->record(codeA, 173).size() - 1)
+                        : bytesOf(*c.dopo, dopo),
+                  answer);
+    }
+    std::vector<Message> questions;
+    for (const Message &m : t.messages().shown())
+        if (m.text.contains(QStringLiteral("già stato acquisito")) ||
+            m.text.contains(QStringLiteral("già stato importato:")))
+            questions.push_back(m);
+    ASSERT_EQ(questions.size(), 1u) << now.told.toStdString() << t.shown().join(u'|').toStdString();
+    const Message &q = questions.front();
+    EXPECT_TRUE(q.text.section(u'\n', 0, 0).contains(said))
+        << q.text.toStdString() << "\n  " << said.toStdString();
+    EXPECT_EQ(q.buttons, third ? msg::Buttons::YesPartNo : msg::Buttons::YesNo) << q.text.toStdString();
+    EXPECT_EQ(q.defaultButton, msg::Answer::No);
+    if (answer == msg::Answer::No) {
+        EXPECT_EQ(totali(), before) << now.told.toStdString();
+        EXPECT_TRUE(!c.dopo || now.kept || !c.dopo->deletes) << now.told.toStdString();
+    } else {
+        // Each article of the file once, at its whole quantity, over every order.
+        std::map<qint32, double> whole;
+        for (const auto &[code, q] : dopo)
+            whole[articoloDelCodice.at(code)] += q;
+        EXPECT_EQ(totali(), whole) << now.told.toStdString() << t.shown().join(u'|').toStdString();
+    }
+    EXPECT_EQ(whatWent(db), went);
+}
+
+INSTANTIATE_TEST_SUITE_P(Census, EarlierRuns, ::testing::Range<size_t>(0, censimento().size()));
 
 } // namespace

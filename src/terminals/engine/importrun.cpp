@@ -182,13 +182,20 @@ private:
     {
         return m_job.newTarget ? *m_job.newTarget : targets::newOrder();
     }
-    const Tracciato &newOrderLayout() const { return m_job.newLayout ? *m_job.newLayout : layout(); }
+    const Tracciato &newOrderLayout() const
+    {
+        return jobTarget().addsToOrder && m_job.otherLayout ? *m_job.otherLayout : layout();
+    }
     // Whether the third answer writes by the window's new order in place of the job's append: what
     // the earlier runs lack goes into a new order, theirs no longer to send.
     bool byNewOrder() const { return m_missing && !m_missing->into && jobTarget().addsToOrder; }
     // The layout the run writes by.
     const Tracciato &writingLayout() const { return byNewOrder() ? newOrderLayout() : layout(); }
-    // The reading of the file's record of r (one of m_readings) as the window's new order reads it.
+    // The reading of the file's record of r (one of m_readings) as the window's other button reads
+    // it; r itself where that button reads it by the same layout, and nothing where it reads none.
+    const Reading *asOtherButtonReads(const Reading &r);
+    // As the window's new order reads it, where the job's target adds to an order: r itself
+    // where it reads none.
     const Reading &asNewOrderReads(const Reading &r);
     // What a road reads of a reading, by its target's own look-ups or by its layout's ladder.
     Naming namingOf(const TargetRule &target, const Tracciato &reads, const Reading &r);
@@ -221,10 +228,10 @@ private:
     std::set<size_t> m_restsWritten; // readings taken whose rest goes as a reading of its own
     // The order a target makes in place of the job's (the third answer's new order).
     std::optional<OrderTarget> m_order;
-    // The file's readings as the window's new order reads them, and the one of each of m_readings
-    // (by its index; -1: none), read once when asked.
-    std::optional<std::vector<Reading>> m_newReadings;
-    std::vector<qsizetype> m_newOf;
+    // The file's readings as the window's other button reads them, and the one of each of
+    // m_readings (by its index; -1: none), read once when asked.
+    std::optional<std::vector<Reading>> m_otherReadings;
+    std::vector<qsizetype> m_otherOf;
     int m_current = 0; // the reading file's line at work, for a failure
     bool m_keepFile = false;
 };
@@ -323,16 +330,28 @@ bool ImportRun::askTakenAgain()
             const Tracciato &reads = swap ? newOrderLayout() : layout();
             const Reading &read = swap ? asNewOrderReads(r) : r;
             if (!search)
-                search.emplace(m_db,
-                               target.readsItself
-                                   ? std::vector<QString>{}
-                                   : lookup::codesSought(reads.ladder, swap && m_newReadings ? *m_newReadings
-                                                                                             : m_readings));
+                search.emplace(m_db, target.readsItself
+                                         ? std::vector<QString>{}
+                                         : lookup::codesSought(reads.ladder, swap && m_otherReadings
+                                                                                 ? *m_otherReadings
+                                                                                 : m_readings));
             return namingOf(target, reads, read);
         };
+        // The file as each button of the window reads it: an earlier version kept a run so.
+        std::vector<RoadReadings> roads{{&layout(), m_taken}};
+        if (m_job.otherLayout && m_job.otherLayout != m_job.layout &&
+            orders::corseDelTipo(m_db, fogliimportati::letture)) {
+            RoadReadings other{m_job.otherLayout, {}};
+            other.readings.reserve(m_taken.size());
+            for (const Reading *r : m_taken) {
+                const Reading *read = asOtherButtonReads(*r);
+                other.readings.push_back(read && !leftOut(*read, *m_job.otherLayout) ? read : nullptr);
+            }
+            roads.push_back(std::move(other));
+        }
         TakenAgainQuestion question =
             takenAgainQuestion(m_db, m_job.shownPath, m_readPath, m_taken, m_takenKeys,
-                               lastCut(m_taken, m_out.unendedLine), naming);
+                               lastCut(m_taken, m_out.unendedLine), naming, roads);
         search.reset();
         const TakeAgain answer = question.text.isEmpty() ? TakeAgain::All
                                  : m_job.again ? m_job.again(question.text, question.missing.has_value())
@@ -511,33 +530,41 @@ const TargetRule &ImportRun::chosenTarget()
     return newOrderTarget();
 }
 
-const Reading &ImportRun::asNewOrderReads(const Reading &r)
+const Reading *ImportRun::asOtherButtonReads(const Reading &r)
 {
     const std::less<const Reading *> before;
     const bool ofTheFile = !m_readings.empty() && !before(&r, m_readings.data()) &&
                            before(&r, m_readings.data() + m_readings.size());
-    if (!m_job.newLayout || m_job.newLayout == m_job.layout || !ofTheFile)
-        return r;
+    if (!m_job.otherLayout || m_job.otherLayout == m_job.layout || !ofTheFile)
+        return &r;
     const size_t at = size_t(&r - m_readings.data());
-    if (!m_newReadings) {
+    if (!m_otherReadings) {
         // The readings of each record by both layouts, met by the record's line and their order in it.
         ImportOutcome scratch;
-        m_newReadings = readingsOfRows(*m_job.newLayout, m_rows, scratch);
+        m_otherReadings = readingsOfRows(*m_job.otherLayout, m_rows, scratch);
         std::map<std::pair<int, int>, qsizetype> byPlace;
         std::map<int, int> seen;
-        for (qsizetype i = 0; i < qsizetype(m_newReadings->size()); ++i) {
-            const int line = (*m_newReadings)[size_t(i)].line;
+        for (qsizetype i = 0; i < qsizetype(m_otherReadings->size()); ++i) {
+            const int line = (*m_otherReadings)[size_t(i)].line;
             byPlace.emplace(std::pair{line, seen[line]++}, i);
         }
         seen.clear();
-        m_newOf.reserve(m_readings.size());
+        m_otherOf.reserve(m_readings.size());
         for (const Reading &read : m_readings) {
             const auto found = byPlace.find({read.line, seen[read.line]++});
-            m_newOf.push_back(found == byPlace.end() ? -1 : found->second);
+            m_otherOf.push_back(found == byPlace.end() ? -1 : found->second);
         }
     }
-    const qsizetype other = m_newOf[at];
-    return other < 0 ? r : (*m_newReadings)[size_t(other)];
+    const qsizetype other = m_otherOf[at];
+    return other < 0 ? nullptr : &(*m_otherReadings)[size_t(other)];
+}
+
+const Reading &ImportRun::asNewOrderReads(const Reading &r)
+{
+    if (!jobTarget().addsToOrder)
+        return r;
+    const Reading *read = asOtherButtonReads(r);
+    return read ? *read : r;
 }
 
 Naming ImportRun::namingOf(const TargetRule &target, const Tracciato &reads, const Reading &r)

@@ -36,6 +36,9 @@ public:
     // The reading file of this window, as a program path and on this machine.
     const QString &readingFile() const { return m_readingFile; }
     const QString &readingLocal() const { return m_readingLocal; }
+    // The layout "Crea nuovo Ordine" (or, `append`, "Aggiunge a Ordine") reads the file by, under
+    // the option chosen; nullptr where none.
+    const Tracciato *layoutToRead(bool append) const;
 
 private:
     // "Crea nuovo Ordine", "Creo file", "Primo Libero".
@@ -57,10 +60,9 @@ private:
     void run(bool append);
     // True when the order was written.
     bool importa(bool append);
-    // Its steps: the layout read (the append's when adding), the job for the engine, the order's
-    // header values from the window's boxes (false, told, when a box is wrong), what the clerk is
-    // told of a run that wrote nothing and of one that wrote.
-    const Tracciato *layoutToRead(bool append) const;
+    // Its steps: the job for the engine, the order's header values from the window's boxes (false,
+    // told, when a box is wrong), what the clerk is told of a run that wrote nothing and of one that
+    // wrote.
     ImportJob jobFor(const Tracciato *layout, bool append);
     bool fillOrder(ImportJob &job, bool appending);
     void tellNotDone(const ImportOutcome &outcome, const Tracciato &layout, bool report, bool appending);

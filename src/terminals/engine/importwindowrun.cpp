@@ -97,10 +97,11 @@ ImportJob TerminalImportWindow::jobFor(const Tracciato *layout, bool append)
     };
     // What the earlier runs lack goes into a new order of the window's when theirs was sent, read as
     // that order reads the file.
-    if (append) {
+    if (append)
         job.newTarget = option.target ? &*option.target : m_profile.target ? &*m_profile.target : nullptr;
-        job.newLayout = layoutToRead(false);
-    }
+    // Its other button, by which an earlier version may have kept a run of the same file.
+    if (m_profile.append)
+        job.otherLayout = layoutToRead(!append);
     return job;
 }
 

@@ -221,10 +221,11 @@ struct ImportJob
     // lack. Unset: it is not taken again.
     std::function<TakeAgain(const QString &question, bool missing)> again;
     // Where the target adds to an order ("Aggiunge a Ordine"): the window's new order, which takes
-    // what the earlier runs lack when their order is no longer to send (nullptr: a plain new order),
-    // reading the file by its own layout (nullptr: the job's).
+    // what the earlier runs lack when their order is no longer to send (nullptr: a plain new order).
     const TargetRule *newTarget = nullptr;
-    const Tracciato *newLayout = nullptr;
+    // The layout the window's other button reads the file by (nullptr: none, or the job's): an
+    // earlier version kept a run as the button that took it read it; the append's new order reads by it.
+    const Tracciato *otherLayout = nullptr;
     // Called once the file is to be taken, after that question: the window's own questions and
     // checks. False stops the run, nothing written and the file in its place.
     std::function<bool()> proceed;

@@ -6,6 +6,8 @@
 #include "readings/readings.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <QDateTime>
 #include <set>
 
@@ -60,21 +62,52 @@ std::vector<quint64> shortFormsWritten(const Reading &r, bool withNone, bool val
     return keys;
 }
 
-// The same as the road read it: the quantities of each beginning of the quantity written (a blank
-// one read as 0, or as 1 where a layout reads it so).
-std::vector<quint64> shortFormsAsRead(const Reading &r)
+// The quantity a road reads of a quantity field: by its layout's rule (nothing where its layout
+// takes no reading of it), or, no layout known, its number, a blank one 0 or 1.
+std::vector<double> quantitiesOf(const QString &field, const Tracciato *layout)
 {
-    std::set<double> quantities;
-    for (qsizetype length = 0; length <= r.quantityText.size(); ++length) {
-        const double value = vb::val(r.quantityText.left(length));
-        quantities.insert(value);
-        if (value == 0)
-            quantities.insert(1);
+    if (!layout || !layout->quantityRule) {
+        const double value = vb::val(field);
+        return value == 0 ? std::vector<double>{0, 1} : std::vector<double>{value};
     }
-    std::vector<quint64> keys;
-    for (const double q : quantities)
-        keys.push_back(keyAsRead(r, q));
+    ReadingState scratch;
+    const std::optional<double> value = layout->quantityRule.apply(field, scratch);
+    if (!value || (*value == 0 && layout->zeroQuantity == ZeroQuantity::Skip))
+        return {};
+    return {*value};
+}
+
+// The same as the road read it: the quantities of each beginning of the quantity written, each
+// with its key.
+std::map<quint64, double> shortFormsAsRead(const Reading &r, const Tracciato *layout)
+{
+    std::map<quint64, double> keys;
+    for (qsizetype length = 0; length <= r.quantityText.size(); ++length)
+        for (const double q : quantitiesOf(r.quantityText.left(length), layout))
+            keys.emplace(keyAsRead(r, q), q);
     return keys;
+}
+
+// The keys of the whole readings, as the road read them, of which a reading cut inside its quantity
+// may be the short form: its code, and a quantity up to the most an order line carries whose field
+// begins with what the cut left (zero-filled to its width, in a layout of fixed places).
+std::vector<quint64> wholeFormsAsRead(const Reading &r, const Tracciato *layout)
+{
+    constexpr int most = 99999;
+    const int width = layout && layout->quantity.column == 0 ? layout->quantity.width : 0;
+    // The blanks a layout fills a shorter line with are none of the field's.
+    const QString begun = r.quantityText.trimmed();
+    std::set<quint64> keys;
+    for (int value = 0; value <= most; ++value) {
+        const QString number = QString::number(value);
+        for (const QString &field : {number, width > 0 ? number.rightJustified(width, u'0') : QString()}) {
+            if (field.size() <= begun.size() || !field.startsWith(begun))
+                continue;
+            for (const double q : quantitiesOf(field, layout))
+                keys.insert(keyAsRead(r, q));
+        }
+    }
+    return {keys.begin(), keys.end()};
 }
 
 // Whether a short form a cut left of the reading differs from it only in its quantity: every field
@@ -104,8 +137,9 @@ QString orderName(const orders::FoglioImportato &o)
     return QStringLiteral("%1/%2").arg(o.numero).arg(o.anno);
 }
 
-// What the third answer writes, as the box says it.
-QString missingText(const Missing &m, const orders::FoglioImportato &earlier)
+// What the third answer writes, as the box says it; `inPart`: the readings an order holds perhaps
+// only in part, which it leaves as they are.
+QString missingText(const Missing &m, const orders::FoglioImportato &earlier, size_t inPart)
 {
     QStringList what;
     if (const size_t w = m.written(); w > 0)
@@ -133,8 +167,14 @@ QString missingText(const Missing &m, const orders::FoglioImportato &earlier)
                                  : QStringLiteral("in un nuovo ordine, perché l'ordine %1 non è più da "
                                                   "trasmettere")
                                        .arg(orderName(earlier));
-    return QStringLiteral("%1: %2, %3.")
-        .arg(orders::soloCioCheManca, what.join(QStringLiteral(" e ")), where);
+    QString text =
+        QStringLiteral("%1: %2, %3.").arg(orders::soloCioCheManca, what.join(QStringLiteral(" e ")), where);
+    if (inPart > 0)
+        text += inPart == 1
+                    ? QStringLiteral(" La lettura che forse vi è solo in parte resta com'è.")
+                    : QStringLiteral(" Le %1 letture che forse vi sono solo in parte restano come sono.")
+                          .arg(inPart);
+    return text;
 }
 
 } // namespace
@@ -149,7 +189,7 @@ std::vector<quint64> readingKeys(const std::vector<const Reading *> &taken)
 }
 
 std::vector<orders::Forma> formsOf(const std::vector<const Reading *> &taken,
-                                   const std::vector<quint64> &keys)
+                                   const std::vector<quint64> &keys, const std::vector<RoadReadings> &roads)
 {
     std::vector<QString> texts;
     texts.reserve(taken.size());
@@ -164,12 +204,49 @@ std::vector<orders::Forma> formsOf(const std::vector<const Reading *> &taken,
     written.chiavi.reserve(taken.size());
     for (const Reading *r : taken)
         written.chiavi.push_back(keyOfText(r->written));
-    orders::Forma asRead{
-        fogliimportati::letture, {}, [&taken](size_t i) { return shortFormsAsRead(*taken[i]); }, {}};
-    asRead.chiavi.reserve(taken.size());
-    for (const Reading *r : taken)
-        asRead.chiavi.push_back(keyAsRead(*r, r->quantity));
-    return {std::move(values), std::move(written), std::move(asRead)};
+    std::vector<orders::Forma> forms{std::move(values), std::move(written)};
+    // As each road read them: a road that reads a record as no reading, or reads them as one read
+    // before, gives no form of its own.
+    const std::vector<RoadReadings> asTaken{{nullptr, taken}};
+    for (const RoadReadings &road : roads.empty() ? asTaken : roads) {
+        if (road.readings.size() != taken.size() ||
+            std::find(road.readings.begin(), road.readings.end(), nullptr) != road.readings.end())
+            continue;
+        // The forms outlive the roads given.
+        const auto read = std::make_shared<const std::vector<const Reading *>>(road.readings);
+        const Tracciato *layout = road.layout;
+        orders::Forma asRead{fogliimportati::letture,
+                             {},
+                             [read, layout](size_t i) {
+                                 std::vector<quint64> shortKeys;
+                                 for (const auto &[key, q] : shortFormsAsRead(*(*read)[i], layout))
+                                     shortKeys.push_back(key);
+                                 return shortKeys;
+                             },
+                             {}};
+        asRead.quantitaBreve = [read, layout](size_t i, quint64 key) -> std::optional<double> {
+            const std::map<quint64, double> shortForms = shortFormsAsRead(*(*read)[i], layout);
+            const auto found = shortForms.find(key);
+            return found == shortForms.end() ? std::nullopt : std::optional(found->second);
+        };
+        // A hundred thousand quantities to try: made once for each reading asked.
+        asRead.intere = [read, layout,
+                         made = std::make_shared<std::map<size_t, std::vector<quint64>>>()](size_t i) {
+            auto found = made->find(i);
+            if (found == made->end())
+                found = made->emplace(i, wholeFormsAsRead(*(*read)[i], layout)).first;
+            return found->second;
+        };
+        asRead.chiavi.reserve(read->size());
+        for (const Reading *r : *read)
+            asRead.chiavi.push_back(keyAsRead(*r, r->quantity));
+        const bool before = std::any_of(forms.begin(), forms.end(), [&asRead](const orders::Forma &f) {
+            return f.tipo == asRead.tipo && f.chiavi == asRead.chiavi;
+        });
+        if (!before)
+            forms.push_back(std::move(asRead));
+    }
+    return forms;
 }
 
 bool lastCut(const std::vector<const Reading *> &taken, int unendedLine)
@@ -184,10 +261,20 @@ size_t Missing::written() const
 
 TakenAgainQuestion takenAgainQuestion(Database &db, const QString &shownPath, const QString &localPath,
                                       const std::vector<const Reading *> &taken,
-                                      const std::vector<quint64> &keys, bool cut, const RoadNaming &naming)
+                                      const std::vector<quint64> &keys, bool cut, const RoadNaming &naming,
+                                      const std::vector<RoadReadings> &roads)
 {
-    orders::GiaAcquisito g = orders::giaAcquisito(db, formsOf(taken, keys), cut,
-                                                  [&localPath] { return files::digestOf(localPath); });
+    std::vector<orders::Forma> forms = formsOf(taken, keys, roads);
+    // The article each reading names now, looked up once when a run of an earlier version asks it.
+    std::vector<std::optional<qint32>> named(taken.size());
+    for (orders::Forma &form : forms)
+        form.articolo = [&](size_t i) {
+            if (!named[i])
+                named[i] = naming ? naming(*taken[i], false).article : 0;
+            return *named[i];
+        };
+    orders::GiaAcquisito g =
+        orders::giaAcquisito(db, forms, cut, [&localPath] { return files::digestOf(localPath); });
     if (!g.chiede())
         return {};
     Missing missing;
@@ -199,7 +286,7 @@ TakenAgainQuestion takenAgainQuestion(Database &db, const QString &shownPath, co
     // same article; otherwise it is replaced by the whole one.
     for (const orders::DaCompletare &d : g.daCompletare) {
         const Reading &whole = *taken[d.lettura];
-        bool same = onlyTheQuantityCut(d.scritta, whole);
+        bool same = d.soloQuantita || onlyTheQuantityCut(d.scritta, whole);
         if (!same && naming && d.articolo != 0) {
             const Naming n = naming(whole, newOrder);
             same = n.article != 0 && n.article == d.articolo;
@@ -217,7 +304,7 @@ TakenAgainQuestion takenAgainQuestion(Database &db, const QString &shownPath, co
     });
     missing.write.resize(taken.size());
     for (size_t i = 0; i < taken.size(); ++i)
-        missing.write[i] = !g.tenute[i];
+        missing.write[i] = !g.tenute[i] && !g.incerte[i];
     // Offered only where it writes something: a reading completed, or one lacking that gives a line.
     const auto writes = [&](const Reading &r) { return !naming || naming(r, newOrder).writes; };
     bool writesSome =
@@ -236,7 +323,7 @@ TakenAgainQuestion takenAgainQuestion(Database &db, const QString &shownPath, co
                   ? QStringLiteral("Sì: acquisisce di nuovo la sua lettura.\n")
                   : QStringLiteral("Sì: acquisisce di nuovo tutte le sue %1 letture.\n").arg(taken.size());
     if (writesSome) {
-        q.text += missingText(missing, earlier) + u'\n';
+        q.text += missingText(missing, earlier, g.forseInParte.size()) + u'\n';
         q.missing = std::move(missing);
     }
     q.text += QStringLiteral("No: non acquisisce niente.");

@@ -27,12 +27,23 @@ using namespace readings;
 // number it spells: "0004" and "4" are one), in order.
 std::vector<quint64> readingKeys(const std::vector<const Reading *> &taken);
 
+// The readings taken as a road reads them: its layout, and its reading of the record of each one
+// taken, in their order.
+struct RoadReadings
+{
+    const Tracciato *layout = nullptr;
+    std::vector<const Reading *> readings;
+};
+
 // The forms in which the question reads the runs kept: the readings by their values (`keys`:
 // readingKeys), with the short forms a cut leaves of each; by their fields as written, zeros and
-// all, the form of the runs kept before; and as the road that read them made them (barcode,
-// article, quantity and unit), the form in which earlier versions kept theirs.
+// all, the form of the runs kept before; and as a road that read them made them (barcode,
+// article, quantity and unit), the form in which earlier versions kept theirs: as each of `roads`
+// reads them (the window's buttons: an earlier version kept a run as the button that took it read
+// it), or, none given, as they were taken.
 std::vector<orders::Forma> formsOf(const std::vector<const Reading *> &taken,
-                                   const std::vector<quint64> &keys);
+                                   const std::vector<quint64> &keys,
+                                   const std::vector<RoadReadings> &roads = {});
 
 // Whether the last reading taken is the one read from a last line without its line end (its
 // line, 0: none): a transfer may have cut it to a short form of its own.
@@ -72,7 +83,9 @@ using RoadNaming = std::function<Naming(const Reading &, bool newOrder)>;
 // them went into which order (with its year) and how many are new, and what each answer writes;
 // empty when none did. `localPath`: the file as read, whose bytes name it in the rows of an older
 // version. `cut`: the last reading may be cut. The third answer is offered only when it writes
-// something on the road that takes it (`naming`; unset: it always does).
+// something on the road that takes it (`naming`; unset: it always does); it writes nothing of a
+// reading an order perhaps holds (an earlier version's run kept too little to tell), which the box
+// names. `roads`: the window's buttons as they read the file, the one taking it first (formsOf).
 struct TakenAgainQuestion
 {
     QString text;
@@ -82,7 +95,8 @@ struct TakenAgainQuestion
 TakenAgainQuestion takenAgainQuestion(Database &db, const QString &shownPath, const QString &localPath,
                                       const std::vector<const Reading *> &taken,
                                       const std::vector<quint64> &keys, bool cut,
-                                      const RoadNaming &naming = {});
+                                      const RoadNaming &naming = {},
+                                      const std::vector<RoadReadings> &roads = {});
 
 // What a run took, as it is kept beside each order it wrote.
 struct TakenRun
