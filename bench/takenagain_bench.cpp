@@ -125,9 +125,13 @@ struct Fixture
     }
 
     // One import of the file into a new order, which is deleted again: the CPU of the import alone.
-    double importOnce(benchmark::State &state, Database &db)
+    // `otherButton`: as the window's "Crea nuovo Ordine" gives it, which reads the file by the
+    // append's layout as well where an earlier version kept a run as that button read it.
+    double importOnce(benchmark::State &state, Database &db, bool otherButton = false)
     {
         terminals::ImportJob job = benchsupport::readingJob(reading, QStringLiteral("C8000"));
+        if (otherButton)
+            job.otherLayout = terminals::tracciato(QStringLiteral("C8000 aggiunge"));
         bool asked = false;
         job.again = [&asked](const QString &, bool) {
             asked = true;
@@ -155,12 +159,24 @@ void BM_TakenAgainArchiveBesideNone(benchmark::State &state)
     double askedNone = 0;
     double askedArchive = 0;
     double askedCut = 0;
+    double upgradedPlain = 0;
+    double upgradedOther = 0;
     for (auto _ : state) {
         withNone += f.importOnce(state, f.none);
         withArchive += f.importOnce(state, f.archive);
         askedNone += f.questionOnce(state, f.none);
         askedArchive += f.questionOnce(state, f.archive);
         askedCut += f.questionOnce(state, f.archive, true);
+        // A shop that upgraded: one run an earlier version kept as the road read it, beside an
+        // earlier order; the import by a window of two buttons, then by the plain job.
+        f.archive.exec(
+            QStringLiteral("INSERT INTO fogli_importati (impronta, anno, numero, primo, quante, "
+                           "sinistra, intera, inizio, nellordine, chiavi) VALUES ('letture:', 2024, "
+                           "?, 1, 1, 0, 1, ?, ?, ?)"),
+            {firstEarlierOrder, QByteArray(8, '\1'), QByteArray(1, '\1'), QByteArray(8, '\1')});
+        upgradedOther += f.importOnce(state, f.archive, true);
+        upgradedPlain += f.importOnce(state, f.archive);
+        f.archive.exec(QStringLiteral("DELETE FROM fogli_importati WHERE impronta = 'letture:'"));
     }
     const double n = double(state.iterations());
     state.counters["none_ms"] = withNone / n / 1000;
@@ -170,6 +186,9 @@ void BM_TakenAgainArchiveBesideNone(benchmark::State &state)
     state.counters["question_none_ms"] = askedNone / n / 1000;
     state.counters["question_archive_ms"] = askedArchive / n / 1000;
     state.counters["question_cut_archive_ms"] = askedCut / n / 1000;
+    // What reading the file by the other button's layout too costs a shop that upgraded.
+    state.counters["upgraded_ms"] = upgradedOther / n / 1000;
+    state.counters["upgraded_ratio"] = upgradedPlain > 0 ? upgradedOther / upgradedPlain : 0;
 }
 
 BENCHMARK(BM_TakenAgainArchiveBesideNone)->Unit(benchmark::kMillisecond)->Iterations(3);
