@@ -92,7 +92,7 @@ bool rigaDiPrima(const QJsonArray &k)
 // contenutiLetti(). False when an entry is none the program writes (of another length, a value of
 // another kind): the record is damaged.
 bool righeLette(const QJsonValue &value, QSet<LineKey> &keys, QHash<LineKey, qint64> *identita = nullptr,
-           bool *conContenuto = nullptr)
+                bool *conContenuto = nullptr)
 {
     if (!value.isArray())
         return false;
@@ -273,7 +273,6 @@ QString vociSbagliate(const QJsonObject &o)
             return QStringLiteral("la voce \"%1\" non è del programma").arg(i.key());
     return {};
 }
-
 
 // Whether the XXX copy of a mail recorded by an earlier version, which did not say it, is made:
 // the main window mailed the department document (the fields the record kept say it), the others
