@@ -18,8 +18,9 @@ ClienteInvio clienteInvio(Session &s, qint16 codiceSede)
     ClienteInvio c;
     c.codiceCedi = s.codice_cedi;
     c.nomeNegozio = s.nome_cliente.text();
-    if (const auto negozio = s.dati.first(QStringLiteral("SELECT distri, codfat, ultimoordine, indirizzo, cap, "
-                                                         "citta, provincia FROM clienti WHERE codcliente = 1"))) {
+    if (const auto negozio =
+            s.dati.first(QStringLiteral("SELECT distri, codfat, ultimoordine, indirizzo, cap, "
+                                        "citta, provincia FROM clienti WHERE codcliente = 1"))) {
         c.negozioTrovato = true;
         c.distributore = text(negozio->value(0));
         c.codiceNegozio = vb::cLng(vb::val(text(negozio->value(1))));
@@ -35,8 +36,10 @@ ClienteInvio clienteInvio(Session &s, qint16 codiceSede)
         c.nomeSede = sede->nome;
         c.codiceCediSede = vb::cLng(vb::val(text(sede->codfat)));
         // Each part of the address the site's row holds stands for the shop's.
-        const std::pair<const QVariant &, QString &> parti[] = {
-            {sede->indirizzo, c.indirizzo}, {sede->cap, c.cap}, {sede->citta, c.citta}, {sede->provincia, c.provincia}};
+        const std::pair<const QVariant &, QString &> parti[] = {{sede->indirizzo, c.indirizzo},
+                                                                {sede->cap, c.cap},
+                                                                {sede->citta, c.citta},
+                                                                {sede->provincia, c.provincia}};
         for (const auto &[suo, indirizzo] : parti)
             if (!suo.isNull())
                 indirizzo = suo.toString();

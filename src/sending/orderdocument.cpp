@@ -213,10 +213,12 @@ documento::DocLine rigaStampata(const SelectedLine &l, DocumentKind kind, UnitNa
     return d;
 }
 
-// The lines the document prints; each one it leaves out is recorded in `r` and told.
+// The lines the document prints; each one it leaves out is recorded in `r` and told, and why, once
+// for each reason, in `motivi`.
 QList<documento::DocLine> righeStampate(Session &s, const Stampa &stampa,
                                         const QList<const SelectedLine *> &rows, DocumentResult &r,
-                                        Currency &vat, Currency &grand, const StatusSink &status)
+                                        Currency &vat, Currency &grand, const StatusSink &status,
+                                        QStringList &motivi)
 {
     UnitNames units(s.dati);
     QList<documento::DocLine> lines;
@@ -227,6 +229,8 @@ QList<documento::DocLine> righeStampate(Session &s, const Stampa &stampa,
             continue;
         }
         r.leftOut.insert(l->key);
+        if (!motivi.contains(reason))
+            motivi << reason;
         if (stampa.promo.contains(code(*l)))
             r.inPromozione.insert(l->key);
         status(QStringLiteral("Riga non stampata: ordine ") + QString::number(l->key.numero) + u'/' +
@@ -321,9 +325,16 @@ DocumentResult unico(Session &s, SendingState &state, DocumentKind kind, const D
     const bool senzaSurgelati = department && surgelati < 15;
     const Stampa stampa{kind, senzaSurgelati, s.escludi_gran_risparmio != 0, promotionCodes(s.dati)};
     Currency vat, grand;
+    QStringList motivi;
     const QList<documento::DocLine> lines =
-        righeStampate(s, stampa, ordineDiStampa(r.selection, senzaSurgelati), r, vat, grand, status);
-    state.fatto_normale = !lines.isEmpty();
+        righeStampate(s, stampa, ordineDiStampa(r.selection, senzaSurgelati), r, vat, grand, status, motivi);
+    // A document of no line carries no order: it is not built, and the clerk reads why.
+    if (lines.isEmpty()) {
+        costruzioneFermata(status, QStringLiteral("Nessuna delle righe scelte va nel documento: ") +
+                                       motivi.join(QStringLiteral("; ")));
+        return r;
+    }
+    state.fatto_normale = true;
     HeaderData h;
     compilaIntestazione(h, cliente, state, in);
 
