@@ -875,6 +875,37 @@ TEST_F(CartelleTest, TheFirstFlyerWhoseRowCanBeWrittenTakesALineAndOrdineXlsOneN
     }
 }
 
+// A folder where the offers name a Gran Risparmio workbook (.xls, which goes through LibreOffice,
+// and .xlsx): named as a folder, never as a full disk, its line listed as on an unreadable flyer.
+TEST_F(CartelleTest, AFolderUnderAFlyersNameIsNamedAsAFolder)
+{
+    for (const char *nome : {"gr1.xls", "gr1.xlsx"}) {
+        SCOPED_TRACE(nome);
+        s.dati.execScript(
+            QStringLiteral("DELETE FROM testa; DELETE FROM movimenti; DELETE FROM locte; DELETE FROM locmo"));
+        stato.clear();
+        ASSERT_TRUE(QDir(dati()).mkpath(QString::fromLatin1(nome)));
+        gr(QString::fromLatin1(nome));
+        inPromozione({30});
+        testa(2024, 1);
+        linea(1, 1, 30, eanOlio, QStringLiteral("V"), QStringLiteral("1"), 4);
+
+        CostruzioneCartelle c(s, state, {QStringLiteral("06/03/2024"), QString(), QString()}, raccogli(),
+                              office);
+        ASSERT_TRUE(finoAlleRighe(c));
+        const QString cartella = QDir::toNativeSeparators(dati() + u'/' + QString::fromLatin1(nome));
+        EXPECT_TRUE(stato.contains(QStringLiteral(" Attenzione ... File ") + cartella +
+                                   QStringLiteral(" non letto: al suo posto c'è una cartella, non una "
+                                                  "cartella di lavoro")))
+            << stato.join(u'\n').toStdString();
+        EXPECT_FALSE(stato.join(u'\n').contains(QStringLiteral("disco"))) << stato.join(u'\n').toStdString();
+        EXPECT_EQ(c.risultato().nowhere,
+                  (std::map<QString, QString>{
+                      {QStringLiteral("2024/1/1"), QStringLiteral("volantino %1 non leggibile").arg(nome)}}));
+        ASSERT_TRUE(QDir(dati()).rmdir(QString::fromLatin1(nome)));
+    }
+}
+
 // A cash promotion's order and a GR promotion's order, each with a normal article added (quick
 // entry) and an article of the other promotion: sent by mail, the mailed forms carry each line
 // once: the promotion's own lines on its form, the other promotion's article where the look-up in

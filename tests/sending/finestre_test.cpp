@@ -1,12 +1,14 @@
 #include "finestre_fixture.h"
 #include "terminals/engine/importprofile.h"
 
+#include <QGroupBox>
+
 // The order-transfer windows: load, activation, date checks, button states, and a build and a
 // sending end to end against the loopback servers.
 
 // Load and activation: totals of what the build will carry (the older chosen order too), today and tomorrow,
 // the build offered, "Invia Ordine" disabled, "Crea Aggiunta" only in mode 3; the boxes' frame hidden and
-// disabled.
+// disabled; the path's box labelled by the file it holds; no number without an order in hand.
 TEST_F(FinestreTest, MainWindowLoadsTheTotalsAndOffersTheBuild)
 {
     for (qint16 modo : {qint16(0), qint16(3)}) {
@@ -25,9 +27,17 @@ TEST_F(FinestreTest, MainWindowLoadsTheTotalsAndOffersTheBuild)
         EXPECT_EQ(attivo(w, "Command4"), modo == 3);
         EXPECT_FALSE(attivo(w, "Frame9"));
         EXPECT_TRUE(figlio<QWidget>(w, "Frame9")->isHidden());
+        // The box of the file's path says which file it holds: mode 3 builds the order file.
+        EXPECT_EQ(figlio<QGroupBox>(w, "Frame6")->title(), modo == 3
+                                                               ? QStringLiteral("Percorso/Nome File TXT")
+                                                               : QStringLiteral("Percorso/Nome File PDF"));
         if (modo == 3)
             guarda(w, QStringLiteral("trxordM"));
     }
+    // No order in hand: no number.
+    s.orderHandOver().makeCurrent(0, 0, QStringLiteral("05/03/2024"));
+    trxordM w(s);
+    EXPECT_EQ(testo(w, "numerw"), QString());
 }
 
 // "Crea file Ordine Normale" refuses what is not a date and a date before today; today passes, and in
