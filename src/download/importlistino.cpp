@@ -64,9 +64,11 @@ std::optional<QString> fileDaLeggere(Database &db, const ImportListinoJob &job,
         return std::nullopt;
     }
     if (!presa->taken()) {
-        run.rifiuta(nonRiuscita, QStringLiteral("Impossibile leggere il file ") + job.shownPath +
-                                     QStringLiteral(" (") + presa->reason() +
-                                     QStringLiteral(") .Listino non aggiornato"));
+        run.rifiuta(nonRiuscita, presa->status() == TakenInput::Status::DatabaseRefused
+                                     ? QStringLiteral("Listino non aggiornato: ") + presa->reason()
+                                     : QStringLiteral("Impossibile leggere il file ") + job.shownPath +
+                                           QStringLiteral(" (") + presa->reason() +
+                                           QStringLiteral(") .Listino non aggiornato"));
         return std::nullopt;
     }
     return presa->path();

@@ -348,8 +348,25 @@ void passiScritti(QByteArray &json, const QList<Passo> &passi)
     json += ']';
 }
 
+// Why the record's road or names are none the program writes; empty when they are. A mail names no
+// file on a server; an upload names a plain file (no folder part: it is asked of the server and of
+// the clerk) and, unless it went up directly, that file's passing name.
+QString stradaSbagliata(const InvioInCorso &r)
+{
+    if (r.posta)
+        return r.file.isEmpty() && r.parte.isEmpty()
+                   ? QString()
+                   : QStringLiteral("la voce \"strada\" dice posta, ma il registro è di un file caricato");
+    if (!r.file.isEmpty() && !net::plainFileName(r.file))
+        return QStringLiteral("la voce \"file\" non è un nome di file che il programma scrive");
+    if (!r.parte.isEmpty() && r.parte != net::FtpSession::passingName(r.file))
+        return QStringLiteral("la voce \"parte\" non è il nome di passaggio del file");
+    return {};
+}
+
 // The record as the program writes it, or nothing with why (`perche`): a member of another kind,
-// one missing or unknown, an empty list of orders or lines, an entry of another shape.
+// one missing or unknown, an empty list of orders or lines, an entry of another shape, a road or a
+// name none the program writes.
 std::optional<InvioInCorso> registroLetto(const QJsonObject &o, QString *perche)
 {
     *perche = vociSbagliate(o);
@@ -365,10 +382,14 @@ std::optional<InvioInCorso> registroLetto(const QJsonObject &o, QString *perche)
     r.ruolo = o.value(QStringLiteral("ruolo")).toString();
     r.cartella = o.value(QStringLiteral("cartella")).toString();
     r.file = o.value(QStringLiteral("file")).toString();
-    // A record written before the passing name was kept: the upload's own.
+    // A record written before the passing name was kept: the upload's own (a mail has none).
     r.parte = o.contains(QStringLiteral("parte")) ? o.value(QStringLiteral("parte")).toString()
+              : r.posta                           ? QString()
                                                   : net::FtpSession::passingName(r.file);
     r.righe = o.value(QStringLiteral("righe"));
+    *perche = stradaSbagliata(r);
+    if (!perche->isEmpty())
+        return std::nullopt;
     const auto sbagliata = [perche](const char *voce) {
         *perche = QStringLiteral("la voce \"%1\" non è come il programma la scrive").arg(QLatin1String(voce));
         return std::nullopt;

@@ -276,10 +276,11 @@ void Invio::segnaCaricati(std::unique_ptr<Transaction> &blocco, const Spedizione
     if (!m.inAttesa.isEmpty() || !m_esclusi.isEmpty())
         esitoMarcatura(m, false);
     esito.svuotaCaselle = sendmail3(spedizione).svuotaCaselle;
-    // With orders left out, the box that names them says that the others went.
+    // With orders left out, the box that names them says that the others went; a marking that failed
+    // has told its box, and no success follows it.
     const QString numero =
         record.numero ? numeroRicevuto(*record.numero, spedizione.inviati.orders) : QString();
-    if (m_esclusi.isEmpty())
+    if (m_esclusi.isEmpty() && !m.nonSegnato)
         m_s.messages().inform(QStringLiteral("L'ordine è stato  trasmesso con successo ") +
                               (numero.isEmpty() ? QString() : QLatin1Char('\n') + numero));
 }

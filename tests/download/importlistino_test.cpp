@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <QDir>
 #include <QFile>
 #include <QStringEncoder>
@@ -469,6 +470,28 @@ TEST_F(ImportListinoTest, DatabaseFailureRollsEverythingBackAndNamesTheLine)
         << qPrintable(out.messaggio);
     EXPECT_EQ(catalogo(), prima);
     EXPECT_TRUE(QFile::exists(lista())); // the local run deletes its file only after the commit
+}
+
+// Another program holds the database when "Manuale" takes its list: nothing changes, the list stays
+// under its name, and the words name the database's cause, not the file.
+TEST_F(ImportListinoTest, ADatabaseAnotherProgramHoldsLeavesTheListAndSaysSo)
+{
+    articoloVecchio(9, 2.0);
+    scriviLista({articolo(1, QStringLiteral("0022500"), QStringLiteral("8000000000010"))},
+                {QStringLiteral("TESTATA")});
+    const QStringList prima = catalogo();
+    Database altro;
+    ASSERT_TRUE(altro.open(db.path()));
+    std::optional<Transaction> tenuta(std::in_place, altro);
+    const ImportListinoOutcome out = importa(Corsa::Locale, 0);
+    tenuta.reset();
+    EXPECT_NE(out.status, ImportListinoOutcome::Status::Done);
+    const QString detto = out.messaggio + u'|' + stati.join(u'|');
+    EXPECT_TRUE(detto.contains(QStringLiteral("il database è occupato da un altro programma")))
+        << qPrintable(detto);
+    EXPECT_FALSE(detto.contains(QStringLiteral("Impossibile leggere il file"))) << qPrintable(detto);
+    EXPECT_EQ(catalogo(), prima);
+    EXPECT_TRUE(QFile::exists(lista()));
 }
 
 TEST_F(ImportListinoTest, AListCodeWithoutItsRowStoresNoValidity)

@@ -226,6 +226,25 @@ TEST(RegistroInCorso, ARecordNotAsTheProgramWritesItIsDamaged)
         QJsonObject estraneo = scritto;
         estraneo.insert(QStringLiteral("ordine"), 1);
         casi.emplace_back(QStringLiteral("una voce in più"), estraneo, QStringLiteral("ordine"));
+        // A road or a name none the program writes: an upload told a mail, a name with a folder part
+        // (it would be asked of the server and the clerk), a passing name of another file; on a
+        // mail, any name of a file on a server.
+        const std::pair<const char *, const char *> nomi[] = {
+            {"strada", "posta"},
+            {"file", "../../etc/passwd"},
+            {"file", "tarvek/ORD.TXT"},
+            {"file", "C:\\tarvek\\ORD.TXT"},
+            {"file", ".."},
+            {"parte", "ALTRO.TXT.part"},
+        };
+        for (const auto &[voce, valore] : nomi) {
+            if (r.posta && voce == std::string_view("strada"))
+                continue;
+            QJsonObject o = scritto;
+            o.insert(QLatin1String(voce), QString::fromUtf8(valore));
+            casi.emplace_back(QStringLiteral("%1 %2").arg(QLatin1String(voce), QString::fromUtf8(valore)), o,
+                              QLatin1String(r.posta ? "strada" : voce));
+        }
         for (const char *lista : {"ordini", "righe"}) {
             QJsonObject vuota = scritto;
             vuota.insert(QLatin1String(lista), QJsonArray());

@@ -9,6 +9,7 @@
 #include "spreadsheets/foglioordine.h"
 
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <QComboBox>
 #include <QDirIterator>
@@ -2149,7 +2150,8 @@ TEST_F(InterruzioneTest, AnExportOverTheBuiltWorkbookIsNotSentLibreOffice)
 
 // Every way the record of a sending cut before anything went cannot be read is the clerk's
 // question, never "no record": damaged, empty, a folder, a link to nothing, an entry none the
-// program writes, a line key or an order written as text, its lines emptied. Asked whether the
+// program writes, a line key or an order written as text, its lines emptied, an upload's record told
+// a mail, a file name with a folder part. Asked whether the
 // distributor received anything of it: Cancel, nothing goes and the record stays for the next
 // sending to ask again; Yes, nothing goes and the record is set aside as it stands, for the clerk to
 // take out what arrived; No, the record is set aside and this sending goes, once.
@@ -2191,6 +2193,17 @@ TEST_F(InterruzioneTest, EveryRecordThatCannotBeReadIsTheClerksQuestion)
         {"righe vuote",
          [&](const QString &p) {
              cambiato(p, [](QJsonObject &o) { o.insert(QStringLiteral("righe"), QJsonArray()); });
+         }},
+        {"un caricamento detto posta",
+         [&](const QString &p) {
+             cambiato(p, [](QJsonObject &o) { o.insert(QStringLiteral("strada"), QStringLiteral("posta")); });
+         }},
+        {"un file con una cartella",
+         [&](const QString &p) {
+             cambiato(p, [](QJsonObject &o) {
+                 o.insert(QStringLiteral("file"), QStringLiteral("../../etc/passwd"));
+                 o.insert(QStringLiteral("parte"), QStringLiteral("../../etc/passwd.part"));
+             });
          }},
     };
     for (const auto &forma : forme) {
@@ -2314,9 +2327,12 @@ protected:
 // own. A listing not given (450 "Try again later.", 550, a cut line) is no empty folder: nothing
 // goes, the server's words are told. A listing given (the names, 226 with none, 450 "No files
 // found.") may leave the file out: each name is asked for by itself, and a refused SIZE says
-// nothing of it (the server's MDTM does); the file goes under the next free minute. A line cut
-// while asking sends nothing. Whatever the answers, the earlier file keeps its bytes and nothing is
-// marked that did not go; a mail went all the same, and its copy's failure says so.
+// nothing of it (the server's MDTM does, vsftpd's words too); the file goes under the next free
+// minute. A line cut while asking sends nothing, and so does a server that answers MDTM and RETR in
+// words that say nothing of the file ("Operation not permitted", RFC 959's "file not found, no
+// access", "Failed to open file."), told in its words. Whatever the answers, the earlier file keeps
+// its bytes and nothing is marked that did not go; a mail went all the same, and its copy's failure
+// says so.
 void NomeSulServerTest::nessunFileSostituito(const Strada &strada)
 {
     const struct
@@ -2333,35 +2349,43 @@ void NomeSulServerTest::nessunFileSostituito(const Strada &strada)
         {"550", QStringLiteral("LIST=550 Permission denied."), QStringLiteral("\"550 Permission denied.\"")},
         {"linea tagliata", QStringLiteral("LIST=CUT"), QStringLiteral("si è interrotto")},
     };
-    const struct
+    struct Nome
     {
-        const char *nome;
-        QString risposta; // to SIZE; empty: the server's own
-    } dimensioni[] = {
-        {"SIZE risposto", {}},
-        {"SIZE 500", QStringLiteral("SIZE=500 Unknown command.")},
-        {"SIZE 502", QStringLiteral("SIZE=502 Command not implemented.")},
-        {"SIZE 550", QStringLiteral("SIZE=550 No such file or directory.")},
-        {"SIZE 450", QStringLiteral("SIZE=450 File busy.")},
-        {"SIZE tagliato", QStringLiteral("SIZE=CUT")},
+        std::string nome;
+        QStringList risposte; // to SIZE, MDTM, RETR; empty: the server's own
+        QString parole;       // in what the clerk reads of a name not said free; empty: said free
     };
+    std::vector<Nome> nomi = {
+        {"SIZE risposto", {}, {}},
+        {"SIZE 500", {QStringLiteral("SIZE=500 Unknown command.")}, {}},
+        {"SIZE 502", {QStringLiteral("SIZE=502 Command not implemented.")}, {}},
+        {"SIZE 550", {QStringLiteral("SIZE=550 No such file or directory.")}, {}},
+        {"SIZE 450", {QStringLiteral("SIZE=450 File busy.")}, {}},
+        {"SIZE tagliato", {QStringLiteral("SIZE=CUT")}, QStringLiteral("si è interrotto")},
+        {"MDTM 550 di vsftpd", {QStringLiteral("MDTM=550 Could not get file modification time.")}, {}},
+    };
+    for (const QString &r : vagueRefusals(QStringLiteral("ORDINE.TXT")))
+        nomi.push_back(
+            {"SIZE, MDTM e RETR: " + r.toStdString(),
+             {QStringLiteral("SIZE=") + r, QStringLiteral("MDTM=") + r, QStringLiteral("RETR=") + r},
+             QStringLiteral("MDTM \"%1\", RETR \"%1\"").arg(r)});
     const bool perFtp = strada.modo >= 3;
     for (const bool diretto : {false, true}) {
         for (const auto &e : elenchi) {
-            for (const auto &d : dimensioni) {
-                // Without a listing no name is asked for.
-                if (!e.parole.isEmpty() && !d.risposta.isEmpty())
+            for (const Nome &n : nomi) {
+                // Without a listing no name is asked for; MDTM and RETR are asked where the listing
+                // leaves the file out.
+                if ((!e.parole.isEmpty() && !n.risposte.isEmpty()) ||
+                    (n.risposte.size() > 1 && e.risposta != QLatin1String("LIST=EMPTY")))
                     continue;
                 SCOPED_TRACE(std::string(strada.nome) + (diretto ? ", direct_upload, " : ", ") + e.nome +
-                             ", " + d.nome);
-                QStringList risposte;
-                for (const QString &r : {e.risposta, d.risposta})
-                    if (!r.isEmpty())
-                        risposte << r;
+                             ", " + n.nome);
+                QStringList risposte = n.risposte;
+                if (!e.risposta.isEmpty())
+                    risposte << e.risposta;
                 const Lasciato l = inviaCon(strada, diretto, risposte);
                 ASSERT_FALSE(l.nome.isEmpty());
-                const bool tagliato = d.risposta == QLatin1String("SIZE=CUT");
-                const bool va = e.parole.isEmpty() && !tagliato;
+                const bool va = e.parole.isEmpty() && n.parole.isEmpty();
                 EXPECT_EQ(leggiFile(l.cartella + l.nome), QByteArray("di un invio precedente"));
                 // Under the next minute's name, as built (the order file) or as the mailing wrote it.
                 EXPECT_EQ(l.nuovi, va ? QStringList{nomeLibero(l.nome, {l.nome})} : QStringList{})
@@ -2370,7 +2394,7 @@ void NomeSulServerTest::nessunFileSostituito(const Strada &strada)
                     EXPECT_FALSE(l.file.isEmpty());
                     EXPECT_EQ(leggiFile(l.cartella + l.nuovi.value(0)), l.file);
                 } else {
-                    EXPECT_TRUE(l.detto.contains(tagliato ? QStringLiteral("si è interrotto") : e.parole))
+                    EXPECT_TRUE(l.detto.contains(e.parole.isEmpty() ? n.parole : e.parole))
                         << l.detto.toStdString();
                     EXPECT_FALSE(l.detto.contains(QStringLiteral("con successo"), Qt::CaseInsensitive))
                         << l.detto.toStdString();
@@ -2413,38 +2437,60 @@ TEST_F(NomeSulServerTest, AMailsCopyNeverReplacesAnEarlierFile)
 // nothing is marked for the upload, nothing stays on the server (no passing file either) and no
 // record of a sending in flight is left; the clerk reads the server's words, never a success. A mail
 // went all the same, and its copy's failure says so. Answered with its completion, the file is
-// there under its name, whole, and marked.
+// there under its name, whole, and marked: also where the account may not read it back (RETR
+// refused in words that say nothing of the file) and the listing hides it, the server's time of the
+// name (MDTM) and the passing name gone telling it. Where the server says nothing of the name
+// either, the file may have arrived: never "not on the server", the orders not marked, the record
+// kept, and the next sending asks the clerk, nothing uploaded again.
 TEST_F(NomeSulServerTest, ARenameIsDoneOnlyWhenTheNameHoldsTheWholeFile)
 {
-    const struct
+    enum class Esito
     {
-        QString risposta; // to RNTO
-        QString parole;   // in what the clerk reads
-    } risposte[] = {
-        {{}, {}},
-        {QStringLiteral("150 Ok to send data."), QStringLiteral("\"150 Ok to send data.\"")},
-        {QStringLiteral("250 Rename successful."), QStringLiteral("\"250 Rename successful.\"")},
-        {QStringLiteral("350 Ready for destination name."),
-         QStringLiteral("\"350 Ready for destination name.\"")},
-        {QStringLiteral("421 Timeout."), QStringLiteral("\"421 Timeout.\"")},
-        {QStringLiteral("450 Try again later."), QStringLiteral("\"450 Try again later.\"")},
-        {QStringLiteral("550 Permission denied."), QStringLiteral("\"550 Permission denied.\"")},
-        {QStringLiteral("CUT"), QStringLiteral("si è interrotto durante il cambio di nome")},
+        Fatto,
+        NonFatto,
+        Forse
     };
+    struct Riga
+    {
+        QStringList risposte; // the FTP server's
+        QString parole;       // in what the clerk reads
+        Esito esito;
+    };
+    std::vector<Riga> righe = {{{}, {}, Esito::Fatto}};
+    for (const auto &[rnto, parole] : std::initializer_list<std::pair<QString, QString>>{
+             {QStringLiteral("150 Ok to send data."), QStringLiteral("\"150 Ok to send data.\"")},
+             {QStringLiteral("250 Rename successful."), QStringLiteral("\"250 Rename successful.\"")},
+             {QStringLiteral("350 Ready for destination name."),
+              QStringLiteral("\"350 Ready for destination name.\"")},
+             {QStringLiteral("421 Timeout."), QStringLiteral("\"421 Timeout.\"")},
+             {QStringLiteral("450 Try again later."), QStringLiteral("\"450 Try again later.\"")},
+             {QStringLiteral("550 Permission denied."), QStringLiteral("\"550 Permission denied.\"")},
+             {QStringLiteral("CUT"), QStringLiteral("si è interrotto durante il cambio di nome")}})
+        righe.push_back({{QStringLiteral("RNTO=") + rnto}, parole, Esito::NonFatto});
+    for (const QString &rifiuto :
+         {QStringLiteral("550 Failed to open file."),
+          QStringLiteral(
+              "550 Requested action not taken. File unavailable (e.g., file not found, no access).")}) {
+        const QStringList senzaLettura{QStringLiteral("LIST=EMPTY"), QStringLiteral("RETR=") + rifiuto,
+                                       QStringLiteral("SIZE=") + rifiuto};
+        righe.push_back({senzaLettura, {}, Esito::Fatto});
+        righe.push_back({senzaLettura + QStringList{QStringLiteral("MDTM>RNTO=") + rifiuto},
+                         QStringLiteral("\"%1\"").arg(rifiuto), Esito::Forse});
+    }
     for (const Strada *strada : {&strade[0], &strade[2], &strade[3], &strade[4]}) {
         const bool perFtp = strada->modo >= 3;
-        for (const auto &r : risposte) {
-            SCOPED_TRACE(std::string(strada->nome) + ", RNTO " + r.risposta.toStdString());
-            const bool fatto = r.risposta.isEmpty();
-            const Lasciato l = inviaCon(
-                *strada, false, fatto ? QStringList{} : QStringList{QStringLiteral("RNTO=") + r.risposta}, {},
-                false);
+        for (const Riga &r : righe) {
+            SCOPED_TRACE(std::string(strada->nome) + ", " + r.risposte.join(u' ').toStdString());
+            const bool fatto = r.esito == Esito::Fatto;
+            const Lasciato l = inviaCon(*strada, false, r.risposte, {}, false);
             ASSERT_FALSE(l.nome.isEmpty());
-            EXPECT_EQ(l.nuovi, fatto ? QStringList{l.nome} : QStringList{}) << l.detto.toStdString();
-            if (fatto) {
+            // Renamed, whether or not the program could know it.
+            EXPECT_EQ(l.nuovi, r.esito != Esito::NonFatto ? QStringList{l.nome} : QStringList{})
+                << l.detto.toStdString();
+            if (r.esito != Esito::NonFatto) {
                 EXPECT_EQ(leggiFile(l.cartella + l.nome), l.file);
             }
-            EXPECT_EQ(l.detto.contains(r.parole), true) << l.detto.toStdString();
+            EXPECT_TRUE(l.detto.contains(r.parole)) << l.detto.toStdString();
             EXPECT_EQ(l.detto.contains(QStringLiteral("con successo"), Qt::CaseInsensitive), fatto)
                 << l.detto.toStdString();
             EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QLatin1String(fatto || !perFtp ? "T" : "I"))
@@ -2453,18 +2499,45 @@ TEST_F(NomeSulServerTest, ARenameIsDoneOnlyWhenTheNameHoldsTheWholeFile)
                       fatto && perFtp ? 1 : 0);
             EXPECT_EQ(l.detto.contains(QStringLiteral("NON va inviato di nuovo")), !perFtp && !fatto)
                 << l.detto.toStdString();
-            EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
             s.dati.exec(QStringLiteral("DELETE FROM file_inviati"));
+            if (r.esito != Esito::Forse) {
+                EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
+                continue;
+            }
+            EXPECT_TRUE(
+                l.detto.contains(QStringLiteral("Non è stato possibile controllare se il file caricato")))
+                << l.detto.toStdString();
+            EXPECT_FALSE(l.detto.contains(QStringLiteral("non è sul server"))) << l.detto.toStdString();
+            EXPECT_FALSE(l.detto.contains(QStringLiteral("resta sul server con il nome")))
+                << l.detto.toStdString();
+            // The mail's record goes with its marking; an upload's stays for the next sending.
+            EXPECT_EQ(QFile::exists(percorsoInvioInCorso(s)), perFtp);
+            if (!perFtp)
+                continue;
+            EXPECT_TRUE(l.detto.contains(QStringLiteral("può essere arrivato al server")))
+                << l.detto.toStdString();
+            // The next sending, the server still saying nothing of the name: the clerk's question, and
+            // on "Sì" the orders are marked, nothing goes up again.
+            ftp.rispondi(r.risposte);
+            const Message domanda = primaDomanda(msg::Answer::Yes);
+            ftp.rispondi({});
+            EXPECT_TRUE(domanda.text.contains(QStringLiteral("Il distributore ha ricevuto")))
+                << domanda.text.toStdString();
+            EXPECT_TRUE(domanda.text.contains(l.nome)) << domanda.text.toStdString();
+            EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QLatin1String("T"));
+            EXPECT_EQ(QDir(l.cartella).entryList(QDir::Files), QStringList{l.nome});
+            EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
         }
     }
 }
 
 // Every refusal and every end a server gives, on every road, is told in the server's own words: the
 // FTP server refusing the user or the password, or closing the line (421) at its greeting or at the
-// upload; the mail server closing the line at its greeting or at the sender, or answering "250"
-// where it should ask for the message. Where it meets the order's own sending nothing is marked
-// and the box says why; where it meets a step after the sending (the notice mailed after an upload,
-// the copy uploaded after a mail) the orders went and are marked, and the clerk reads that too.
+// upload; the mail server closing the line at its greeting or at the sender, answering "250"
+// where it should ask for the message, or "354" (go ahead with the message) at its greeting. Where it meets
+// the order's own sending nothing is marked and the box says why; where it meets a step after the sending
+// (the notice mailed after an upload, the copy uploaded after a mail) the orders went and are marked, and the
+// clerk reads that too.
 TEST_F(NomeSulServerTest, EveryRefusalAndEndIsToldInTheServersWordsOnEveryRoad)
 {
     const QString chiuso = QStringLiteral("421 Servizio non disponibile, chiusura del collegamento.");
@@ -2482,6 +2555,7 @@ TEST_F(NomeSulServerTest, EveryRefusalAndEndIsToldInTheServersWordsOnEveryRoad)
         {QStringLiteral("CONNECT=") + chiuso, true, QStringLiteral("ha chiuso il collegamento")},
         {QStringLiteral("MAIL=") + chiuso, true, QStringLiteral("ha chiuso il collegamento")},
         {QStringLiteral("DATA=250 2.0.0 OK"), true, QStringLiteral("\"250 2.0.0 OK\"")},
+        {QStringLiteral("CONNECT=354 Start mail input"), true, QStringLiteral("\"354 Start mail input\"")},
     };
     for (const Strada *strada : {&strade[0], &strade[2], &strade[3], &strade[4], &strade[5]}) {
         const bool perFtp = strada->modo >= 3;

@@ -848,8 +848,9 @@ TEST_F(InvioTest, NoBoxOfAMailingHoldsTheArchive)
     }
 }
 
-// A marking that fails once the order went says so plainly, in both the mail and the FTP road; the
-// record of the sending stays, saying that the mail arrived.
+// A marking that fails once the order went says so plainly, in both the mail and the FTP road, and no
+// box of the sending tells a success after it; the record of the sending stays, saying that the mail
+// arrived.
 TEST_F(InvioTest, AnOrderThatWentButCannotBeMarkedIsSaidDelivered)
 {
     s.dati.exec(QStringLiteral("CREATE TRIGGER guasto BEFORE UPDATE ON movimenti "
@@ -867,6 +868,8 @@ TEST_F(InvioTest, AnOrderThatWentButCannotBeMarkedIsSaidDelivered)
         EXPECT_TRUE(mostrati.first().contains(QStringLiteral("È STATO INVIATO")))
             << mostrati.first().toStdString();
         EXPECT_TRUE(mostrati.first().contains(QStringLiteral("NON INVIARLO DI NUOVO")));
+        for (const QString &m : mostrati)
+            EXPECT_FALSE(m.contains(QStringLiteral("con successo"), Qt::CaseInsensitive)) << m.toStdString();
         EXPECT_FALSE(stato.contains(QStringLiteral("TUTTI GLI ORDINI SONO STATI INVIATI.")));
         nessunoMarcato();
         const LetturaInCorso registro = leggiInvioInCorso(percorsoInvioInCorso(s));

@@ -250,6 +250,19 @@ QString publicKeyHash(const QString &certificate)
     return QString::fromLatin1(p.readAllStandardOutput()).section(QLatin1Char('='), -1).trimmed();
 }
 
+QStringList vagueRefusals(const QString &name)
+{
+    return {
+        QStringLiteral("550 %1: Operation not permitted").arg(name),
+        QStringLiteral("550 Requested action not taken. File unavailable (e.g., file not found, no access)."),
+        QStringLiteral("550 Unauthorized"),
+        QStringLiteral("550 Insufficient rights"),
+        QStringLiteral("550 Restricted file"),
+        QStringLiteral("550 Not permitted"),
+        QStringLiteral("550 Failed to open file."),
+        QStringLiteral("550 Can't check for file existence")};
+}
+
 void allowPlain(const QString &serverIni, const QStringList &groups)
 {
     QSettings ini(serverIni, QSettings::IniFormat);

@@ -54,8 +54,9 @@ public:
     // whole) and answered 426.
     explicit FtpTestServer(bool tls = false, int bytesPerSecond = 0, bool rename = true, int dropAfter = 0,
                            int limits = 0, const QStringList &answers = {});
-    // From now on these answers too, as "CMD=REPLY" above (and "LIST=EMPTY": a listing of no names),
-    // in place of those set here before; the server keeps running.
+    // From now on these answers too, as "CMD=REPLY" above (and "LIST=EMPTY": a listing of no names;
+    // "CMD>EARLIER=REPLY": CMD answered so once the server took EARLIER, as "MDTM>RNTO=..."), in place
+    // of those set here before; the server keeps running.
     void rispondi(const QStringList &answers) const;
     QString folder() const { return m_root.path(); }
     QString certificate() const { return m_cert.path() + QStringLiteral("/ftp.pem"); }
@@ -121,6 +122,11 @@ private:
 // The SHA-256 of a certificate's public key in hex, as the openssl tool computes it (a server's
 // "fingerprint" in server.ini).
 QString publicKeyHash(const QString &certificate);
+
+// An FTP server's refusals of a file (550) in words that say neither that the file is missing nor
+// anything certain of it: the C library's for the file `name`, RFC 959's own example, servers' words
+// for rights and for a file they would not open.
+QStringList vagueRefusals(const QString &name);
 
 // The test servers speak without TLS: the installation's server.ini allows that in plain words for
 // the given groups (a server role's name, "server_posta" for the mail server).

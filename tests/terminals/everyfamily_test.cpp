@@ -1883,6 +1883,51 @@ TEST_F(EveryDoor, EachTerminalsOwnFormsAreReadAsItsTerminalWritesThem)
     }
 }
 
+// DOLC's blank-separated form is taken only where its second field reads as the number it looks
+// like: after a no-break space or a figure space the quantity would read 0, so 1, where the till
+// wrote 12. The line is read in the fixed form, which lists that byte in its quantity: the reading
+// listed, no line, the file kept; in the code page and in UTF-8. Where the number reads whole (the
+// byte after it, a tab before it, which the quantity's reading passes over) it is read as written.
+TEST_F(EveryDoor, ADolcQuantityIsBlankSeparatedOnlyWhereItReadsAsThatNumber)
+{
+    const Door &d = doorNamed("DOLC blank-separated");
+    const QString a = codeA; // article 1001
+    const struct
+    {
+        const char *nome;
+        QString quantita;               // after the code and one blank
+        bool utf8;                      // the file in UTF-8 with its mark, else in the code page
+        std::optional<double> quantity; // none: listed, no line
+    } righe[] = {
+        {"a no-break space before", QStringLiteral("\u00a012"), false, std::nullopt},
+        {"a no-break space before, UTF-8", QStringLiteral("\u00a012"), true, std::nullopt},
+        {"a figure space before, UTF-8", QStringLiteral("\u200712"), true, std::nullopt},
+        {"a no-break space and a digit", QStringLiteral("\u00a01"), false, std::nullopt},
+        {"a no-break space after", QStringLiteral("12\u00a0"), false, 12},
+        {"a figure space after, UTF-8", QStringLiteral("12\u2007"), true, 12},
+        {"a tab before", QStringLiteral("\t12"), false, 12},
+        {"a tab after", QStringLiteral("12\t"), false, 12},
+        {"the number alone", QStringLiteral("12"), false, 12},
+    };
+    for (const auto &r : righe) {
+        SCOPED_TRACE(r.nome);
+        const QStringList lines{d.record(codeB, 5), a + u' ' + r.quantita};
+        const QByteArray content =
+            r.utf8 ? QByteArray("\xEF\xBB\xBF") +
+                         (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8()
+                   : crlf(lines);
+        const DoorOutcome out = run(d, content);
+        const std::string told = out.told.toStdString();
+        EXPECT_EQ(out.written.count(codeB) ? out.written.at(codeB) : QList<double>{}, QList<double>{5.0})
+            << told;
+        EXPECT_EQ(out.written.count(codeA) ? out.written.at(codeA) : QList<double>{},
+                  r.quantity ? QList<double>{*r.quantity} : QList<double>{})
+            << told;
+        EXPECT_EQ(named(out.told, 2), !r.quantity) << told;
+        EXPECT_EQ(out.kept, !r.quantity) << told;
+    }
+}
+
 // Every door whose terminal's line is read as filled with blanks when shorter, on the forms of such
 // a line: the code alone, an EAN-8 or a short article code with the line ending there, a quantity
 // written shorter. Each is the last line, with its line end and without, saved by an editor that

@@ -346,6 +346,28 @@ TEST(ReadingImportOnAFullDisk, TheTakingTellsTheFullDisk)
     db.close();
 }
 
+// Another program holds the database when a reading file is taken: the run stops before it reads
+// a line, naming the database as the cause, not the file; the file stays.
+TEST_F(ReadingImport, TheTakingTellsTheDatabaseAnotherProgramHolds)
+{
+    t.scriviFile(QStringLiteral("C:\\PDT3100\\dati.txt"),
+                 crlf({zadoRecord(QStringLiteral("8001234567890"), QStringLiteral("000001"))}));
+    Database altro;
+    ASSERT_TRUE(altro.open(db().path()));
+    Transaction tenuta(altro); // the write lock, held
+    ImportJob job;
+    job.layout = tracciato(QStringLiteral("Tipo Zado"));
+    job.localPath = path();
+    job.order = {2024, 1, QDate(2024, 3, 20), 1, QStringLiteral("NEGOZIO"), QStringLiteral("01")};
+    const ImportOutcome out = importReadings(db(), job);
+    const QString message = out.failureMessage(QStringLiteral("C:\\PDT3100\\dati.txt"));
+    EXPECT_EQ(out.status, ImportOutcome::Status::Failed);
+    EXPECT_TRUE(message.contains(QStringLiteral("il database è occupato da un altro programma")))
+        << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("non si può spostare"))) << message.toStdString();
+    EXPECT_TRUE(QFile::exists(path()));
+}
+
 TEST_F(ReadingImport, SkippedReadingsAreListedNotDropped)
 {
     const ImportOutcome out =

@@ -317,8 +317,10 @@ AcquisizionePuntoVendita acquisisciOrdinePuntoVendita(Session &session, const QS
     }
     if (!input.taken()) {
         esito.messaggio =
-            QStringLiteral("Ordine non acquisito: il file %1 non si può spostare per la lettura: %2")
-                .arg(nomeFile, input.reason());
+            input.status() == TakenInput::Status::DatabaseRefused
+                ? QStringLiteral("Ordine non acquisito: ") + input.reason()
+                : QStringLiteral("Ordine non acquisito: il file %1 non si può spostare per la lettura: %2")
+                      .arg(nomeFile, input.reason());
         return esito;
     }
     acquisisciPreso(session, input, nomeFile, proposta, avanzamento, esito);

@@ -259,7 +259,7 @@ TakenInput TakenInput::take(Database &db, const QString &localPath, Kind kind)
     } catch (const DbError &e) {
         // The database's refusal is in the clerk's words already ("il disco è pieno").
         const QString why = QString::fromUtf8(e.what());
-        TakenInput refused(&db, Status::CannotRename, original, {}, {}, why, why);
+        TakenInput refused(&db, Status::DatabaseRefused, original, {}, {}, why, why);
         refused.m_settled = std::move(settled);
         return refused;
     }

@@ -38,9 +38,11 @@ public:
     enum class Status
     {
         Taken,
-        Missing,     // no file under that name
-        CannotRename // the file is there but cannot be moved aside, or its name answers two (the reason says
-                     // why)
+        Missing,      // no file under that name
+        CannotRename, // the file is there but cannot be moved aside, or its name answers two (the reason says
+                      // why)
+        DatabaseRefused // the database would not note the taking (another program holds it, the disk is
+                        // full): the file was not touched, the reason names the database's cause
     };
 
     // Takes the file at localPath, after settling what earlier runs left in its folder.

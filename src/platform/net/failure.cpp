@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <curl/curl.h>
-#include <initializer_list>
 #include <optional>
 #include <QRegularExpression>
 
@@ -147,11 +146,82 @@ Words wordsFor(CURLcode code, const QString &refusal, const QString &unexpected,
     return {Problem::Other, "Il collegamento con il server %1 si è interrotto."};
 }
 
-bool saysAny(const QString &text, std::initializer_list<const char *> words)
+// What a refusal's words say of the file or folder asked for. Empty: a listing's "no files".
+enum class Says
 {
-    return std::any_of(words.begin(), words.end(), [&text](const char *w) {
-        return text.contains(QLatin1String(w), Qt::CaseInsensitive);
-    });
+    Absent,
+    NotAllowed,
+    Busy,
+    Empty
+};
+
+// The words servers give a refused file, folder or listing command, each classed once. Every question
+// the program asks a server reads its refusal through this one table. A reply is read case-blind;
+// words of two classes ("file not found, no access": RFC 959's own example) say nothing certain.
+struct RefusalWords
+{
+    const char *words;
+    Says says;
+};
+
+constexpr RefusalWords refusalWords[] = {
+    // A file missing (ProFTPD, Pure-FTPd, IIS, FileZilla, pyftpdlib...).
+    {"no such file", Says::Absent},
+    {"not found", Says::Absent},
+    {"does not exist", Says::Absent},
+    {"doesn't exist", Says::Absent},
+    {"not exist", Says::Absent},
+    {"cannot find", Says::Absent},
+    {"can't find", Says::Absent},
+    {"could not find", Says::Absent},
+    {"no such directory", Says::Absent},
+    {"non esiste", Says::Absent},
+    {"inesistente", Says::Absent},
+    {"non trovat", Says::Absent},
+    // No file under the name, as a server that answers MDTM from the name's status says it (vsftpd;
+    // pyftpdlib for MDTM and SIZE).
+    {"could not get file modification time", Says::Absent},
+    {"is not retrievable", Says::Absent},
+    // The user's rights.
+    {"permission", Says::NotAllowed},
+    {"privilege", Says::NotAllowed},
+    {"denied", Says::NotAllowed},
+    {"not allowed", Says::NotAllowed},
+    {"not permitted", Says::NotAllowed},
+    {"forbidden", Says::NotAllowed},
+    {"access", Says::NotAllowed},
+    {"not authorized", Says::NotAllowed},
+    {"unauthori", Says::NotAllowed},
+    {"insufficient", Says::NotAllowed},
+    {"rights", Says::NotAllowed},
+    {"restricted", Says::NotAllowed},
+    {"non consentit", Says::NotAllowed},
+    {"non autorizzat", Says::NotAllowed},
+    {"negato", Says::NotAllowed},
+    // A file in use.
+    {"busy", Says::Busy},
+    {"in use", Says::Busy},
+    {"locked", Says::Busy},
+    {"occupat", Says::Busy},
+    // A folder that holds no files, as some servers refuse the listing of an empty folder.
+    {"no files", Says::Empty},
+    {"no file found", Says::Empty},
+    {"nessun file", Says::Empty},
+};
+
+// The one class the reply's words say; nothing when they say none, or more than one.
+std::optional<Says> saidOf(const QString &reply)
+{
+    const QString words = reply.mid(3);
+    std::optional<Says> said;
+    for (const RefusalWords &w : refusalWords) {
+        if (!words.contains(QLatin1String(w.words), Qt::CaseInsensitive))
+            continue;
+        if (said && *said != w.says)
+            return std::nullopt;
+        said = w.says;
+    }
+    return said;
 }
 
 } // namespace
@@ -168,16 +238,13 @@ Refusal refusalOf(const QString &reply)
 {
     if (reply.startsWith(QLatin1String("450")))
         return Refusal::Busy;
-    const QString words = reply.mid(3);
-    // Servers' own words for a missing file (ProFTPD, Pure-FTPd, IIS, FileZilla, pyftpdlib...).
-    if (saysAny(words, {"no such file", "not found", "does not exist", "doesn't exist", "not exist",
-                        "cannot find", "can't find", "could not find", "no such directory", "non esiste",
-                        "inesistente", "non trovat"}))
+    // A listing's "no files" says nothing of one file.
+    const std::optional<Says> said = saidOf(reply);
+    if (said == Says::Absent)
         return Refusal::Absent;
-    if (saysAny(words, {"permission", "privilege", "denied", "not allowed", "forbidden", "access",
-                        "not authorized", "non consentit", "non autorizzat", "negato"}))
+    if (said == Says::NotAllowed)
         return Refusal::NotAllowed;
-    if (saysAny(words, {"busy", "in use", "locked", "occupat"}))
+    if (said == Says::Busy)
         return Refusal::Busy;
     return Refusal::Unclear;
 }
@@ -185,7 +252,7 @@ Refusal refusalOf(const QString &reply)
 bool noFilesListed(const QString &reply)
 {
     return (reply.startsWith(QLatin1Char('4')) || reply.startsWith(QLatin1Char('5'))) &&
-           saysAny(reply.mid(3), {"no files", "no file found", "nessun file"});
+           saidOf(reply) == Says::Empty;
 }
 
 QString folderFailureText(const Failure &failure, const QString &missing, const QString &notAllowed)

@@ -49,7 +49,9 @@ Failure describe(int curlCode, const QString &curlText, const QStringList &repli
 QString lastRefusal(const QStringList &replies);
 
 // What a refused file or folder command's reply says of the file (RFC 959 gives one code, 550, to a
-// file missing and to a file not allowed): absent only when its words say so.
+// file missing and to a file not allowed): absent only when its words say so and say nothing else
+// ("Failed to open file.", "Operation not permitted", "file not found, no access" are no absence).
+// One table of words, each classed once, reads every refusal.
 enum class Refusal
 {
     Absent,

@@ -101,11 +101,7 @@ QStringList listedNames(const QByteArray &listing, QStringList *skipped, const Q
         if (listed.isEmpty())
             continue;
         const QString name = delFolder(listed);
-        const bool plain = name != u'.' && name != QStringLiteral("..") && !name.startsWith(u':') &&
-                           std::none_of(name.begin(), name.end(), [](QChar c) {
-                               return c == u'/' || c == u'\\' || c.unicode() < 0x20;
-                           });
-        if (!plain) {
+        if (!plainFileName(name)) {
             if (skipped)
                 skipped->append(listed);
             continue;
@@ -113,6 +109,13 @@ QStringList listedNames(const QByteArray &listing, QStringList *skipped, const Q
         names.append(name);
     }
     return names;
+}
+
+bool plainFileName(const QString &name)
+{
+    return !name.isEmpty() && name != u'.' && name != QStringLiteral("..") && !name.startsWith(u':') &&
+           std::none_of(name.begin(), name.end(),
+                        [](QChar c) { return c == u'/' || c == u'\\' || c.unicode() < 0x20; });
 }
 
 FtpSession::FtpSession() = default;
@@ -411,8 +414,7 @@ Presence FtpSession::presence(const QString &remoteName)
         return Presence::Present;
     if (!timed && lineLost(m_failure))
         return refusedName({});
-    if (mdtm.startsWith(QLatin1String("550")) &&
-        (refusalOf(mdtm) == Refusal::Absent || refusalOf(mdtm) == Refusal::Unclear))
+    if (mdtm.startsWith(QLatin1String("550")) && refusalOf(mdtm) == Refusal::Absent)
         return Presence::Absent;
     said << QStringLiteral("MDTM \"%1\"").arg(quotedReply(mdtm));
 
@@ -537,8 +539,11 @@ bool FtpSession::renamed(const QString &passing, const QString &remoteName, cons
     const bool sameLine = completed || refused;
     const Held held =
         sameLine || reconnect() ? this->held(remoteName, passing, sent, completed) : Held::Unknown;
-    if (held == Held::Whole)
+    // Done: what the read back met on its way (a size refused) is no failure of the upload.
+    if (held == Held::Whole) {
+        m_failure = {};
         return true;
+    }
     const QString names = QStringLiteral(" (%1 in %2)").arg(passing, remoteName);
     if (held == Held::Unknown && !refused) {
         // Nothing can be read: the rename may have been done, and the caller finds out later.
@@ -596,16 +601,18 @@ FtpSession::Held FtpSession::held(const QString &remoteName, const QString &pass
         return copy == sent ? Held::Whole : Held::Other;
     if (over)
         return Held::Other;
+    // Only words that say the file is missing make it absent: a listing that leaves it out says
+    // nothing (servers hide uploads from the account that made them).
     if (!lineLost(m_failure)) {
-        wordDownloadFailure(remoteName, {});
-        if (m_failure.problem == Problem::NotFound)
+        if (refusalOf(m_failure.reply) == Refusal::Absent)
             return Held::Absent;
     } else if (!reconnect()) {
         return Held::Unknown;
     }
     // Not handed over (an account that may store and not read, a server that ends the line at RETR):
     // after a completed rename the name there, of the size sent, and the passing name gone are the
-    // file; whatever the answer, a name the server says is free does not hold it.
+    // file; whatever the answer, a name the server says is free does not hold it. Else it may have
+    // arrived: the caller leaves that to the next sending.
     const Failure unread = m_failure;
     const Presence there = presence(remoteName);
     if (there == Presence::Absent)

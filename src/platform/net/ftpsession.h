@@ -15,6 +15,8 @@ namespace net {
 // entry: the name after it.
 QStringList listedNames(const QByteArray &listing, QStringList *skipped = nullptr,
                         const QStringList &folder = {});
+// A plain file name, as listedNames() takes one: no folder part, no control character.
+bool plainFileName(const QString &name);
 
 // What a server says of a name in a folder.
 enum class Presence
@@ -64,12 +66,13 @@ public:
     bool size(const QString &remoteName, qint64 *bytes);
     // Whether the current folder holds a file under the name, asked by the name itself whatever a
     // listing said. A size (SIZE), a time (MDTM) or a file (RETR) handed over is a file there. Only a
-    // command that answers for the name says it is free: MDTM (RFC 3659: vsftpd, ProFTPD, Pure-FTPd,
-    // FileZilla Server, IIS answer it; it needs neither the transfer type nor the right to read) refused
-    // with a 550 whose words do not speak of rights or a busy file ("Could not get file modification
-    // time.", "No such file"), or, where MDTM cannot answer (500, 502, refused), RETR refused in words
-    // that say the file is missing. A refused SIZE says nothing (servers refuse it in ASCII mode and to
-    // accounts that may not read, in any words). RNFR is never asked: its "350" leaves a rename pending.
+    // command that answers for the name says it is free, and only in words that say the file is
+    // missing (refusalOf): MDTM (RFC 3659: vsftpd, ProFTPD, Pure-FTPd, FileZilla Server, IIS answer
+    // it; it needs neither the transfer type nor the right to read) refused with a 550 ("No such
+    // file", vsftpd's "Could not get file modification time."), or else RETR. Any other refusal
+    // ("Operation not permitted", "Failed to open file.") leaves the name unknown. A refused SIZE
+    // says nothing (servers refuse it in ASCII mode and to accounts that may not read, in any words).
+    // RNFR is never asked: its "350" leaves a rename pending.
     Presence presence(const QString &remoteName);
     // The file goes up under a passing name ("NAME.part", one left by a cut transfer is replaced)
     // and takes its own name once complete: a transfer cut midway never leaves a partial file
@@ -78,7 +81,9 @@ public:
     // holds, nor under a name it will not say is free (presence()): that is a refusal, naming it.
     // The rename is done only when RNTO is answered with a completion (2xx) and the name then holds
     // the file (read back; an account that may not read: the name there and the passing one gone).
-    // Any other answer (150, 350, 421, 4xx, 5xx, the line cut) is read back on a new connection:
+    // After a completion, a name that can be neither read back nor said free (a listing that leaves
+    // it out says nothing) may hold the file: a failure that may have been done (Dropped). Any other
+    // answer (150, 350, 421, 4xx, 5xx, the line cut) is read back on a new connection:
     // the file under its name is done; else a refusal in the server's words, the passing file
     // removed (or named when it cannot be), or, when nothing can be read, a transfer that may have
     // been done (Dropped).

@@ -118,9 +118,11 @@ bool SmtpSender::send(const Mail &mail)
     }
     curl_easy_setopt(curl, CURLOPT_MIMEPOST, parts.mime);
     m_failure = handle.perform();
-    // The server had asked for the content (354) and answered nothing after it: the whole mail may
-    // have gone, its acceptance lost with the line.
-    if (m_failure && !handle.replies().isEmpty() && handle.replies().last().startsWith(QLatin1String("354")))
+    // The server had asked for the content (354 to DATA) and answered nothing after it: the whole mail
+    // may have gone, its acceptance lost with the line. A 354 to anything else (the greeting, the
+    // sender) is an answer out of order, before anything left.
+    if (m_failure && handle.lastCommand() == QLatin1String("DATA") && !handle.replies().isEmpty() &&
+        handle.replies().last().startsWith(QLatin1String("354")))
         m_failure.maybeDone = true;
     // Which mail it was, since the server's own words stay in the log.
     if (m_failure.problem == Problem::Refused)

@@ -147,14 +147,21 @@ bool soloCifre(QStringView text)
 
 bool isNumeric(const QString &text)
 {
-    const QString t = text.trimmed();
+    // Before the number only what Val passes over: after a no-break space (or a figure space, a
+    // carriage return) Val reads 0, not the number. After it any blank: Val stops there, the number
+    // read whole.
     qsizetype i = 0;
-    if (i < t.size() && (t.at(i) == u'-' || t.at(i) == u'+'))
+    while (i < text.size() && isValBlank(text.at(i)))
+        ++i;
+    qsizetype end = text.size();
+    while (end > i && text.at(end - 1).isSpace())
+        --end;
+    if (i < end && (text.at(i) == u'-' || text.at(i) == u'+'))
         ++i;
     bool anyDigit = false;
     bool separator = false;
-    for (; i < t.size(); ++i) {
-        const QChar c = t.at(i);
+    for (; i < end; ++i) {
+        const QChar c = text.at(i);
         if (isDigit(c))
             anyDigit = true;
         else if ((c == u'.' || c == u',') && !separator)

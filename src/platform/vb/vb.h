@@ -15,8 +15,10 @@ double val(const QString &text);
 // Val of a text typed the Italian way: a decimal comma reads as the point ("2,5" -> 2.5).
 double valComma(const QString &text);
 
-// True when the trimmed text is an optionally signed number of digits with at most one decimal
-// separator, '.' or ',' ("12", "-1,5", ".5"). No thousands separators, no exponent.
+// True when the text is an optionally signed number of digits with at most one decimal separator,
+// '.' or ',' ("12", "-1,5", ".5"), with blanks around it: before it only those val passes over
+// (blanks, tabs, line feeds), so that val (valComma) reads that very number. No thousands
+// separators, no exponent.
 bool isNumeric(const QString &text);
 
 // True when the text is not empty and holds only the ASCII digits 0-9 (no blanks, no sign).

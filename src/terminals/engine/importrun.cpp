@@ -242,7 +242,11 @@ bool ImportRun::takeAside(bool &earlier)
     if (!m_input->taken()) {
         // The system's own words (in English) go to the log, not to the user.
         appendErrorLog(m_db.logFile(), m_job.localPath, m_input->detail());
-        m_out.reason = QStringLiteral("il file non si può spostare per la lettura: ") + m_input->reason();
+        // The database's refusal names the database, not the file.
+        m_out.reason =
+            m_input->status() == TakenInput::Status::DatabaseRefused
+                ? m_input->reason()
+                : QStringLiteral("il file non si può spostare per la lettura: ") + m_input->reason();
         return false;
     }
     m_readPath = m_input->path();

@@ -11,6 +11,7 @@
 #include "support/controls.h"
 #include "support/files_print.h"
 
+#include <optional>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -279,6 +280,7 @@ TEST_F(Arc04Test, RefusedOrFailedImportWritesNothingAndKeepsTheFile)
         QStringList righe;
         bool blocca; // the line writing fails
         const char *messaggio;
+        bool tenuto = false; // another program holds the database's write
     };
     const Caso casi[] = {
         {"malformato",
@@ -288,6 +290,13 @@ TEST_F(Arc04Test, RefusedOrFailedImportWritesNothingAndKeepsTheFile)
          "file ordA.txt, riga 3"},
         {"senza testata", QStringLiteral("ordB.txt"), {b, b}, false, "ordB.txt"},
         {"scrittura fallita", QStringLiteral("ordC.txt"), {testata(), b, b}, true, "ordC.txt"},
+        // Nothing is taken: the database, not the file, is the cause.
+        {"database tenuto da un altro programma",
+         QStringLiteral("ordD.txt"),
+         {testata(), b},
+         false,
+         "Ordine non acquisito: il database è occupato da un altro programma",
+         true},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -295,10 +304,19 @@ TEST_F(Arc04Test, RefusedOrFailedImportWritesNothingAndKeepsTheFile)
         if (c.blocca)
             s.dati.exec(QStringLiteral("CREATE TRIGGER blocca BEFORE INSERT ON movimenti WHEN NEW.bns = 2 "
                                        "BEGIN SELECT RAISE(ABORT, 'bloccato'); END"));
+        Database altro;
+        std::optional<Transaction> tenuta;
+        if (c.tenuto) {
+            ASSERT_TRUE(altro.open(s.dati.path()));
+            tenuta.emplace(altro);
+        }
         const orders::AcquisizionePuntoVendita e = orders::acquisisciOrdinePuntoVendita(s, c.file, {2024, 1});
+        tenuta.reset();
         EXPECT_FALSE(e.scritto);
         EXPECT_FALSE(e.fileCancellato);
         EXPECT_TRUE(e.messaggio.contains(QString::fromUtf8(c.messaggio))) << e.messaggio.toStdString();
+        EXPECT_FALSE(e.messaggio.contains(QStringLiteral("non si può spostare")))
+            << e.messaggio.toStdString();
         EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM testa")), 0);
         EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM movimenti")), 0);
         EXPECT_TRUE(esiste(c.file));

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <vector>
 
 // The order workbook export runs against a real FTP server on loopback, the real keyring
 // (scripts/with-keyring.sh) and, in one test, LibreOffice.
@@ -190,44 +191,51 @@ TEST_F(OrderExportTest, SendingSteps)
 // The workbook goes up under the one name the distributor reads, "ordine.xls": one already there (an
 // export not yet collected) is never replaced, whatever the server answers when asked for the name
 // (SIZE refused in any words: its MDTM tells); the clerk reads that it is there, or the server's
-// words when the name cannot be asked for. A rename answered with anything but its completion leaves
-// nothing under the name and no passing file, told in the server's words. Under a passing name and
-// directly.
+// words when the name cannot be asked for (a line cut, MDTM and RETR refused in words that say
+// nothing of the file). A rename answered with anything but its completion leaves nothing under the
+// name and no passing file, told in the server's words. Under a passing name and directly.
 TEST_F(OrderExportTest, AnOrdineXlsOnTheServerIsNeverReplaced)
 {
     const QString foglio = QStringLiteral("C:\\tarvek\\ordine.xls");
     scriviFile(foglio, "foglio");
-    const struct
+    struct Risposta
     {
-        QString risposta; // the server's answer (FtpTestServer)
-        QString parole;   // in the message when the name cannot be asked for, or the rename is not done
-    } risposte[] = {
-        {{}, {}},
-        {QStringLiteral("SIZE=500 Unknown command."), {}},
-        {QStringLiteral("SIZE=502 Command not implemented."), {}},
-        {QStringLiteral("SIZE=550 No such file or directory."), {}},
-        {QStringLiteral("SIZE=450 File busy."), {}},
-        {QStringLiteral("SIZE=CUT"), QStringLiteral("si è interrotto")},
-        {QStringLiteral("RNTO=150 Ok to send data."), QStringLiteral("\"150 Ok to send data.\"")},
-        {QStringLiteral("RNTO=250 Rename successful."), QStringLiteral("\"250 Rename successful.\"")},
-        {QStringLiteral("RNTO=350 Ready for destination name."),
-         QStringLiteral("\"350 Ready for destination name.\"")},
-        {QStringLiteral("RNTO=421 Timeout."), QStringLiteral("\"421 Timeout.\"")},
-        {QStringLiteral("RNTO=450 Try again later."), QStringLiteral("\"450 Try again later.\"")},
-        {QStringLiteral("RNTO=550 Permission denied."), QStringLiteral("\"550 Permission denied.\"")},
-        {QStringLiteral("RNTO=CUT"), QStringLiteral("si è interrotto")},
+        QStringList risposte; // the server's answers (FtpTestServer)
+        QString parole;       // in the message when the name cannot be asked for, or the rename is not done
+        bool taciuto = false; // the server does not say whether a file is under the name
     };
+    std::vector<Risposta> risposte = {
+        {{}, {}},
+        {{QStringLiteral("SIZE=500 Unknown command.")}, {}},
+        {{QStringLiteral("SIZE=502 Command not implemented.")}, {}},
+        {{QStringLiteral("SIZE=550 No such file or directory.")}, {}},
+        {{QStringLiteral("SIZE=450 File busy.")}, {}},
+        {{QStringLiteral("SIZE=CUT")}, QStringLiteral("si è interrotto"), true},
+        {{QStringLiteral("RNTO=150 Ok to send data.")}, QStringLiteral("\"150 Ok to send data.\"")},
+        {{QStringLiteral("RNTO=250 Rename successful.")}, QStringLiteral("\"250 Rename successful.\"")},
+        {{QStringLiteral("RNTO=350 Ready for destination name.")},
+         QStringLiteral("\"350 Ready for destination name.\"")},
+        {{QStringLiteral("RNTO=421 Timeout.")}, QStringLiteral("\"421 Timeout.\"")},
+        {{QStringLiteral("RNTO=450 Try again later.")}, QStringLiteral("\"450 Try again later.\"")},
+        {{QStringLiteral("RNTO=550 Permission denied.")}, QStringLiteral("\"550 Permission denied.\"")},
+        {{QStringLiteral("RNTO=CUT")}, QStringLiteral("si è interrotto")},
+    };
+    for (const QString &r : vagueRefusals(QStringLiteral("ordine.xls")))
+        risposte.push_back(
+            {{QStringLiteral("SIZE=") + r, QStringLiteral("MDTM=") + r, QStringLiteral("RETR=") + r},
+             QStringLiteral("MDTM \"%1\", RETR \"%1\"").arg(r),
+             true});
     const QString nonRiuscito = QStringLiteral("ATTENZIONE !!! Invio file non riuscito ....\n");
     for (const bool diretto : {false, true}) {
         net::ServerRole installed = servers::settings(s).value(servers::aggiornamenti());
         installed.directUpload = diretto;
         servers::settings(s).store(installed);
-        for (const auto &r : risposte) {
-            const bool rinomina = r.risposta.startsWith(QLatin1String("RNTO"));
+        for (const Risposta &r : risposte) {
+            const bool rinomina = r.risposte.value(0).startsWith(QLatin1String("RNTO"));
             if (rinomina && diretto)
                 continue;
             for (const bool precedente : {true, false}) {
-                SCOPED_TRACE(r.risposta.toStdString() + (diretto ? ", diretto" : "") +
+                SCOPED_TRACE(r.risposte.join(u' ').toStdString() + (diretto ? ", diretto" : "") +
                              (precedente ? ", ordine.xls sul server" : ""));
                 ftp.rispondi({});
                 for (const QString &f :
@@ -238,13 +246,12 @@ TEST_F(OrderExportTest, AnOrdineXlsOnTheServerIsNeverReplaced)
                     ASSERT_TRUE(prima.open(QIODevice::WriteOnly));
                     prima.write("di un invio precedente");
                 }
-                ftp.rispondi(r.risposta.isEmpty() ? QStringList{} : QStringList{r.risposta});
+                ftp.rispondi(r.risposte);
                 ts.messages().clear();
                 ts.messages().script(msg::Answer::Yes);
                 const bool inviato = orders::inviaFoglioOrdine(s);
                 ftp.rispondi({});
                 const QString detto = ts.shown().join(u'|');
-                const bool tagliato = r.risposta == QLatin1String("SIZE=CUT");
                 EXPECT_EQ(inviato, !precedente && r.parole.isEmpty()) << detto.toStdString();
                 QFile sul(caricato());
                 ASSERT_EQ(sul.open(QIODevice::ReadOnly), inviato || precedente) << detto.toStdString();
@@ -259,7 +266,7 @@ TEST_F(OrderExportTest, AnOrdineXlsOnTheServerIsNeverReplaced)
                 }
                 EXPECT_TRUE(ts.shown().last().startsWith(nonRiuscito)) << detto.toStdString();
                 EXPECT_TRUE(ts.shown().last().contains(
-                    precedente && !tagliato
+                    precedente && !r.taciuto
                         ? QStringLiteral(
                               "Sul server 127.0.0.1 c'è già un file ordine.xls: il file non è stato "
                               "caricato, per non sostituirlo.")

@@ -232,6 +232,25 @@ TEST_F(TakenInputTest, MissingFileAndFailedRenameAreToldApart)
     EXPECT_FALSE(db.durableCommits());
 }
 
+// Another program holds the database's write when a file is taken: nothing is moved, the file stays
+// under its name, and the reason is the database's, told apart from a file that cannot be moved.
+TEST_F(TakenInputTest, ADatabaseAnotherProgramHoldsLeavesTheFileUntouched)
+{
+    write(input(), "letture");
+    // The taking's own tables made, the file given back.
+    ASSERT_TRUE(TakenInput::take(db, input(), Kind::Adds).taken());
+    Database altro;
+    ASSERT_TRUE(altro.open(dir.filePath(QStringLiteral("dati.db"))));
+    Transaction tenuta(altro);
+    altro.exec(QStringLiteral("INSERT INTO taken_folders (folder) VALUES ('altrove')"));
+    const TakenInput in = TakenInput::take(db, input(), Kind::Adds);
+    EXPECT_EQ(in.status(), TakenInput::Status::DatabaseRefused);
+    EXPECT_TRUE(in.reason().startsWith(QStringLiteral("il database è occupato da un altro programma")))
+        << in.reason().toStdString();
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("dati.txt")});
+    EXPECT_EQ(read(input()), "letture");
+}
+
 // A run stopped before its commit leaves its file aside; a newer file comes under the name. The
 // start settles every folder a run took from, by the door's kind: input that adds keeps the older
 // file first and names it; input that replaces reads the newer one and sets the older apart,

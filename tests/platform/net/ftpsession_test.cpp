@@ -1103,21 +1103,23 @@ TEST(FtpSession, EveryFileReachesVsftpdWhole)
 // A name is taken only when the server, asked for it by name, says nothing is there, whatever a
 // listing said: a size (SIZE), a time (MDTM) or a byte handed over (RETR) is a file there; a refused
 // SIZE says nothing, whatever its words (a server refuses it in ASCII mode or to an account that may
-// not read); MDTM refused for the name, or RETR refused with words that say the file is missing, is
-// a free name. A server that answers none of them for the name, or a line cut while asking, leaves
-// the name unknown, told in its words. Nothing goes up over the earlier file (under a passing name or
-// directly), and a free name takes the file.
+// not read); MDTM or RETR refused in words that say the file is missing (vsftpd's MDTM words too)
+// is a free name. Refused in any other words (the C library's "Operation not permitted", RFC 959's
+// own "file not found, no access", "Failed to open file."), or a line cut while asking, leaves the
+// name unknown, told in the server's words. Nothing goes up over the earlier file (under a passing
+// name or directly), and a free name takes the file.
 TEST(FtpSession, ANameIsFreeOnlyWhenTheServerSaysSoForTheName)
 {
     using P = net::Presence;
-    const struct
+    struct Caso
     {
-        const char *nome;
+        std::string nome;
         QStringList risposte; // the server's answers (FtpTestServer)
         P presente;           // the earlier file's name
         P libero;             // a name no file has
         QStringList parole;   // in the words of an unknown name
-    } casi[] = {
+    };
+    std::vector<Caso> casi = {
         {"SIZE risposto", {}, P::Present, P::Absent, {}},
         {"SIZE 500", {QStringLiteral("SIZE=500 Unknown command.")}, P::Present, P::Absent, {}},
         {"SIZE 502", {QStringLiteral("SIZE=502 Command not implemented.")}, P::Present, P::Absent, {}},
@@ -1157,7 +1159,28 @@ TEST(FtpSession, ANameIsFreeOnlyWhenTheServerSaysSoForTheName)
          P::Unknown,
          P::Unknown,
          {QStringLiteral("si è interrotto")}},
+        {"MDTM 550 di vsftpd",
+         {QStringLiteral("MDTM=550 Could not get file modification time.")},
+         P::Present,
+         P::Absent,
+         {}},
+        {"MDTM vago, RETR",
+         {QStringLiteral("SIZE=502 Command not implemented."),
+          QStringLiteral("MDTM=550 Failed to open file.")},
+         P::Present,
+         P::Absent,
+         {}},
     };
+    // Refusals that say nothing of the file, to MDTM and RETR alike.
+    for (const QString &risposta : vagueRefusals(QStringLiteral("PRIMA.TXT")))
+        casi.push_back(
+            {"MDTM e RETR: " + risposta.toStdString(),
+             {QStringLiteral("SIZE=") + risposta, QStringLiteral("MDTM=") + risposta,
+              QStringLiteral("RETR=") + risposta},
+             P::Unknown,
+             P::Unknown,
+             {QStringLiteral("non dice se c'è un file"), QStringLiteral("MDTM \"%1\"").arg(risposta),
+              QStringLiteral("RETR \"%1\"").arg(risposta)}});
     FtpTestServer server;
     ASSERT_GT(server.port(), 0) << server.error().toStdString();
     QTemporaryDir local;
@@ -1175,7 +1198,7 @@ TEST(FtpSession, ANameIsFreeOnlyWhenTheServerSaysSoForTheName)
     };
     for (const auto &c : casi) {
         for (const bool diretto : {false, true}) {
-            SCOPED_TRACE(std::string(c.nome) + (diretto ? ", diretto" : ""));
+            SCOPED_TRACE(c.nome + (diretto ? ", diretto" : ""));
             for (const QString &f : QDir(cartella).entryList(QDir::Files))
                 QFile::remove(cartella + f);
             write(cartella + QStringLiteral("PRIMA.TXT"), "di un invio precedente");
@@ -1218,10 +1241,15 @@ TEST(FtpSession, ANameIsFreeOnlyWhenTheServerSaysSoForTheName)
 // nothing under the name. A rename done whose reply was lost is read back on a new connection and is
 // done; one that cannot be read back may have been done (no refusal, the passing name not touched).
 // An account that may store and not read: a completed rename shows by the name there and the passing
-// one gone.
+// one gone. A listing that hides uploads and a read back refused in words that say nothing of the
+// file never make a completed rename "not on the server": the name there is the file, and a name the
+// server will not say anything of may hold it.
 TEST(FtpSession, ARenameIsDoneOnlyWhenTheNameHoldsTheWholeFile)
 {
     using L = FtpTestServer::Limite;
+    const QString rfc959 =
+        QStringLiteral("550 Requested action not taken. File unavailable (e.g., file not found, no access).");
+    const QString vago = QStringLiteral("550 Failed to open file.");
     const struct
     {
         const char *nome;
@@ -1231,6 +1259,7 @@ TEST(FtpSession, ARenameIsDoneOnlyWhenTheNameHoldsTheWholeFile)
         net::Problem problem;
         QStringList parole;  // in lastError()
         QStringList restano; // on the server besides the file of the name, when not done
+        QStringList altre;   // the server's other answers
     } casi[] = {
         {"250 fatto", {}, 0, true, net::Problem::None, {}, {}},
         {"250 fatto, senza lettura", {}, L::SenzaLettura, true, net::Problem::None, {}, {}},
@@ -1307,6 +1336,38 @@ TEST(FtpSession, ARenameIsDoneOnlyWhenTheNameHoldsTheWholeFile)
          net::Problem::Dropped,
          {QStringLiteral("Non è stato possibile controllare se il file caricato")},
          {QStringLiteral("ORDINE.TXT")}},
+        {"250, RETR \"Failed to open file.\", elenco che nasconde",
+         {},
+         L::SenzaElenco | L::LetturaVaga,
+         true,
+         net::Problem::None,
+         {},
+         {}},
+        {"250, RETR del RFC 959, elenco che nasconde",
+         {},
+         L::SenzaElenco,
+         true,
+         net::Problem::None,
+         {},
+         {},
+         {QStringLiteral("RETR=") + rfc959, QStringLiteral("SIZE=") + rfc959}},
+        {"250, RETR e MDTM del RFC 959, elenco che nasconde",
+         {},
+         L::SenzaElenco,
+         false,
+         net::Problem::Dropped,
+         {QStringLiteral("Non è stato possibile controllare se il file caricato"), rfc959},
+         {QStringLiteral("ORDINE.TXT")},
+         {QStringLiteral("RETR=") + rfc959, QStringLiteral("SIZE=") + rfc959,
+          QStringLiteral("MDTM>RNTO=") + rfc959}},
+        {"250, RETR e MDTM \"Failed to open file.\", elenco che nasconde",
+         {},
+         L::SenzaElenco | L::LetturaVaga,
+         false,
+         net::Problem::Dropped,
+         {QStringLiteral("Non è stato possibile controllare se il file caricato"), vago},
+         {QStringLiteral("ORDINE.TXT")},
+         {QStringLiteral("MDTM>RNTO=") + vago}},
     };
     QTemporaryDir local;
     QByteArray ordine;
@@ -1320,6 +1381,7 @@ TEST(FtpSession, ARenameIsDoneOnlyWhenTheNameHoldsTheWholeFile)
                              c.rnto.isEmpty() ? QStringList{}
                                               : QStringList{QStringLiteral("RNTO=") + c.rnto});
         ASSERT_GT(server.port(), 0) << server.error().toStdString();
+        server.rispondi(c.altre);
         net::FtpSession ftp;
         ASSERT_TRUE(ftp.connect(account(server))) << ftp.lastError().toStdString();
         EXPECT_EQ(ftp.put(local.filePath("ordine.txt"), QStringLiteral("ORDINE.TXT")), c.fatto)
@@ -1327,6 +1389,11 @@ TEST(FtpSession, ARenameIsDoneOnlyWhenTheNameHoldsTheWholeFile)
         EXPECT_EQ(ftp.lastFailure().problem, c.problem) << ftp.lastError().toStdString();
         for (const QString &parola : c.parole)
             EXPECT_TRUE(ftp.lastError().contains(parola)) << ftp.lastError().toStdString();
+        // A rename that may have been done is never told as a file not there.
+        if (c.problem == net::Problem::Dropped) {
+            EXPECT_FALSE(ftp.lastError().contains(QStringLiteral("non è sul server")))
+                << ftp.lastError().toStdString();
+        }
         QStringList lassu = QDir(server.folder()).entryList(QDir::Files);
         lassu.sort();
         if (c.fatto) {

@@ -140,7 +140,8 @@ TEST(SmtpSender, RefusalsAreErrors)
 // Every refusal and every end the mail server gives, at each step of the dialogue, is told with its
 // own words, never as a line that dropped nor as a server that stopped answering: a 421 at the
 // greeting or at any command, a login refused, a "250" where the server should ask for the message
-// (DATA), a refusal of the whole message. None is a mail that may have gone, and none is delivered.
+// (DATA), a "354" (go ahead with the message) at the greeting or to the sender or the recipient, a
+// refusal of the whole message. None is a mail that may have gone, and none is delivered.
 TEST(SmtpSender, EveryRefusalAndEndIsToldInTheServersWords)
 {
     SmtpTestServer server(QStringLiteral("negozio@example.com"), QStringLiteral("segreta"));
@@ -166,6 +167,12 @@ TEST(SmtpSender, EveryRefusalAndEndIsToldInTheServersWords)
         {"RCPT", chiuso, net::Problem::Dropped, fine},
         {"DATA", chiuso, net::Problem::Dropped, fine},
         {"DATA", QStringLiteral("250 2.0.0 OK"), net::Problem::Refused, QStringLiteral("risposta inattesa")},
+        {"CONNECT", QStringLiteral("354 Start mail input"), net::Problem::Refused,
+         QStringLiteral("risposta inattesa")},
+        {"MAIL", QStringLiteral("354 Start mail input"), net::Problem::Refused,
+         QStringLiteral("risposta inattesa")},
+        {"RCPT", QStringLiteral("354 Start mail input"), net::Problem::Refused,
+         QStringLiteral("risposta inattesa")},
         {"END", chiuso, net::Problem::Dropped, fine},
         {"END", QStringLiteral("451 4.3.0 Errore temporaneo"), net::Problem::Refused,
          QStringLiteral("ha rifiutato l'operazione")},

@@ -46,19 +46,30 @@ TEST(Val, CommaReadsAsTheDecimalPointForItalianText)
     EXPECT_EQ(vb::valComma(QStringLiteral("x")), 0.0);
 }
 
-TEST(IsNumeric, WholeTrimmedTextWithPointOrComma)
+// A number with blanks around it, as val reads it: before it only what val passes over (blanks,
+// tabs, line feeds), after it any blank. A text it takes reads, by val, as that very number.
+TEST(IsNumeric, ANumberAsValReadsIt)
 {
     const struct
     {
         const char *text;
         bool expected;
     } cases[] = {
-        {"12", true},       {" 12 ", true}, {"-1,5", true}, {"+1.5", true}, {".5", true},
-        {"5,", true},       {"", false},    {"  ", false},  {"-", false},   {",", false},
-        {"1.234,5", false}, {"12a", false}, {"1 2", false}, {"1e3", false}, {"--1", false},
+        {"12", true},        {" 12 ", true},       {"-1,5", true},       {"+1.5", true},
+        {".5", true},        {"5,", true},         {"", false},          {"  ", false},
+        {"-", false},        {",", false},         {"1.234,5", false},   {"12a", false},
+        {"1 2", false},      {"1e3", false},       {"--1", false},       {"\t12\t", true},
+        {"\n12", true},      {"12\u00a0", true},   {"12\u2007", true},   {"12\r", true},
+        {"\u00a012", false}, {"\u200712", false},  {" \u00a012", false}, {"\r12", false},
+        {"\u202f12", false}, {"-\u00a012", false}, {"\u00a0", false},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(vb::isNumeric(QString::fromUtf8(c.text)), c.expected) << c.text;
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(vb::isNumeric(text), c.expected) << c.text;
+        if (c.expected) {
+            EXPECT_EQ(vb::valComma(text), vb::valComma(text.trimmed())) << c.text;
+        }
+    }
 }
 
 TEST(SoloCifre, AsciiDigitsOnly)

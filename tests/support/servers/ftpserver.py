@@ -21,7 +21,9 @@ With --answer CMD=REPLY (more than once) the server answers that command with RE
 LIST stands for every listing (NLST, LIST, MLSD); the reply CUT resets the line instead; a reply 421
 closes the line after it; CONNECT stands for the greeting.
 With --answers-file FILE the answers ("CMD=REPLY", one a line) are read from FILE at every command, so
-a test changes them while the server runs; there the reply EMPTY to LIST is a listing of no names (226).
+a test changes them while the server runs; there the reply EMPTY to LIST is a listing of no names (226),
+and "CMD>EARLIER=REPLY" answers CMD so once the server took EARLIER (on any line, since the answers
+last changed): "MDTM>RNTO=..." answers MDTM one way before a rename and another after it.
 With --abort-upload N the first upload is taken whole, then cut to N bytes (-1: kept whole) and answered
 "426 Failure reading network stream.", as a server that lost the end of the data connection.
 """
@@ -247,8 +249,16 @@ def main():
     if args.answers_file or greeting:
         import answers as answers_file
 
+        # The commands taken since the answers last changed, on every line.
+        taken = set()
+        last = [None]
+
         def scripted():
-            return answers_file.read(args.answers_file)
+            now = answers_file.read(args.answers_file)
+            if now != last[0]:
+                taken.clear()
+                last[0] = now
+            return now
 
         class ScriptedHandler(handler):
             def handle(self):
@@ -260,7 +270,10 @@ def main():
 
             def process_command(self, cmd, *a, **k):
                 now = scripted()
-                reply = now.get("LIST" if cmd in listings else cmd, now.get(cmd))
+                key = "LIST" if cmd in listings else cmd
+                after = [now[key + ">" + done] for done in sorted(taken) if key + ">" + done in now]
+                reply = after[0] if after else now.get(key, now.get(cmd))
+                taken.add(cmd)
                 if reply is None:
                     return super().process_command(cmd, *a, **k)
                 self._last_response = ""
