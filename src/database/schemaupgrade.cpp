@@ -4,10 +4,18 @@
 #include "database/ordinisql.h"
 #include "database/schema.h"
 #include "platform/db/database.h"
+#include "platform/vb/dates.h"
+#include "platform/vb/vb.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <map>
+#include <optional>
+#include <QDate>
 #include <QHash>
 #include <QSet>
+#include <set>
+#include <string_view>
 
 namespace schemaupgrade {
 
@@ -262,6 +270,7 @@ void tabelleProprie(Database &db)
                            "desart TEXT, colli REAL, prezzo REAL, imbart REAL, umart TEXT, ivart REAL)"));
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS invii_chiusi (id TEXT PRIMARY KEY)"));
     colonneProprie(db);
+    testateDiPrima(db);
 }
 
 namespace {
@@ -301,6 +310,129 @@ void colonneProprie(Database &db)
     Transaction tx(db);
     for (const QString &sql : mancanti)
         db.exec(sql);
+    tx.commit();
+}
+
+namespace {
+
+bool haColonne(Database &db, const QString &tabella, std::initializer_list<const char *> colonne)
+{
+    if (!db.hasTable(tabella))
+        return false;
+    const QStringList campi = db.fields(tabella);
+    return std::all_of(colonne.begin(), colonne.end(), [&campi](const char *c) {
+        return campi.contains(QLatin1String(c), Qt::CaseInsensitive);
+    });
+}
+
+// The headers the client-layout workbook's import of the previous version wrote: the shop's customer
+// (1), the client's name in dsccliente, where the shop's name goes (the first ? binds it), its address
+// in dscsede, no client of its own. The archive import's mark of asterisks names no client.
+const QString clienteNellaTestata = QStringLiteral(
+    "cliente = 1 AND coalesce(trim(cliente_nome), '') = '' AND trim(coalesce(dsccliente, ''), ' *') <> '' "
+    "AND rtrim(dsccliente) <> rtrim(substr(?, 1, 35)) COLLATE NOCASE");
+
+// The shop's name, as its record holds it; none without one.
+QString nomeDelNegozio(Database &db)
+{
+    if (!haColonne(db, QStringLiteral("clienti"), {"codcliente", "dsccliente"}))
+        return {};
+    return db.scalar(QStringLiteral("SELECT dsccliente FROM clienti WHERE codcliente = 1")).toString();
+}
+
+// A promotion's order by its year and number, and the promotion's.
+struct PromozioneDellOrdine
+{
+    qint32 anno, numero, annoPromozione, numeroPromozione;
+};
+
+// The GR orders the previous version made, which kept their promotion's kind and sell-out dates but
+// not its number, each with the one GR promotion those dates name (none where none or several do).
+// The GR forms are one per promotion: the number says whose an order's lines are.
+std::vector<PromozioneDellOrdine> promozioniNominate(Database &db)
+{
+    std::vector<PromozioneDellOrdine> nominate;
+    const auto gr =
+        std::find_if(std::cbegin(ordinisql::tipiPromozione), std::cend(ordinisql::tipiPromozione),
+                     [](const ordinisql::TipoPromozione &t) { return t.offerta == std::string_view("V"); });
+    if (!haColonne(db, QStringLiteral("locte"), {"anno", "numero", "Data1", "Data2", "tipo"}) ||
+        !haColonne(db, QStringLiteral("testa"), {"ordine_tipo", "data1", "data2", "numero_promozione"}))
+        return nominate;
+    // By their sell-out dates, as whole days: each promotion once.
+    std::map<std::pair<qint64, qint64>, std::set<std::pair<qint32, qint32>>> perDate;
+    QSqlQuery p =
+        db.exec(QStringLiteral("SELECT anno, numero, Data1, Data2 FROM locte WHERE upper(trim(tipo)) = ?"),
+                {QLatin1String(gr->offerta)});
+    while (p.next()) {
+        const std::optional<QDateTime> inizio = vb::fromDbText(p.value(2).toString());
+        const std::optional<QDateTime> fine = vb::fromDbText(p.value(3).toString());
+        if (inizio && fine)
+            perDate[{inizio->date().toJulianDay(), fine->date().toJulianDay()}].insert(
+                {p.value(0).toInt(), p.value(1).toInt()});
+    }
+    if (perDate.empty())
+        return nominate;
+    // The header keeps them as the short date the offers window showed.
+    const auto giorno = [](const QVariant &v) {
+        const QDate d = QDate::fromString(v.toString().trimmed(), QStringLiteral("dd/MM/yyyy"));
+        return d.isValid() ? d.toJulianDay() : qint64(0);
+    };
+    QSqlQuery t =
+        db.exec(QStringLiteral("SELECT anno, numero, data1, data2 FROM testa WHERE numero_promozione "
+                               "IS NULL AND upper(trim(ordine_tipo)) = ?"),
+                {QLatin1String(gr->ordine)});
+    while (t.next()) {
+        const auto promozioni = perDate.find({giorno(t.value(2)), giorno(t.value(3))});
+        if (promozioni != perDate.end() && promozioni->second.size() == 1)
+            nominate.push_back({t.value(0).toInt(), t.value(1).toInt(), promozioni->second.begin()->first,
+                                promozioni->second.begin()->second});
+    }
+    return nominate;
+}
+
+} // namespace
+
+void testateDiPrima(Database &db)
+{
+    // Read first: a start with nothing to do takes no write lock.
+    const bool clienti = haColonne(db, QStringLiteral("testa"),
+                                   {"anno", "numero", "cliente", "dsccliente", "codsede", "dscsede", "fl3ts",
+                                    "cliente_nome", "cliente_indirizzo"}) &&
+                         haColonne(db, QStringLiteral("sedi"), {"codcliente", "codsede", "dscsede"}) &&
+                         haColonne(db, QStringLiteral("movimenti"), {"bannoc", "bnumer", "bflag3"});
+    const QString negozio = clienti ? nomeDelNegozio(db) : QString();
+    const bool daSpostare =
+        !negozio.trimmed().isEmpty() &&
+        db.first(QStringLiteral("SELECT 1 FROM testa WHERE ") + clienteNellaTestata, {negozio}).has_value();
+    const std::vector<PromozioneDellOrdine> promozioni = promozioniNominate(db);
+    if (!daSpostare && promozioni.empty())
+        return;
+    // Whole or absent.
+    Transaction tx(db);
+    if (daSpostare) {
+        // The header still to send and sent in no part takes the shop's name and its site's, as the
+        // order store writes them; one that went keeps them as they are.
+        const QString libera =
+            ordinisql::ordineDaInviare() +
+            QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM movimenti m WHERE m.bannoc = testa.anno AND "
+                           "m.bnumer = testa.numero AND %1)")
+                .arg(ordinisql::rigaInviata(QStringLiteral("m")));
+        const QString vuoto(35, u' ');
+        db.exec(QStringLiteral("UPDATE testa SET cliente_nome = dsccliente, cliente_indirizzo = dscsede, "
+                               "dsccliente = CASE WHEN %1 THEN ? ELSE dsccliente END, "
+                               "dscsede = CASE WHEN %1 THEN substr(coalesce((%2), '') || '%3', 1, 35) "
+                               "ELSE dscsede END WHERE ")
+                        .arg(libera,
+                             ordinisql::nomeSede(QStringLiteral("testa.cliente"),
+                                                 QStringLiteral("testa.codsede")),
+                             vuoto) +
+                    clienteNellaTestata,
+                {vb::fixed(negozio, 35), negozio});
+    }
+    for (const PromozioneDellOrdine &p : promozioni)
+        db.exec(QStringLiteral("UPDATE testa SET anno_promozione = ?, numero_promozione = ? WHERE anno = ? "
+                               "AND numero = ? AND numero_promozione IS NULL"),
+                {p.annoPromozione, p.numeroPromozione, p.anno, p.numero});
     tx.commit();
 }
 

@@ -260,11 +260,9 @@ Line lineFromRecord(const QSqlRecord &r)
 
 std::optional<SedeNominata> sedeNominata(Database &db, qint32 cliente, qint16 codsede)
 {
-    // The site itself first, else the shop's own.
     Statement &q = keptStatement(
-        db, QStringLiteral("SELECT dscsede, codfat, indirizzo, cap, citta, provincia FROM sedi WHERE "
-                           "(codcliente = ?1 AND codsede = ?2) OR (codcliente = 1 AND codsede = 0) "
-                           "ORDER BY codcliente = ?1 AND codsede = ?2 DESC LIMIT 1"));
+        db, ordinisql::sedeNominata(QStringLiteral("dscsede, codfat, indirizzo, cap, citta, provincia"),
+                                    QStringLiteral("?1"), QStringLiteral("?2")));
     q.bind(0, cliente);
     q.bind(1, int(codsede));
     std::optional<SedeNominata> sede;

@@ -251,29 +251,20 @@ SistemaOrdini sistemaOrdini(Database &db)
     return esito;
 }
 
-namespace {
-
-const QLatin1String ordineCash("VOLANTINO CASH");
-const QLatin1String ordineGr("VUDU ZEZOZUDEV");
-
-} // namespace
-
 QString tipoOrdine(const QString &tipoOfferta)
 {
-    if (tipoOfferta == QLatin1String("L"))
-        return ordineCash;
-    if (tipoOfferta == QLatin1String("V"))
-        return ordineGr;
+    for (const auto &[offerta, ordine] : ordinisql::tipiPromozione)
+        if (tipoOfferta == QLatin1String(offerta))
+            return QLatin1String(ordine);
     return QStringLiteral("");
 }
 
 QString offertaDellOrdine(const QString &ordineTipo)
 {
     const QString tipo = ordineTipo.trimmed().toUpper();
-    if (tipo == ordineCash)
-        return QStringLiteral("L");
-    if (tipo == ordineGr)
-        return QStringLiteral("V");
+    for (const auto &[offerta, ordine] : ordinisql::tipiPromozione)
+        if (tipo == QLatin1String(ordine))
+            return QLatin1String(offerta);
     return {};
 }
 

@@ -69,7 +69,16 @@ const Voce &voce(Campo campo)
 
 bool uguali(const Membro &m, const Contenuto &a, const Contenuto &b)
 {
-    return std::visit([&](auto p) { return a.*p == b.*p; }, m);
+    return std::visit(
+        [&](auto p) {
+            // A record of the version before kept its texts trimmed: the blanks around one are none
+            // of its business.
+            if constexpr (std::is_same_v<std::remove_cvref_t<decltype(a.*p)>, QString>)
+                if (a.rifilato || b.rifilato)
+                    return (a.*p).trimmed() == (b.*p).trimmed();
+            return a.*p == b.*p;
+        },
+        m);
 }
 
 // A description as the documents print it: the blanks after it fill the field of the file and show
@@ -101,16 +110,25 @@ bool comeStampato(const Voce &v, const Contenuto &andato, const Contenuto &ora,
                   const StessoProdotto &stessoProdotto)
 {
     switch (v.campo) {
-    case Campo::Articolo:
+    case Campo::Articolo: {
         // An article given to a line that named none is the line that went when the barcode that
         // went is one of that article's (a record that kept no barcode has none here: its caller
-        // reads it from the file, or asks).
-        return andato.articoli == ora.articoli ||
-               (andato.articoli == 0 && !andato.ean.isEmpty() && stessoProdotto &&
-                stessoProdotto(ora.articoli, andato.ean));
+        // reads it from the file, or asks). A record that kept it trimmed kept the line's own.
+        const QString &ean =
+            andato.rifilato && ora.ean.trimmed() == andato.ean.trimmed() ? ora.ean : andato.ean;
+        return andato.articoli == ora.articoli || (andato.articoli == 0 && !ean.isEmpty() && stessoProdotto &&
+                                                   stessoProdotto(ora.articoli, ean));
+    }
     case Campo::Descrizione:
         // The line's own words count only where the document printed them, as the build kept it:
-        // the catalogue's words it printed are the catalogue's business.
+        // the catalogue's words it printed are the catalogue's business. A record that kept them
+        // trimmed cannot tell blank catalogue words from none: the article's blank ones now were
+        // printed then too.
+        if (andato.rifilato)
+            return andato.listinoStampato ||
+                   (andato.descrizioneListino.isEmpty() && ora.listinoStampato &&
+                    ora.descrizioneListino.trimmed().isEmpty()) ||
+                   andato.descrizione.trimmed() == ora.descrizione.trimmed();
         return andato.listinoStampato || parole(andato.descrizione) == parole(ora.descrizione);
     case Campo::Prezzo:
         return Currency::fromDouble(andato.prezzo) == Currency::fromDouble(ora.prezzo);
@@ -348,6 +366,17 @@ orders::Line comeAndata(const orders::Line &ora, const Contenuto &a, Campi campi
         // The catalogue's words it printed, not those a totalling copied since.
         if (campi.contiene(Campo::Descrizione) || campi.contiene(Campo::DescrizioneListino))
             l.des50 = a.descrizioneListino;
+        // What the build or its record trimmed is the line's own text.
+        for (const auto &[andata, propria] : {std::pair{&l.unitam, &ora.unitam},
+                                              {&l.eanrig, &ora.eanrig},
+                                              {&l.descrizione, &ora.descrizione},
+                                              {&l.note, &ora.note},
+                                              {&l.tipart, &ora.tipart},
+                                              {&l.tipoff, &ora.tipoff},
+                                              {&l.desgru, &ora.desgru},
+                                              {&l.des50, &ora.des50}})
+            if (andata->trimmed() == propria->trimmed())
+                *andata = *propria;
     }
     l.colli = orders::pezziRiga(l.quantita, l.imballo);
     return l;
@@ -444,8 +473,8 @@ Contenuto leggiContenuto(const QJsonArray &a, qsizetype da)
             },
             v.membro);
     }
-    c.listinoStampato =
-        a.size() - da > valoriContenutoDiPrima() ? a.at(i).toInt() != 0 : !c.descrizioneListino.isEmpty();
+    c.rifilato = a.size() - da == valoriContenutoDiPrima();
+    c.listinoStampato = c.rifilato ? !c.descrizioneListino.isEmpty() : a.at(i).toInt() != 0;
     return c;
 }
 

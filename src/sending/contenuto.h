@@ -36,6 +36,9 @@ struct Contenuto
     // The description the document printed was the catalogue's (descrizioneListino), not the
     // line's own words.
     bool listinoStampato = false;
+    // Kept by a record of the version before: its texts trimmed, whether the catalogue's words were
+    // printed not said where they were blank. What it is compared with is read as it wrote it.
+    bool rifilato = false;
 
     bool operator==(const Contenuto &) const = default;
 };
@@ -124,7 +127,9 @@ using StessoProdotto = std::function<bool(qint32 articolo, const QString &barcod
 // them, as the build kept it), the price as the file writes it, the amount with its VAT to the
 // cent. What the program writes by itself is no change: the catalogue's words a totalling,
 // download or offers import brings, and an article given to a line that named none when the
-// barcode that went is one of that article's, whatever barcode the line holds now.
+// barcode that went is one of that article's, whatever barcode the line holds now. Of `andato`
+// kept trimmed (rifilato) the texts are compared trimmed, and blank catalogue words the article
+// has now were printed (blank) then too.
 QList<Campo> cambiati(const Contenuto &andato, const Contenuto &ora, Campi campi,
                       const StessoProdotto &stessoProdotto);
 // Their names, apart by ", ".
@@ -132,13 +137,14 @@ QString nomi(const QList<Campo> &campi);
 // The fields whose values the comparison of `campi` reads: those and what is ordered, the VAT
 // beside the amount.
 Campi letturaDi(Campi campi);
-// The fields of `campi` whose stored values differ, as they stand.
+// The fields of `campi` whose stored values differ, as they stand (trimmed, where either was kept
+// trimmed).
 QList<Campo> diversi(const Contenuto &a, const Contenuto &b, Campi campi);
 
 // The stored line as it was when it went: every field of its own as the sending's build read it,
 // the catalogue's words it printed among them (of a record of an earlier version, which knows only
 // `campi`, the article, quantity and price, its total in proportion), its pieces after its quantity
-// and pack.
+// and pack. A text that differs from the line's only by the blanks around it keeps the line's form.
 orders::Line comeAndata(const orders::Line &ora, const Contenuto &andato, Campi campi);
 // The fields the program copies onto a line from the catalogue by itself (offer kind, goods type,
 // department, the 50 characters), which a line that went keeps as they went.
@@ -150,7 +156,7 @@ Campi campiDelCatalogo();
 // says whether the values from `da` on are of the kinds written (a text, a number or null, a whole
 // number): a record holding another is damaged. A record of the version before kept one value less
 // (valoriContenutoDiPrima(), its texts trimmed): the description it printed is then the catalogue's
-// where that was not empty.
+// where that was not empty, and its content reads as kept trimmed (Contenuto::rifilato).
 void scriviContenuto(QByteArray &json, const Contenuto &c);
 Contenuto leggiContenuto(const QJsonArray &a, qsizetype da);
 bool contenutoScritto(const QJsonArray &a, qsizetype da);

@@ -7,6 +7,7 @@
 #include "platform/files/readfile.h"
 #include "platform/files/rootmap.h"
 #include "platform/net/ftpsession.h"
+#include "sending/contenuto.h"
 #include "sending/riscontro.h"
 
 #include <algorithm>
@@ -290,7 +291,8 @@ bool voceStrada(const QJsonValue &v)
 }
 
 // Every member a record of this or an earlier version holds: whether each is always there, and the
-// kind of its value (the lists are read, and checked, on their own).
+// kind of its value (the lists are read, and checked, on their own). The mailed documents' digests an
+// earlier version kept say nothing now.
 struct VoceDelRegistro
 {
     const char *nome;
@@ -299,12 +301,25 @@ struct VoceDelRegistro
 };
 
 const VoceDelRegistro vociDelRegistro[] = {
-    {"ruolo", true, voceTesto},     {"cartella", true, voceTesto},     {"file", true, voceTesto},
-    {"ordini", true, nullptr},      {"righe", true, nullptr},          {"escluse", true, nullptr},
-    {"parte", false, voceTesto},    {"campi", false, voceNaturale},    {"dimensione", false, voceNaturale},
-    {"impronta", false, voceTesto}, {"numero", false, voceNumero},     {"strada", false, voceStrada},
-    {"id", false, voceTesto},       {"destinatari", false, voceTesti}, {"documenti", false, voceTesti},
-    {"arrivato", false, voceSiNo},  {"copia", false, voceSiNo},        {"passi", false, nullptr},
+    {"ruolo", true, voceTesto},
+    {"cartella", true, voceTesto},
+    {"file", true, voceTesto},
+    {"ordini", true, nullptr},
+    {"righe", true, nullptr},
+    {"escluse", true, nullptr},
+    {"parte", false, voceTesto},
+    {"campi", false, voceNaturale},
+    {"dimensione", false, voceNaturale},
+    {"impronta", false, voceTesto},
+    {"numero", false, voceNumero},
+    {"strada", false, voceStrada},
+    {"id", false, voceTesto},
+    {"destinatari", false, voceTesti},
+    {"documenti", false, voceTesti},
+    {"arrivato", false, voceSiNo},
+    {"copia", false, voceSiNo},
+    {"passi", false, nullptr},
+    {"impronte_documenti", false, voceTesti},
 };
 
 // Why the record's members are not those the program writes; empty when they are.
@@ -346,6 +361,23 @@ void passiScritti(QByteArray &json, const QList<Passo> &passi)
         }
     }
     json += ']';
+}
+
+// Whether the XXX copy of a mail recorded by an earlier version, which did not say it, is made:
+// the main window mailed the department document (the fields the record kept say it), the others
+// the goods-type document or the order workbook. Before the fields were kept ORDINE.PDF was the
+// document of both PDF windows: which one mailed it is not known.
+void copiaDiPrima(InvioInCorso &r, bool conCampi)
+{
+    if (conCampi) {
+        r.copia = r.inviati.campi == campiDi(Documento::Reparti);
+        return;
+    }
+    const bool cartella = std::any_of(r.documenti.cbegin(), r.documenti.cend(), [](const QString &d) {
+        return d.mid(std::max(d.lastIndexOf(u'/'), d.lastIndexOf(u'\\')) + 1)
+                   .compare(QLatin1String("ordine.xls"), Qt::CaseInsensitive) == 0;
+    });
+    r.copiaIgnota = !cartella;
 }
 
 // Why the record's road or names are none the program writes; empty when they are. A mail names no
@@ -420,6 +452,8 @@ std::optional<InvioInCorso> registroLetto(const QJsonObject &o, QString *perche)
     r.impronta = o.value(QStringLiteral("impronta")).toString().toLatin1();
     if (const QJsonArray n = o.value(QStringLiteral("numero")).toArray(); n.size() == 3)
         r.numero = NumeroFile{n.at(0).toInteger(), n.at(1).toInt(), n.at(2).toInteger()};
+    if (r.posta && !r.passi)
+        copiaDiPrima(r, campi.isDouble());
     return r;
 }
 

@@ -85,8 +85,12 @@ struct InvioInCorso
     // Of a record of an earlier version without steps: the mail was accepted and only its marking
     // failed, the next sending marks it asking nothing.
     bool arrivato = false;
-    // A mail of the main window: its marking flags the lines for the XXX copy.
+    // A mail of the main window: its marking flags the lines for the XXX copy. A record of an
+    // earlier version did not say it: the document it mailed tells the window where it can (the
+    // department document's fields, the order workbook), else the copy is not made
+    // (copiaIgnota) and the clerk is told.
     bool copia = false;
+    bool copiaIgnota = false;
     // What the sending did beyond its first byte, in order; unset in a record of an earlier version,
     // which did not say.
     std::optional<QList<Passo>> passi;

@@ -471,6 +471,10 @@ Invio::Ripresa Invio::segnaArrivato(const InvioInCorso &r, const QByteArray *cop
     }
     if (!nonSegnati.isEmpty() && !m.nulla())
         testo += QStringLiteral("\nGli altri ordini sono ora segnati come inviati.");
+    if (r.copiaIgnota && !m.nulla())
+        testo += QStringLiteral("\nLa copia XXX di quel messaggio non viene fatta: il suo registro, di una "
+                                "versione precedente del programma, non dice se è partito dalla finestra "
+                                "principale.");
     if (inParte)
         testo += QStringLiteral("\nCiò che i messaggi arrivati non portavano resta da inviare.");
     else if (!m.inAttesa.isEmpty())

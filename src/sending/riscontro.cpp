@@ -100,7 +100,8 @@ orders::Line conLeSueParole(Database &db, orders::Line andata, const orders::Lin
     if (andata.articoli == ora.articoli)
         return andata;
     if (andata.articoli == 0) {
-        if (campi != campiDiPrima())
+        // Words the record kept and the file read back told nothing of stay the line's own.
+        if (campi != campiDiPrima() || andato.ean.isEmpty())
             return andata;
         andata.eanrig = andato.ean;
         andata.descrizione = andato.descrizione;

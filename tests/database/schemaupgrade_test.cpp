@@ -377,6 +377,60 @@ TEST_F(SchemaUpgradeTest, TheHeadersClientFieldsAreAddedToAnOlderDatabase)
     EXPECT_EQ(definitions(), nuovo);
 }
 
+// What the previous version wrote in the headers, settled at every start, whole or absent: a
+// client-layout workbook's client moves into the header's fields of its own, the header taking the
+// shop's name and its site's; a GR order takes the number of the promotion its sell-out dates name.
+// A start that fails on the second leaves the first undone too, and the next start does both; a
+// start after them writes nothing, also while another program holds the database's write lock.
+TEST_F(SchemaUpgradeTest, TheHeadersOfThePreviousVersionAreSettledWholeOrAbsentAtEveryStart)
+{
+    openBase();
+    db.execScript(QStringLiteral(
+        "INSERT INTO clienti (codcliente, dsccliente) VALUES (1, 'BOTTEGA');"
+        "INSERT INTO sedi (codcliente, codsede, dscsede) VALUES (1, 0, 'NEGOZIO'), (1, 2, 'MAGAZZINO');"
+        "INSERT INTO testa (anno, numero, cliente, dsccliente, codsede, dscsede, fl3ts, identita) "
+        "VALUES (2024, 1, 1, 'BAR SPORT', 2, 'VIA ROMA 1', 'I', 1);"
+        "INSERT INTO testa (anno, numero, cliente, dsccliente, fl3ts, ordine_tipo, data1, data2, identita) "
+        "VALUES (2024, 2, 1, 'BOTTEGA', 'I', 'VUDU ZEZOZUDEV', '18/03/2024', '31/03/2024', 2);"
+        "INSERT INTO locte (anno, numero, Data1, Data2, tipo) VALUES "
+        "(2024, 82, '2024-03-04 00:00:00', '2024-03-17 00:00:00', 'V'), "
+        "(2024, 83, '2024-03-18 00:00:00', '2024-03-31 00:00:00', 'V')"));
+    // The second header cannot be written (as on a full disk, after the first was).
+    db.exec(QStringLiteral("CREATE TRIGGER pieno BEFORE UPDATE OF numero_promozione ON testa "
+                           "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END"));
+    const auto testate = [this] {
+        QStringList t;
+        QSqlQuery q =
+            db.exec(QStringLiteral("SELECT numero, cliente_nome, cliente_indirizzo, dsccliente, "
+                                   "dscsede, anno_promozione, numero_promozione FROM testa ORDER BY "
+                                   "numero"));
+        while (q.next()) {
+            QStringList r;
+            for (int i = 0; i < 7; ++i)
+                r << (q.value(i).isNull() ? QStringLiteral("-") : q.value(i).toString().trimmed());
+            t << r.join(u'|');
+        }
+        return t;
+    };
+    const QStringList prima = testate();
+    EXPECT_THROW(schemaupgrade::tabelleProprie(db), DbError);
+    EXPECT_EQ(testate(), prima);
+
+    db.exec(QStringLiteral("DROP TRIGGER pieno"));
+    schemaupgrade::tabelleProprie(db);
+    const QStringList dopo{QStringLiteral("1|BAR SPORT|VIA ROMA 1|BOTTEGA|MAGAZZINO|-|-"),
+                           QStringLiteral("2|-|-|BOTTEGA|-|2024|83")};
+    EXPECT_EQ(testate(), dopo);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT length(dsccliente) FROM testa WHERE numero = 1")).toInt(), 35);
+
+    Database altro;
+    ASSERT_TRUE(altro.open(dir.filePath(QStringLiteral("dati.db"))));
+    altro.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    EXPECT_NO_THROW(schemaupgrade::tabelleProprie(db));
+    altro.exec(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(testate(), dopo);
+}
+
 // The reading files' keys the last version kept in the digest as text ("letture:N:" and base64)
 // get columns of their own: the keys as a BLOB, the first one indexed, which of them went into the
 // order (every one, as that version counted them), and nothing of whether its last reading was cut

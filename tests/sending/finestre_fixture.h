@@ -105,6 +105,27 @@ inline void riscriviRegistro(const QString &path, const std::function<void(QJson
     f.write(QJsonDocument(o).toJson());
 }
 
+// The roads a sending takes from the windows.
+struct Strada
+{
+    const char *nome;
+    qint16 modo;
+    bool soloPdf;      // the PDF-only window, else the main one
+    bool diretto;      // the order server takes files under their own name at once
+    const char *crea;  // the button that builds
+    bool marca = true; // the road marks what it sent (the user's mail program does not)
+};
+
+inline const Strada strade[] = {
+    {"FTP, nome di passaggio", 3, false, false, "Command1"},
+    {"FTP diretto", 3, false, true, "Command1"},
+    {"Crea Aggiunta", 3, false, false, "Command4"},
+    {"FTP, cartella dell'agente", 4, false, false, "Command1"},
+    {"posta, finestra principale", 0, false, false, "Command1"},
+    {"posta, solo PDF", 0, true, false, "Command1"},
+    {"programma di posta, solo PDF", 1, true, false, "Command1", false},
+};
+
 // A road that sends a document built in a window, and the document it sends.
 struct Via
 {

@@ -382,8 +382,10 @@ TEST(RegistroInCorso, ARecordOfTheVersionBeforeTellsTheDescriptionPrintedByTheCa
         for (auto c = r.inviati.contenuto.cbegin(); c != r.inviati.contenuto.cend(); ++c) {
             SCOPED_TRACE(c.key().bns);
             Contenuto atteso = c.value();
-            if (diPrima)
+            if (diPrima) {
                 atteso.listinoStampato = !atteso.descrizioneListino.isEmpty();
+                atteso.rifilato = true;
+            }
             EXPECT_EQ(riletti.contenuto.value(c.key()), atteso);
         }
     }

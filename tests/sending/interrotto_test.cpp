@@ -22,27 +22,6 @@
 
 namespace {
 
-// The roads a sending takes from the windows.
-struct Strada
-{
-    const char *nome;
-    qint16 modo;
-    bool soloPdf;      // the PDF-only window, else the main one
-    bool diretto;      // the order server takes files under their own name at once
-    const char *crea;  // the button that builds
-    bool marca = true; // the road marks what it sent (the user's mail program does not)
-};
-
-const Strada strade[] = {
-    {"FTP, nome di passaggio", 3, false, false, "Command1"},
-    {"FTP diretto", 3, false, true, "Command1"},
-    {"Crea Aggiunta", 3, false, false, "Command4"},
-    {"FTP, cartella dell'agente", 4, false, false, "Command1"},
-    {"posta, finestra principale", 0, false, false, "Command1"},
-    {"posta, solo PDF", 0, true, false, "Command1"},
-    {"programma di posta, solo PDF", 1, true, false, "Command1", false},
-};
-
 const QString primoNome = QStringLiteral("00123400002202403050915.TXT");
 
 // A line of the window's status box, whole, after its time of day.
@@ -687,7 +666,8 @@ TEST_F(InterruzioneTest, ARecordOfThePreviousVersionIsSettledByWhatItKept)
 // cartons. By FTP the barcode that went is read from the file on the server: another article (101)
 // is another product, which waits whole while the line is recorded as it went, in the file's words;
 // article 100 is the same product, of which the 2 more wait. By mail nothing tells it: the clerk is
-// asked what the distributor received.
+// asked what the distributor received; whatever the answer, the line keeps the barcode and words
+// it holds, of which the record kept nothing.
 TEST_F(InterruzioneTest, ARecordOfThePreviousVersionTakesTheBarcodeThatWentFromTheFileOrAsksTheClerk)
 {
     app::registerWindows(s);
@@ -714,8 +694,8 @@ TEST_F(InterruzioneTest, ARecordOfThePreviousVersionTakesTheBarcodeThatWentFromT
          cento, QStringLiteral("ARTICOLO")},
         {"FTP, lo stesso articolo", false, cento, std::nullopt, restaIlDiPiu.arg(QStringLiteral(" CT")), 100,
          cento, QStringLiteral("ARTICOLO")},
-        {"posta, un altro articolo", true, altro, msg::Answer::No, restaTutta.arg(QString()), 0, QString(),
-         QString()},
+        {"posta, un altro articolo", true, altro, msg::Answer::No, restaTutta.arg(QString()), 0, altro,
+         QStringLiteral("ARTICOLO")},
         {"posta, l'articolo di ora", true, altro, msg::Answer::Yes, restaIlDiPiu.arg(QString()), 101, altro,
          QStringLiteral("ARTICOLO")},
     };
@@ -776,6 +756,9 @@ TEST_F(InterruzioneTest, ARecordOfThePreviousVersionTakesTheBarcodeThatWentFromT
         EXPECT_EQ(andata->articoli, c.articolo);
         EXPECT_EQ(andata->eanrig, c.ean);
         EXPECT_EQ(andata->descrizione.trimmed(), c.descrizione);
+        EXPECT_EQ(andata->unitam.trimmed(), QStringLiteral("CT"));
+        EXPECT_EQ(andata->imballo, 6);
+        EXPECT_EQ(andata->iva, 10);
         const auto attesa = orders::rigaIntera(s.dati, 2024, 1, 2);
         ASSERT_TRUE(attesa);
         EXPECT_FALSE(attesa->bflag3);
