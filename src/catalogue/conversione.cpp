@@ -1,6 +1,6 @@
 #include "catalogue/conversione.h"
 
-#include "database/barcode.h"
+#include "database/barcodewriter.h"
 #include "database/catalogue.h"
 #include "platform/db/database.h"
 #include "platform/ui/messages.h"
@@ -342,13 +342,10 @@ bool Scheda::conferma()
         campi.insert(QStringLiteral("ean"), chiave);
         m_db.insert(QStringLiteral("eanconv"), campi);
     }
+    catalogo::BarcodeWriter scrittore(m_db);
     for (const QString &ean : alternativi) {
         m_eanCorrente = ean;
-        if (const std::optional<qint64> presente = catalogo::rigaDelBarcode(m_db, ean))
-            m_db.exec(QStringLiteral("UPDATE codean SET codare = ? WHERE rowid = ?"), {articolo, *presente});
-        else
-            m_db.exec(QStringLiteral("INSERT INTO codean (eanare, codare) VALUES (?, ?)"),
-                      {barcode::chiave(ean), articolo});
+        scrittore.assegna(ean, articolo);
     }
     tx.commit();
     return true;

@@ -179,6 +179,18 @@ std::optional<QString> Catalogo::barcodeDellArticolo(qint32 codare)
     return s.text(0);
 }
 
+QStringList Catalogo::barcodesDellArticolo(qint32 codare)
+{
+    Statement &s =
+        prepared(m_barcodesDellArticolo, "SELECT eanare FROM codean WHERE codare = ? ORDER BY codare, rowid");
+    Scope scope{s};
+    s.bind(0, codare);
+    QStringList barcodes;
+    while (s.step())
+        barcodes << s.text(0);
+    return barcodes;
+}
+
 bool Catalogo::stessoProdotto(qint32 codart, const QString &eanare)
 {
     const QString chiave = barcode::chiave(eanare);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <QString>
+#include <QStringList>
 
 // Look-ups in the catalogue (articolo, codean) that quick entry, the order editor and the imports
 // make: one class, its statements prepared on first use and reused for every look-up after.
@@ -39,6 +40,8 @@ public:
     bool haArticolo(qint32 codart, const ArticoloLetto &letto);
     // A barcode of the article: its first codean row in index order ("codare").
     std::optional<QString> barcodeDellArticolo(qint32 codare);
+    // Every barcode of the article, in the same order, as stored (their key).
+    QStringList barcodesDellArticolo(qint32 codare);
     // The one rule of "the same product": the barcode (any form of it) is one of the article's
     // barcodes, whichever the catalogue lists first. A line that named no article is the line of
     // an article when the barcode it holds is one of that article's.
@@ -65,6 +68,7 @@ private:
     Database &m_db;
     Statement *m_articoloDelBarcode = nullptr;
     Statement *m_barcodeDellArticolo = nullptr;
+    Statement *m_barcodesDellArticolo = nullptr;
     Statement *m_stessoProdotto = nullptr;
     Statement *m_rigaDelBarcode = nullptr;
     Statement *m_articolo = nullptr;

@@ -145,15 +145,10 @@ void Esecuzione::scriviBarcode(const RecordListino &record, Riscrittura &r, Scri
     if (r.eanVisti.contains(chiave))
         return;
     r.eanVisti.insert(chiave);
-    if (r.eanTrattenuti.remove(chiave)) {
-        s.padroni.esegui({record.ean});
-        while (s.padroni.query().next())
-            r.spostati.push_back({s.padroni.query().value(0).toInt(), record.ean});
-        s.togliEan.esegui({record.ean});
-    }
-    s.ean.lega(0, record.ean);
-    s.ean.lega(1, record.codart);
-    s.ean.esegui();
+    if (r.eanTrattenuti.remove(chiave))
+        for (const qint32 articolo : s.ean.togli(record.ean))
+            r.spostati.push_back({articolo, record.ean});
+    s.ean.aggiungi(record.ean, record.codart, catalogo::BarcodeWriter::Segno::Listino);
     ++out.barcode;
 }
 
@@ -188,8 +183,8 @@ void Esecuzione::scriviArticolo(const RecordListino &record, const Valori &v, co
     int n = 0;
     for (const QVariant &valore :
          {QVariant(record.desart), QVariant(v.umart), QVariant(record.imbart), QVariant(record.ivart),
-          QVariant(v.prezzo), QVariant(v.prezzo), QVariant(record.ean), QVariant(record.desgru),
-          QVariant(v.dessot), QVariant(v.tipart)})
+          QVariant(v.prezzo), QVariant(v.prezzo), QVariant(catalogo::BarcodeWriter::principale(record.ean)),
+          QVariant(record.desgru), QVariant(v.dessot), QVariant(v.tipart)})
         scrivi.lega(n++, valore);
     if (job.corsa == Corsa::Scarico) {
         scrivi.lega(n++, record.codgru);
@@ -204,15 +199,10 @@ void Esecuzione::scriviArticolo(const RecordListino &record, const Valori &v, co
 // must not carry another article's barcode.
 void Esecuzione::ridaiBarcodePrincipali(const Riscrittura &r)
 {
-    if (r.spostati.empty())
-        return;
-    Preparata principale(
-        db, QStringLiteral("UPDATE articolo SET ea1art = COALESCE((SELECT c.eanare FROM codean c "
-                           "WHERE c.codare = articolo.codart ORDER BY c.rowid LIMIT 1), "
-                           "'0000000000000') WHERE codart = ? AND ea1art = ?"));
+    catalogo::BarcodeWriter scrittore(db);
     for (const auto &[codice, barcode] : r.spostati)
         if (!r.ultimo.contains(codice)) // an article the list rewrote has the list's barcode
-            principale.esegui({codice, barcode});
+            scrittore.ridaiPrincipale(codice, barcode);
 }
 
 // The validity of the shop's list, from the last article record.

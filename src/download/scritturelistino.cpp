@@ -78,9 +78,7 @@ Valori valori(const RecordListino &r, Corsa corsa)
 }
 
 Scritture::Scritture(Database &db, Corsa corsa)
-    : ean(db, QStringLiteral("INSERT INTO codean (eanare, statoe, codare) VALUES (?, '', ?)")),
-      padroni(db, QStringLiteral("SELECT codare FROM codean WHERE eanare = ?")),
-      togliEan(db, QStringLiteral("DELETE FROM codean WHERE eanare = ?")),
+    : ean(db),
       variazione(db,
                  QStringLiteral(
                      "INSERT INTO variazioni (codart, stato, colli, desart, umart, imbart, ivart, przart, "

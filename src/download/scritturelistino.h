@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/barcodewriter.h"
 #include "download/recordlistino.h"
 #include "platform/db/database.h"
 
@@ -56,9 +57,7 @@ Valori valori(const RecordListino &r, Corsa corsa);
 struct Scritture
 {
     Scritture(Database &db, Corsa corsa);
-    Preparata ean;
-    Preparata padroni;
-    Preparata togliEan;
+    catalogo::BarcodeWriter ean;
     Preparata variazione;
     Preparata nuovoArticolo;
     Preparata articoloEsistente;

@@ -1,6 +1,6 @@
 #include "download/tabellaconversione.h"
 
-#include "database/barcode.h"
+#include "database/barcodewriter.h"
 #include "database/catalogue.h"
 #include "platform/db/database.h"
 #include "platform/vb/format.h"
@@ -39,6 +39,7 @@ ConversioneOutcome applicaConversione(Database &db, int applicaTabella)
         tutte << righe.record();
     righe.finish();
 
+    catalogo::BarcodeWriter scrittore(db);
     for (const QSqlRecord &r : tutte) {
         if (r.value(QStringLiteral("ean")).isNull())
             continue; // the table's editor requires it; nothing to convert without it
@@ -66,13 +67,10 @@ ConversioneOutcome applicaConversione(Database &db, int applicaTabella)
             const QVariant valore = r.value(QLatin1String(campo));
             if (valore.isNull() || !vb::isNumeric(valore.toString()))
                 continue;
-            const QString alternativo = barcode::chiave(
-                vb::fixed(vb::format(vb::val(valore.toString()), QStringLiteral("0000000000000")), 13));
-            if (catalogo::rigaDelBarcode(db, alternativo))
-                continue;
-            db.exec(QStringLiteral("INSERT INTO codean (eanare, codare) VALUES (?, ?)"),
-                    {alternativo, articolo});
-            ++out.barcode;
+            const QString alternativo =
+                vb::fixed(vb::format(vb::val(valore.toString()), QStringLiteral("0000000000000")), 13);
+            if (scrittore.aggiungiSeNuovo(alternativo, articolo))
+                ++out.barcode;
         }
     }
     out.done = true;

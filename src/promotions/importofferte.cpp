@@ -1,7 +1,6 @@
 #include "promotions/importofferte.h"
 
-#include "database/barcode.h"
-#include "database/catalogue.h"
+#include "database/barcodewriter.h"
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
 #include "platform/files/textfile.h"
@@ -164,7 +163,7 @@ public:
     Offerta offerta(const RigaOfferta &r)
     {
         return {r,
-                barcode::chiave(r.eanTesto()),
+                r.eanTesto(),
                 r.codice.trimmed().toLongLong(),
                 double(r.costo) / 1000.0,
                 double(r.pubblico != 0 ? r.pubblico : r.costo) / 1000.0,
@@ -189,16 +188,11 @@ public:
         DelCatalogo c{r.imballo, r.unita, r.desgru};
         if (o.ean == zeroEan)
             return c;
-        const bool eanNoto = catalogo::rigaDelBarcode(m_db, o.ean).has_value();
         trovaArticolo.reset();
         trovaArticolo.bind(0, o.codart);
         const bool articoloNoto = trovaArticolo.step();
-        if (!eanNoto) {
+        if (m_barcode.aggiungiSeNuovo(o.ean, qint32(o.codart), catalogo::BarcodeWriter::Segno::Offerte)) {
             c.colore = QStringLiteral("* NUOVO EAN *");
-            nuovoEan.reset();
-            nuovoEan.bind(0, o.ean);
-            nuovoEan.bind(1, o.codart);
-            nuovoEan.run();
             if (!articoloNoto) {
                 nuovoArticolo.reset();
                 int i = 0;
@@ -209,7 +203,7 @@ public:
                 nuovoArticolo.bind(i++, qint64(vb::val(r.iva)));
                 nuovoArticolo.bind(i++, o.costo);
                 nuovoArticolo.bind(i++, o.costo);
-                nuovoArticolo.bind(i++, o.ean);
+                nuovoArticolo.bind(i++, catalogo::BarcodeWriter::principale(o.ean));
                 nuovoArticolo.bind(i++, m_date.campo(o.promo.inizio));
                 nuovoArticolo.bind(i++, m_date.campo(o.promo.fine));
                 nuovoArticolo.bind(i++, m_date.campo(o.sellIn1));
@@ -313,8 +307,7 @@ private:
     QSet<qint64> m_testate;
     QHash<qint64, int> m_contatori; // per promotion: its own line numbers
     Database &m_db;
-    Statement nuovoEan{m_db,
-                       QStringLiteral("INSERT INTO codean (eanare, statoe, codare) VALUES (?, 'PROM', ?)")};
+    catalogo::BarcodeWriter m_barcode{m_db};
     Statement trovaArticolo{m_db,
                             QStringLiteral("SELECT imbart, umart, desgru FROM articolo WHERE codart = ?")};
     Statement nuovoArticolo{

@@ -2,6 +2,8 @@
 #include "sending/costruzionecartelle.h"
 
 #include "core/session.h"
+#include "database/barcode.h"
+#include "database/catalogue.h"
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
 #include "platform/files/fileops.h"
@@ -198,11 +200,10 @@ void CostruzioneCartelle::preparaPromozioni()
             continue;
         if (!m_codici.count(l.articoli)) {
             QStringList &list = m_codici[l.articoli];
-            QSqlQuery q = db.exec(QStringLiteral("SELECT eanare FROM codean WHERE codare = ?"), {l.articoli});
-            while (q.next())
-                if (!text(q.value(0)).trimmed().isEmpty())
-                    list << text(q.value(0)).trimmed();
-            const QString ean = text(l.eanrig).trimmed();
+            for (const QString &ean : catalogo::catalogoDi(db).barcodesDellArticolo(l.articoli))
+                if (!ean.isEmpty())
+                    list << ean;
+            const QString ean = barcode::chiave(text(l.eanrig));
             if (!ean.isEmpty() && !list.contains(ean))
                 list << ean;
         }

@@ -45,6 +45,12 @@ QString codiceCella(const workbook::Cell &c)
     return vb::format(n, QStringLiteral("0000000000000")).left(13);
 }
 
+// A barcode as the flyer's cells are read: a number of 13 digits, the blanks around it no part of it.
+QString codiceDelVolantino(const QString &barcode)
+{
+    return barcode.trimmed().rightJustified(13, u'0').left(13);
+}
+
 // A bare file name: no folder, no drive, nothing that leads out of the data folder.
 bool nomeNudo(const QString &name)
 {
@@ -326,7 +332,7 @@ CostruzioneCartelle::Posto CostruzioneCartelle::posto(const SelectedLine &l,
             continue;
         }
         for (const QString &ean : m_codici[l.articoli]) {
-            const auto it = v->righe.find(ean.rightJustified(13, u'0').left(13));
+            const auto it = v->righe.find(codiceDelVolantino(ean));
             if (it == v->righe.end())
                 continue;
             if (v->cash && surgelato) {

@@ -260,13 +260,6 @@ Campi campiDelCatalogo()
             Campo::Reparto};
 }
 
-Campi campiDellaRiga()
-{
-    return {Campo::Articolo,  Campo::Unita,   Campo::Quantita,      Campo::Ean,     Campo::Descrizione,
-            Campo::Imballo,   Campo::Iva,     Campo::Prezzo,        Campo::Importo, Campo::Nota,
-            Campo::TipoMerce, Campo::Offerta, Campo::CodiceReparto, Campo::Reparto};
-}
-
 bool ordinato(Campo campo)
 {
     return voce(campo).origine == Origine::Ordine;

@@ -107,8 +107,6 @@ Contenuto contenutoDi(const SelectedLine &line, Documento documento = Documento:
 bool stampaIlListino(const SelectedLine &line, Documento documento);
 // What a record of an earlier version kept of each line: its article, quantity and price.
 Campi campiDiPrima();
-// The fields the stored line holds; the others are its catalogue article's.
-Campi campiDellaRiga();
 
 // A change of what is ordered (the article, the unit, the quantity) waits as a new line; any other
 // changes how the line is described or priced, and sends nothing again.

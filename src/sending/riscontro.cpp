@@ -122,7 +122,7 @@ orders::Line conLeSueParole(Database &db, orders::Line andata, const orders::Lin
         return andata;
     andata.descrizione = a->desart.value_or(QString());
     const QString nessuno = QStringLiteral("0000000000000");
-    andata.eanrig = a->ea1art.value_or(QString()).trimmed();
+    andata.eanrig = barcode::chiave(a->ea1art.value_or(QString()));
     if (andata.eanrig.isEmpty() || andata.eanrig == nessuno)
         andata.eanrig = catalogo::barcodeDellArticolo(db, andata.articoli).value_or(nessuno);
     andata.imballo = a->imbart.value_or(0);

@@ -1,5 +1,6 @@
 #include "sending/selection.h"
 
+#include "database/barcode.h"
 #include "database/ordinisql.h"
 #include "orders/dainviare.h"
 #include "orders/quantita.h"
@@ -177,8 +178,8 @@ Selection chosenOrders(Database &db, LineOrder order, const Avanzamento &avanzam
             fermi.insert(l.order());
         }
         if (lettore.senzaArticolo()) {
-            s.senzaArticolo.append(
-                {l.order(), l.key.bns, l.articoli, text(l.eanrig).trimmed(), text(l.descrizione).trimmed()});
+            s.senzaArticolo.append({l.order(), l.key.bns, l.articoli, barcode::chiave(text(l.eanrig)),
+                                    text(l.descrizione).trimmed()});
             fermi.insert(l.order());
         } else if (QStringList cambi = lettore.cambiDellArticolo(l); !cambi.isEmpty()) {
             s.altroProdotto.append(

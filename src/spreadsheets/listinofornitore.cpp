@@ -1,6 +1,6 @@
 #include "spreadsheets/listinofornitore.h"
 
-#include "database/barcode.h"
+#include "database/barcodewriter.h"
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
 #include "platform/vb/currency.h"
@@ -106,7 +106,7 @@ bool leggiRiga(const workbook::Sheet &sheet, const RichiestaListino &req, int r,
         *motivo = QStringLiteral("codice a barre non valido (\"%1\")").arg(testo(*ean));
         return false;
     }
-    out->barcode = barcode::chiave(*b);
+    out->barcode = *b;
     const std::optional<workbook::Cell> codice = cella(CampoCodice);
     const std::optional<double> n =
         !codice ? std::nullopt
@@ -324,7 +324,7 @@ void sostituisciCatalogo(Database &db, const RichiestaListino &req, const std::v
     Statement cambia(db, QStringLiteral("UPDATE articolo SET ivart = ?, imbart = ?, desart = ?, przart = ?, "
                                         "desgru = ?, umart = ?, codrep = ?, przpub = ?, tipges = 'M', "
                                         "tipart = NULL, colli = NULL, przoff = 0 WHERE codart = ?"));
-    Statement ean(db, QStringLiteral("INSERT INTO codean (codare, eanare) VALUES (?, ?)"));
+    catalogo::BarcodeWriter ean(db);
     Statement gruppo(db, QStringLiteral("INSERT INTO gruppi (codice, descrizione) VALUES (?, ?)"));
     QSet<qint32> articoli;
     QSet<QString> barcode;
@@ -349,16 +349,13 @@ void sostituisciCatalogo(Database &db, const RichiestaListino &req, const std::v
         bindArticolo(s, 0, r, numeroGruppo);
         s.bind(8, qint64(r.codice));
         if (&s == &nuovo) {
-            s.bind(9, r.barcode);
+            s.bind(9, catalogo::BarcodeWriter::principale(r.barcode));
             articoli.insert(r.codice);
         }
         s.run();
         if (!barcode.contains(r.barcode)) {
             barcode.insert(r.barcode);
-            ean.reset();
-            ean.bind(0, qint64(r.codice));
-            ean.bind(1, r.barcode);
-            ean.run();
+            ean.aggiungi(r.barcode, r.codice);
         }
         ++e.scritte;
         if (req.mostra)

@@ -26,6 +26,11 @@ TEST_F(CatalogueTest, BarcodeLookUpsTakeTheFirstRowAdded)
     EXPECT_EQ(c.barcodeDellArticolo(30), QStringLiteral("8001234567890"));
     EXPECT_FALSE(c.articoloDelBarcode(QStringLiteral("1111111111111")));
     EXPECT_FALSE(c.barcodeDellArticolo(99));
+    // Every barcode of an article, in the same order.
+    EXPECT_EQ(c.barcodesDellArticolo(10),
+              QStringList({QStringLiteral("8001234567890"), QStringLiteral("8009999999999")}));
+    EXPECT_EQ(c.barcodesDellArticolo(30), QStringList{QStringLiteral("8001234567890")});
+    EXPECT_TRUE(c.barcodesDellArticolo(99).isEmpty());
     // The one-off look-ups and the seek on the named index agree.
     EXPECT_EQ(catalogo::articoloDelBarcode(db, QStringLiteral("8001234567890")), 10);
     EXPECT_EQ(db.seek(QStringLiteral("codean"), QStringLiteral("keyean"), {QStringLiteral("8001234567890")})

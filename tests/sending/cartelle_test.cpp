@@ -692,6 +692,36 @@ TEST_F(CartelleTest, StepsPlaceEachLineOrSayWhyNotBeforeAnythingIsWritten)
     EXPECT_FALSE(QFileInfo::exists(dati() + QStringLiteral("/ordine.xls")));
 }
 
+// A promoted article whose barcode the catalogue holds with a blank in front (another barcode than
+// the one without it), beside another: the build's table of promoted barcodes takes each as the
+// catalogue holds it, the line's own once; the line still finds the flyer's row of its digits, which
+// the flyer reads as a number.
+TEST_F(CartelleTest, APromotedArticlesBarcodesGoAsTheCatalogueHoldsThem)
+{
+    const QString bianco = QStringLiteral(" 12345670");
+    testa(2024, 1);
+    linea(1, 1, 20, bianco, QStringLiteral("L"), QStringLiteral("2"), 3);
+    testdata::ean(s.dati, eanRiso, 20);
+    inPromozione({20});
+    scrivi(QStringLiteral("volantino cash 3.xlsx"),
+           flyer(QStringLiteral("volantino"), {{7, QStringLiteral("12345670")}}));
+
+    CostruzioneCartelle c(s, state, {QStringLiteral("06/03/2024"), QString(), QString()}, raccogli(), office);
+    ASSERT_TRUE(finoAlleRighe(c));
+
+    QStringList promossi;
+    for (QSqlQuery q =
+             s.dati.exec(QStringLiteral("SELECT eanarp FROM promozioni WHERE codarp = 20 ORDER BY rowid"));
+         q.next();)
+        promossi << q.value(0).toString();
+    EXPECT_EQ(promossi, QStringList({bianco, eanRiso}));
+    EXPECT_TRUE(c.risultato().nowhere.empty()) << stato.join(u'\n').toStdString();
+    ASSERT_EQ(c.volantini().size(), 1u);
+    const auto riga = c.volantini().front().scritte.find(7);
+    ASSERT_NE(riga, c.volantini().front().scritte.end());
+    EXPECT_EQ(riga->second.colli, 3);
+}
+
 // Two cash flyers whose names differ only in case: the build reads and fills neither (no copy
 // goes to LibreOffice), names both, and their lines wait in no flyer; both files stay as they were.
 TEST_F(CartelleTest, TwoFlyersWhoseNamesDifferOnlyInCaseAreNamedAndNeitherFilled)

@@ -24,6 +24,12 @@ namespace {
 
 const QString primoNome = QStringLiteral("00123400002202403050915.TXT");
 
+// The fields the stored line holds; the others are its catalogue article's.
+const Campi campiDellaRiga{Campo::Articolo,      Campo::Unita,   Campo::Quantita,  Campo::Ean,
+                           Campo::Descrizione,   Campo::Imballo, Campo::Iva,       Campo::Prezzo,
+                           Campo::Importo,       Campo::Nota,    Campo::TipoMerce, Campo::Offerta,
+                           Campo::CodiceReparto, Campo::Reparto};
+
 // A line of the window's status box, whole, after its time of day.
 bool rigaDiStato(const QString &box, const QString &riga)
 {
@@ -203,7 +209,7 @@ protected:
                 stampati |= quint32(1) << int(c);
             for (const Campo c : cambiati(andato, contenutoDi(righe.front().riga, via.documento),
                                           Campi::daBit(stampati), stessoProdottoDi(s.dati)))
-                EXPECT_FALSE(campiDellaRiga().contiene(c)) << nome(c).toStdString();
+                EXPECT_FALSE(campiDellaRiga.contiene(c)) << nome(c).toStdString();
             if (cambio.andata)
                 cambio.andata(orders::rigaIntera(s.dati, 2024, 1, 1).value_or(orders::Line{}));
             const QList<Campo> portatiCambiati = portati(cambio, via.documento);
@@ -584,12 +590,22 @@ TEST_F(InterruzioneTest, EveryChangeOfTheProductOrItsWordsAfterACutIsSettledByWh
 // no list of the fields its document carried): it is read, and settled by those. Order 1's 3 cartons
 // raised to 7 and its unit changed since: the 4 more wait, the unit it knew nothing of is not told.
 // Or line 1 given article 101 since: the line recorded as sent is article 100 in its own words, and
-// 101 waits whole as a new line.
+// 101 waits whole as a new line; its barcode the catalogue's, also one with a blank in front.
 TEST_F(InterruzioneTest, ARecordOfThePreviousVersionIsSettledByWhatItKept)
 {
     app::registerWindows(s);
-    for (const bool articolo : {false, true}) {
-        SCOPED_TRACE(articolo ? "articolo cambiato" : "quantità e unità cambiate");
+    const QString bianco = QStringLiteral(" 12345670");
+    enum class Cambio
+    {
+        QuantitaEUnita,
+        Articolo,
+        ArticoloBarcodeBianco
+    };
+    for (const Cambio cambio : {Cambio::QuantitaEUnita, Cambio::Articolo, Cambio::ArticoloBarcodeBianco}) {
+        const bool articolo = cambio != Cambio::QuantitaEUnita;
+        SCOPED_TRACE(!articolo                    ? "quantità e unità cambiate"
+                     : cambio == Cambio::Articolo ? "articolo cambiato"
+                                                  : "articolo cambiato, il barcode con uno spazio davanti");
         FtpTestServer ftp;
         SmtpTestServer smtp;
         articoloInCatalogo.reset();
@@ -598,6 +614,10 @@ TEST_F(InterruzioneTest, ARecordOfThePreviousVersionIsSettledByWhatItKept)
             s.dati.exec(
                 QStringLiteral("UPDATE articolo SET desart = 'OLIO', imbart = 12 WHERE codart = 101"));
             articoloInCatalogo = QStringLiteral("ARTICOLO");
+        }
+        if (cambio == Cambio::ArticoloBarcodeBianco) {
+            s.dati.exec(QStringLiteral("UPDATE articolo SET ea1art = ? WHERE codart = 100"), {bianco});
+            testdata::ean(s.dati, bianco, 100);
         }
         ASSERT_NO_FATAL_FAILURE(invioTagliato(ftp, smtp, false));
         const QString registro = percorsoInvioInCorso(s);
@@ -648,7 +668,7 @@ TEST_F(InterruzioneTest, ARecordOfThePreviousVersionIsSettledByWhatItKept)
             continue;
         // What went, in article 100's own words; 101 waits as it stands.
         EXPECT_EQ(andata->articoli, 100);
-        EXPECT_EQ(andata->eanrig, articoloDelListino().ean);
+        EXPECT_EQ(andata->eanrig, cambio == Cambio::Articolo ? articoloDelListino().ean : bianco);
         EXPECT_EQ(andata->descrizione.trimmed(), QStringLiteral("ARTICOLO"));
         EXPECT_EQ(andata->imballo, 6);
         EXPECT_EQ(andata->colli, 18);

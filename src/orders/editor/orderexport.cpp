@@ -5,6 +5,7 @@
 #include "orders/quantita.h"
 #include "platform/files/fileops.h"
 #include "platform/net/ftpsession.h"
+#include "platform/vb/format.h"
 #include "platform/workbook/office.h"
 #include "platform/workbook/workbook.h"
 
@@ -25,23 +26,12 @@ bool isNull(const QVariant &v)
 // A field as the sheet takes it: numbers stay numbers, texts stay texts, Null leaves the cell empty.
 void scrivi(workbook::Sheet &sheet, int row, int column, const QVariant &value)
 {
-    if (isNull(value)) {
+    if (isNull(value))
         sheet.setEmpty(row, column);
-        return;
-    }
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
+    else if (vb::holdsNumber(value))
         sheet.setNumber(row, column, value.toDouble());
-        break;
-    default:
+    else
         sheet.setText(row, column, value.toString());
-    }
 }
 
 // A failure of the sending's own steps carries their title; one of the workbook's making, none of

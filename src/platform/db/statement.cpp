@@ -91,14 +91,6 @@ void Statement::bindNull(int index)
         fail("bind");
 }
 
-void Statement::bindBlob(int index, const QByteArray &blob)
-{
-    // A zero-length blob is a BLOB still, not NULL.
-    if (sqlite3_bind_blob(m_stmt, index + 1, blob.isNull() ? "" : blob.constData(), int(blob.size()),
-                          SQLITE_TRANSIENT) != SQLITE_OK)
-        fail("bind");
-}
-
 void Statement::bind(int index, const QVariant &value)
 {
     if (value.isNull()) {

@@ -30,8 +30,6 @@ public:
     // A null text binds NULL.
     void bind(int index, const QString &text);
     void bindNull(int index);
-    // The bytes as a BLOB.
-    void bindBlob(int index, const QByteArray &blob);
     // A value as the generic query layer binds it: NULL, a whole number, a number or a text.
     void bind(int index, const QVariant &value);
 

@@ -3,7 +3,6 @@
 #include "database/barcodeholders.h"
 #include "database/catalogue.h"
 #include "platform/db/database.h"
-#include "platform/db/statement.h"
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
 #include "readings/readings.h"
@@ -63,25 +62,6 @@ Database &dbOf(catalogo::Catalogo &catalogue)
     return catalogue.database();
 }
 
-// The first barcode of the article, in the order the rows were added, and its article code.
-struct Barcode
-{
-    QString eanare;
-    qint32 codare = 0;
-};
-std::optional<Barcode> firstBarcodeOfArticle(catalogo::Catalogo &catalogue, qint32 codare)
-{
-    Statement &s = keptStatement(
-        dbOf(catalogue),
-        QStringLiteral("SELECT eanare, codare FROM codean WHERE codare = ? ORDER BY rowid LIMIT 1"));
-    s.bind(0, codare);
-    std::optional<Barcode> found;
-    if (s.step())
-        found = Barcode{s.text(0), qint32(s.integer(1))};
-    s.reset();
-    return found;
-}
-
 // The article of a barcode (0: none), answered by what the look-up that found it read along; the
 // match keeps what was read of it.
 qint32 articleOf(catalogo::Catalogo &catalogue, Match &m, const QString &barcode)
@@ -136,10 +116,10 @@ LookupStep articleOfFirstTwelve()
                 const auto code = wholeNumber(r.barcode.left(12));
                 if (!code)
                     return;
-                if (const auto row = firstBarcodeOfArticle(catalogue, *code)) {
-                    m.lineBarcode = row->eanare;
+                if (auto found = catalogue.barcodeDellArticolo(*code)) {
+                    m.lineBarcode = std::move(*found);
                     m.lineBarcodeSet = true;
-                    m.article = row->codare;
+                    m.article = *code;
                 }
             }};
 }
@@ -159,8 +139,8 @@ LookupStep articleOfCharacters4To12()
                 m.article = *code;
                 if (m.article == 0)
                     return;
-                if (const auto row = firstBarcodeOfArticle(catalogue, m.article)) {
-                    m.lineBarcode = row->eanare;
+                if (auto found = catalogue.barcodeDellArticolo(m.article)) {
+                    m.lineBarcode = std::move(*found);
                     m.lineBarcodeSet = true;
                 }
             }};
