@@ -92,7 +92,7 @@ struct Fixture
         const QByteArray identities = row->value(2).toByteArray();
         benchsupport::dropOrder(archive, out.anno, out.numero);
         fogliimportati::Acquisizione run{
-            fogliimportati::scritte,
+            fogliimportati::perValore,
             fogliimportati::spacchetta({packed.constData(), size_t(packed.size())}),
             {},
             0};

@@ -14,9 +14,12 @@
 // keys together, how many it has, the key of them all and the lines it left to type again.
 namespace fogliimportati {
 
-// The kinds of input: a reading's keys never meet a workbook row's. A reading is known by what its
-// terminal wrote (`scritte`); the runs of earlier versions kept it as the road that read it made
-// it (`letture`: its barcode, article, quantity and unit), and are matched by keys of that form.
+// The kinds of input: a reading's keys never meet a workbook row's. A reading is known by the values
+// its terminal wrote (`perValore`: its fields as written, the quantity as the number it spells); the
+// runs of earlier versions kept it by its fields as written, the quantity's zeros too (`scritte`),
+// or as the road that read it made it (`letture`: its barcode, article, quantity and unit), and are
+// matched by keys of those forms.
+inline const QString perValore = QStringLiteral("valori:");
 inline const QString scritte = QStringLiteral("scritte:");
 inline const QString letture = QStringLiteral("letture:");
 inline const QString righe = QStringLiteral("righe:");

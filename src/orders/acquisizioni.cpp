@@ -1,5 +1,6 @@
 #include "orders/acquisizioni.h"
 
+#include "database/ordinisql.h"
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
 
@@ -7,6 +8,7 @@
 #include <map>
 #include <QStringList>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace orders {
@@ -244,6 +246,13 @@ Tratto matchAt(RunKeys &keys, const Candidata &c, const Forma &forma, size_t p, 
     const auto held = [p](size_t quante, Taglio taglio = Taglio::Nessuno) {
         return p == 0 || quante >= lettureDiUnTrasferimento ? Tratto{quante, taglio} : Tratto{};
     };
+    // A workbook: all the run's rows at its start, alone or followed by more when they are a file's
+    // worth.
+    if (forma.foglio) {
+        if (p != 0 || m > n || keys.agreeing(file, 0) != m)
+            return {};
+        return m == n || m >= lettureDiUnTrasferimento ? Tratto{m} : Tratto{};
+    }
     // Only all of them can be there: told by the key of them all, without reading the run's.
     if (!c.forseTronca() && !unended && p == 0 && m <= n)
         return prefixes.of(m) == c.intera ? held(m) : Tratto{};
@@ -297,8 +306,10 @@ std::vector<Coppia> positions(Database &db, const Candidata &c, const std::vecto
         }
         next = p + t.quante;
     }
-    // A kept file mended: every reading of the run in order, the lines typed again among them.
-    if (at.empty() && c.sinistra > 0 && c.quante <= file.size() && file.size() - c.quante <= c.sinistra) {
+    // A kept file mended: every reading of the run in order, the lines typed again among them (a
+    // workbook's of a file's worth of rows only).
+    if (at.empty() && c.sinistra > 0 && c.quante <= file.size() && file.size() - c.quante <= c.sinistra &&
+        (!forma.foglio || c.quante >= lettureDiUnTrasferimento)) {
         const std::vector<quint64> &run = keys.all();
         for (size_t i = 0; i < file.size() && at.size() < run.size(); ++i)
             if (file[i] == run[at.size()])
@@ -328,13 +339,16 @@ public:
         m_ultima = read.number(3);
         if (m_identities.empty() && m_articles.empty())
             return;
-        Statement lines(db, QStringLiteral("SELECT articoli, identita FROM movimenti WHERE bannoc = ? AND "
-                                           "bnumer = ?"));
+        Statement lines(db,
+                        QStringLiteral("SELECT articoli, identita, %1 FROM movimenti WHERE bannoc = ? AND "
+                                       "bnumer = ?")
+                            .arg(ordinisql::rigaInviata()));
         lines.bind(0, c.ordine.anno);
         lines.bind(1, c.ordine.numero);
         while (lines.step()) {
-            m_lineArticles.insert(qint32(lines.integer(0)));
-            m_lineIdentities.insert(lines.integer(1));
+            const qint32 article = qint32(lines.integer(0));
+            m_lineArticles.insert(article);
+            m_lineIdentities.try_emplace(lines.integer(1), Riga{article, lines.integer(2) != 0});
         }
     }
 
@@ -352,13 +366,25 @@ public:
     qint64 identity(size_t j) const { return j < m_identities.size() ? m_identities[j] : 0; }
     const std::optional<double> &ultima() const { return m_ultima; }
 
+    // The line that holds reading j: its article and whether it went to the distributor.
+    struct Riga
+    {
+        qint32 articolo = 0;
+        bool inviata = false;
+    };
+    Riga riga(size_t j) const
+    {
+        const auto it = m_lineIdentities.find(identity(j));
+        return it == m_lineIdentities.end() ? Riga{} : it->second;
+    }
+
 private:
     std::string m_bits;
     std::vector<qint32> m_articles;
     std::vector<qint64> m_identities;
     std::optional<double> m_ultima;
     std::unordered_set<qint32> m_lineArticles;
-    std::unordered_set<qint64> m_lineIdentities;
+    std::unordered_map<qint64, Riga> m_lineIdentities;
 };
 
 // The orders of an older version's rows, kept by the digest of the input's bytes.
@@ -442,10 +468,13 @@ GiaAcquisito giaAcquisito(Database &db, const std::vector<Forma> &forme, bool ul
                 g.tenute[pair.lettura] = true;
                 if (!pair.corta)
                     heldWhole[pair.lettura] = true;
-                else if (tenuta.identity(pair.suaLettura) != 0 && tenuta.ultima())
-                    heldShort.try_emplace(pair.lettura, DaCompletare{pair.lettura, c.ordine,
-                                                                     tenuta.identity(pair.suaLettura),
-                                                                     *tenuta.ultima(), pair.scritta});
+                else if (tenuta.identity(pair.suaLettura) != 0 && tenuta.ultima()) {
+                    const Tenuta::Riga riga = tenuta.riga(pair.suaLettura);
+                    heldShort.try_emplace(pair.lettura,
+                                          DaCompletare{pair.lettura, c.ordine,
+                                                       tenuta.identity(pair.suaLettura), *tenuta.ultima(),
+                                                       pair.scritta, riga.articolo, riga.inviata});
+                }
             }
         }
     }

@@ -52,6 +52,9 @@ struct Forma
     // Each reading as written, where the form has it: an unended last reading of the input is the
     // short form of a run's reading whose text begins with it.
     std::vector<QString> testi;
+    // The input is a workbook, never cut between its rows: a run is its rows only whole and at its
+    // start, followed by more only when it has rows enough to be a file of its own.
+    bool foglio = false;
 };
 
 // A reading of the input of which an earlier run took only the short form a transfer cut left,
@@ -60,9 +63,11 @@ struct DaCompletare
 {
     size_t lettura = 0; // the input's
     FoglioImportato ordine;
-    qint64 riga = 0;  // the identity of the line the short form went into
-    double breve = 0; // what the short form gave that line
-    QString scritta;  // the short form as written
+    qint64 riga = 0;      // the identity of the line the short form went into
+    double breve = 0;     // what the short form gave that line
+    QString scritta;      // the short form as written
+    qint32 articolo = 0;  // that line's article
+    bool inviata = false; // that line went to the distributor
 };
 
 // What of an input's readings already went into orders still there.
@@ -88,7 +93,10 @@ struct GiaAcquisito
 // of a run's readings with no more others than the lines that run left to type again (a kept file
 // mended). A run is found wherever it stands in the input, several runs joined in one input each
 // on its own; but a run of fewer than three readings (or the part of one the input holds) only at
-// the input's start: a reading or two among others are no transfer of their own. A run's last
+// the input's start: a reading or two among others are no transfer of their own. A workbook's rows
+// (`Forma::foglio`) are an earlier workbook's only when they are all of them, or all of them
+// followed by more where the earlier one has three rows or more: a clerk's list that begins with the
+// rows of another is no file taken again, nor is one of its first rows alone. A run's last
 // reading taken from an unended line (or by an earlier version, which kept nothing of it) matches
 // the input's reading there when it is one of the short forms a cut leaves of it; and the input's
 // last (`ultimaTronca`: taken from an unended line) matches a run's reading whose text begins with
@@ -107,5 +115,10 @@ struct Nomi
     std::function<QString(const FoglioImportato &)> ordine;
 };
 QString dove(const GiaAcquisito &g, const Nomi &nomi);
+
+// The caption of the question's third answer ("Solo ciò che manca": only what the earlier runs
+// lack), as its text names it, and as its button shows it, with its accelerator.
+inline const QString soloCioCheManca = QStringLiteral("Solo ciò che manca");
+inline const QString pulsanteSoloCioCheManca = QStringLiteral("Solo ciò che &manca");
 
 } // namespace orders

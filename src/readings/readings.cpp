@@ -132,6 +132,68 @@ QString writtenText(QStringView text)
     return fields.join(u'\x1f');
 }
 
+namespace {
+
+// The number a quantity field spells, as its value compares: a sign, digits and a fraction after a
+// point or a comma, blanks anywhere passed over (a terminal that writes them there reads them so;
+// the record check lists them elsewhere). Nothing when it spells no number.
+std::optional<QString> numberSpelled(QStringView field)
+{
+    QString text;
+    for (const QChar c : field)
+        if (c != u' ')
+            text += c;
+    qsizetype at = 0;
+    const bool negative = at < text.size() && text.at(at) == u'-';
+    if (at < text.size() && (text.at(at) == u'-' || text.at(at) == u'+'))
+        ++at;
+    const auto digitsFrom = [&text](qsizetype from) {
+        qsizetype end = from;
+        while (end < text.size() && text.at(end).isDigit() && text.at(end).unicode() < 128)
+            ++end;
+        return end;
+    };
+    const qsizetype wholeEnd = digitsFrom(at);
+    QString whole = text.mid(at, wholeEnd - at);
+    QString fraction;
+    qsizetype end = wholeEnd;
+    QChar point;
+    if (end < text.size() && (text.at(end) == u'.' || text.at(end) == u',')) {
+        point = text.at(end);
+        end = digitsFrom(end + 1);
+        fraction = text.mid(wholeEnd + 1, end - wholeEnd - 1);
+    }
+    if (end != text.size() || (whole.isEmpty() && fraction.isEmpty()))
+        return std::nullopt;
+    while (whole.size() > 1 && whole.front() == u'0')
+        whole.remove(0, 1);
+    if (whole.isEmpty())
+        whole = QStringLiteral("0");
+    while (fraction.endsWith(u'0'))
+        fraction.chop(1);
+    QString value = fraction.isEmpty() ? whole : whole + point + fraction;
+    return negative && value != u"0" ? u'-' + value : value;
+}
+
+} // namespace
+
+QString writtenValues(QStringView written, int quantityAt)
+{
+    if (quantityAt < 0)
+        return written.toString();
+    QList<QStringView> fields = written.split(u'\x1f');
+    if (quantityAt >= fields.size())
+        return written.toString();
+    const std::optional<QString> value = numberSpelled(fields.at(quantityAt));
+    if (!value)
+        return written.toString();
+    QStringList out;
+    out.reserve(fields.size());
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        out << (i == quantityAt ? *value : fields.at(i).toString());
+    return out.join(u'\x1f');
+}
+
 QString writtenFields(const Tracciato &layout, const Record &record, int *quantityAt)
 {
     // Each field by its place in the record: its column, or its first character.

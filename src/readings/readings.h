@@ -56,6 +56,10 @@ QString writtenFields(const Tracciato &layout, const Record &record, int *quanti
 // The fields of a text as written, normalised as a record's are: each without the blanks around
 // it, the empty ones at its end left out (a beginning of a written text, as a cut leaves it).
 QString writtenText(QStringView text);
+// A written text as its values compare: the field at `quantityAt` (the quantity) as the number it
+// spells, its blanks and the zeros in front of it dropped ("0004", "4" and "   4" are one; 0 stays
+// 0); a field that spells no number stays as written.
+QString writtenValues(QStringView written, int quantityAt);
 
 // One reading of a record.
 Reading readingOf(const Tracciato &layout, const Record &record, ReadingState &state);

@@ -319,6 +319,9 @@ private:
     Transport m_transport;
     Avanzamento m_avanzamento;
     QString m_mittente;
+    // The shop's name the mails give: its mail record's, else the settings' (the session keeps its
+    // own).
+    FixedText<35> m_nomeNegozio;
     bool m_nonSegnato = false; // the orders went but could not be marked
     bool m_restano = false;    // after the marking, lines and their orders still wait
     bool m_daRifare = false;   // the sending was refused until its file is built again

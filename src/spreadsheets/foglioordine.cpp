@@ -107,6 +107,8 @@ QString Esito::resoconto() const
     // One line for them all, however many: the refusals follow at once.
     if (senzaQuantita > 0)
         text += QStringLiteral("\nRighe senza quantità: %1").arg(senzaQuantita);
+    if (gia > 0)
+        text += QStringLiteral("\nRighe già in un ordine, non importate di nuovo: %1").arg(gia);
     if (const QString nonLette = righeNonLette(ultima, oltre); !nonLette.isEmpty())
         text += u'\n' + nonLette;
     // The rows refused and those named beside their article's line of another unit, in row order.
@@ -143,9 +145,18 @@ Esito importa(Database &db, const Politica &p, const Richiesta &req)
     // Every row is read and checked before anything is written.
     const std::vector<RigaLetta> righe = passi::leggiRighe(*sheet, p, req, e);
     const fogliimportati::Acquisizione impronta = passi::impronta(righe, e);
+    // The rows the run writes: all of them, or those no order holds.
+    std::optional<passi::SoloMancanti> solo;
+    std::vector<RigaLetta> mancanti;
     try {
-        if (passi::giaImportato(db, req, impronta, e))
+        if (passi::giaImportato(db, req, righe, impronta, e, solo))
             return e;
+        if (solo) {
+            for (size_t i = 0; i < righe.size(); ++i)
+                if (solo->righe[i])
+                    mancanti.push_back(righe[i]);
+            e.gia = int(righe.size() - mancanti.size());
+        }
     } catch (const std::exception &ex) {
         return passi::errore(
             e, QStringLiteral("L'ordine non è stato scritto: %1").arg(QString::fromUtf8(ex.what())));
@@ -155,9 +166,10 @@ Esito importa(Database &db, const Politica &p, const Richiesta &req)
         // shows them at once, and a run cut short leaves none of them.
         Transaction tx(db);
         Righe ordine;
-        if (!passi::scegliOrdine(db, req, ordine, e))
+        if (!passi::scegliOrdine(db, req, solo ? solo->ordine : std::nullopt, ordine, e))
             return e;
-        const passi::Toccati toccati = passi::componiRighe(db, *sheet, p, req, righe, ordine, e);
+        const passi::Toccati toccati =
+            passi::componiRighe(db, *sheet, p, req, solo ? mancanti : righe, ordine, e);
         // A line is judged on its sum: pieces make whole cartons only together.
         passi::scartaNonIntere(p, toccati, ordine, e);
         if (!passi::scrivi(db, p, req, impronta, righe, toccati, ordine, e))

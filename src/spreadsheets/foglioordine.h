@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orders/orderstore.h"
+#include "platform/ui/messages.h"
 
 #include <functional>
 #include <memory>
@@ -118,8 +119,9 @@ struct Richiesta
     std::shared_ptr<Office> office;
     std::function<void(const RigaMostrata &)> mostra;
     // Asked when the same file (by its content) already made an order that is still there; the
-    // text names the order. Unset or false: nothing is written.
-    std::function<bool(const QString &domanda)> ancora;
+    // text names the order and what each answer writes; `mancanti`: the third answer is offered.
+    // Yes: every row again; Part: only those no order holds; anything else, or unset: nothing.
+    std::function<msg::Answer(const QString &domanda, bool mancanti)> ancora;
 };
 
 struct Scartata
@@ -148,7 +150,8 @@ struct Esito
     int senzaQuantita = 0; // rows read with an empty quantity cell, passed over
     int ultima = 0;        // the range's last row
     int oltre = 0;         // the last row past it that holds a value, never read; 0 when none
-    int scritte = 0;       // rows that became or joined a line; lette = scritte + scartate + senzaQuantita
+    int scritte = 0; // rows that became or joined a line; lette = scritte + scartate + senzaQuantita + gia
+    int gia = 0;     // rows an order held already, left out by the clerk's answer
     std::vector<Scartata> scartate;
     // Rows written that met their article's line of another unit: added to it converted, or as a
     // line of their own; named with what was asked.

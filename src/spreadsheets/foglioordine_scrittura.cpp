@@ -1,5 +1,6 @@
 #include "spreadsheets/foglioordinepassi.h"
 
+#include "database/catalogue.h"
 #include "orders/acquisizioni.h"
 #include "orders/ordertotals.h"
 #include "orders/quantita.h"
@@ -14,39 +15,98 @@
 // order they go into, and its writing with the record of the workbook.
 namespace fogli::passi {
 
-bool giaImportato(Database &db, const Richiesta &req, const fogliimportati::Acquisizione &impronta, Esito &e)
+namespace {
+
+// Whether a row names an article the catalogue holds, as the look-ups of step 7 find it.
+bool nomina(catalogo::Catalogo &catalogo, const RigaLetta &r)
 {
+    const std::optional<qint32> codice = r.codice ? r.codice : catalogo.articoloDelBarcode(r.barcode);
+    return codice && catalogo.haArticolo(*codice);
+}
+
+QString righeDette(size_t n)
+{
+    return n == 1 ? QStringLiteral("la riga") : QStringLiteral("le %1 righe").arg(n);
+}
+
+} // namespace
+
+bool giaImportato(Database &db, const Richiesta &req, const std::vector<RigaLetta> &righe,
+                  const fogliimportati::Acquisizione &impronta, Esito &e, std::optional<SoloMancanti> &solo)
+{
+    orders::Forma forma{impronta.tipo, impronta.chiavi, {}, {}};
+    forma.foglio = true;
     const orders::GiaAcquisito gia =
-        orders::giaAcquisito(db, {{impronta.tipo, impronta.chiavi, {}, {}}}, false,
-                             [&req] { return files::digestOf(req.percorso); });
+        orders::giaAcquisito(db, {forma}, false, [&req] { return files::digestOf(req.percorso); });
     if (!gia.chiede())
         return false;
-    const orders::Nomi nomi{
-        QStringLiteral("riga"), QStringLiteral("righe"), [](const orders::FoglioImportato &o) {
-            return QStringLiteral("nell'ordine n. %1/%2 (%3)").arg(o.numero).arg(o.anno).arg(o.quando);
-        }};
-    const QString domanda = QStringLiteral("Il file %1 è già stato importato: %2.\nImportarlo di nuovo ?")
-                                .arg(req.mostrato, orders::dove(gia, nomi));
-    if (req.ancora && req.ancora(domanda))
+    const auto nome = [](const orders::FoglioImportato &o) {
+        return QStringLiteral("n. %1/%2").arg(o.numero).arg(o.anno);
+    };
+    const orders::Nomi nomi{QStringLiteral("riga"), QStringLiteral("righe"),
+                            [&nome](const orders::FoglioImportato &o) {
+                                return QStringLiteral("nell'ordine %1 (%2)").arg(nome(o), o.quando);
+                            }};
+    const orders::FoglioImportato &ultimo = gia.ordini.front().ordine;
+    // The third answer: the rows no order holds, offered where one of them gives a line.
+    SoloMancanti mancanti;
+    mancanti.righe.resize(righe.size());
+    size_t quante = 0;
+    bool scriveQualcosa = false;
+    catalogo::Catalogo catalogo(db);
+    for (size_t i = 0; i < righe.size() && i < gia.tenute.size(); ++i) {
+        if (gia.tenute[i])
+            continue;
+        mancanti.righe[i] = true;
+        ++quante;
+        scriveQualcosa = scriveQualcosa || nomina(catalogo, righe[i]);
+    }
+    if (orders::daInviare(db, ultimo.anno, ultimo.numero))
+        mancanti.ordine = OrderKey{ultimo.anno, ultimo.numero};
+    QString domanda = QStringLiteral("Il file %1 è già stato importato: %2.\nImportarlo di nuovo ?")
+                          .arg(req.mostrato, orders::dove(gia, nomi));
+    if (scriveQualcosa) {
+        const QString dove = mancanti.ordine ? QStringLiteral("nell'ordine %1").arg(nome(ultimo))
+                                             : QStringLiteral("in un nuovo ordine, perché l'ordine %1 non "
+                                                              "è più da trasmettere")
+                                                   .arg(nome(ultimo));
+        domanda += QStringLiteral("\n\nSì: importa di nuovo tutte le sue %1 righe.\n%2: importa %3 che non "
+                                  "%4 in nessun ordine, %5.\nNo: non importa niente.")
+                       .arg(righe.size())
+                       .arg(orders::soloCioCheManca, righeDette(quante),
+                            quante == 1 ? QStringLiteral("è") : QStringLiteral("sono"), dove);
+    }
+    const msg::Answer risposta = req.ancora ? req.ancora(domanda, scriveQualcosa) : msg::Answer::No;
+    if (risposta == msg::Answer::Yes)
         return false;
+    if (risposta == msg::Answer::Part && scriveQualcosa) {
+        solo = std::move(mancanti);
+        return false;
+    }
     // Nothing of the rows read is told: none was taken.
     Esito annullato;
     annullato.anno = e.anno;
     annullato.stato = Esito::Stato::Annullato;
-    const orders::FoglioImportato &ultimo = gia.ordini.front().ordine;
-    annullato.messaggio = QStringLiteral("Il file %1 è già stato importato nell'ordine n. %2/%3: "
+    annullato.messaggio = QStringLiteral("Il file %1 è già stato importato nell'ordine %2: "
                                          "non è stato importato di nuovo.")
-                              .arg(req.mostrato)
-                              .arg(ultimo.numero)
-                              .arg(ultimo.anno);
+                              .arg(req.mostrato, nome(ultimo));
     e = std::move(annullato);
     return true;
 }
 
-bool scegliOrdine(Database &db, const Richiesta &req, Righe &ordine, Esito &e)
+bool scegliOrdine(Database &db, const Richiesta &req, const std::optional<OrderKey> &in, Righe &ordine,
+                  Esito &e)
 {
+    // The third answer: into the earlier order while it is still to send, else into a new one.
+    if (in && orders::daInviare(db, in->anno, in->numero)) {
+        e.nuovo = false;
+        e.anno = in->anno;
+        e.numero = in->numero;
+        ordine.carica(db, e.anno, e.numero);
+        return true;
+    }
     const std::optional<qint32> ultimo = orders::ultimoOrdine(db, req.testata.anno);
-    e.nuovo = !req.aggiunge || !ultimo;
+    e.nuovo = in || !req.aggiunge || !ultimo;
     if (e.nuovo)
         return true;
     e.numero = *ultimo;
@@ -126,7 +186,8 @@ bool scrivi(Database &db, const Politica &p, const Richiesta &req, fogliimportat
     impronta.nellOrdine.clear();
     impronta.identita.clear();
     for (const RigaLetta &r : righe) {
-        const bool scritta = !scartate.count(r.riga);
+        // A row left out (an order held it already) went into no line of this run.
+        const bool scritta = !scartate.count(r.riga) && dellaRiga.count(r.riga);
         impronta.nellOrdine.push_back(scritta);
         impronta.identita.push_back(scritta && dellaRiga.count(r.riga) ? dellaRiga.at(r.riga) : 0);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/orderkey.h"
 #include "database/fogliimportati.h"
 #include "orders/orderstore.h"
 #include "spreadsheets/foglioordine.h"
@@ -102,12 +103,25 @@ std::vector<RigaLetta> leggiRighe(const workbook::Sheet &sheet, const Politica &
 // 4. The workbook as its rows read (the code and quantity of each, in order), with the rows listed
 // so far (left to mend).
 fogliimportati::Acquisizione impronta(const std::vector<RigaLetta> &righe, const Esito &e);
+// What the third answer takes of a workbook whose rows went into orders: the rows no order holds
+// (by their place among the rows read), into the earlier order while it is still to send, else
+// into a new order.
+struct SoloMancanti
+{
+    std::vector<bool> righe;
+    std::optional<OrderKey> ordine;
+};
 // 5. True when the rows already went into an order that is still there (or the same bytes did, for
-// an older version) and the user does not want them again (the outcome is Annullato).
-bool giaImportato(Database &db, const Richiesta &req, const fogliimportati::Acquisizione &impronta, Esito &e);
-// 6. A new order, or the year's last one when it is still to send (its lines loaded); false when
-// it is not (the outcome is Rifiutato).
-bool scegliOrdine(Database &db, const Richiesta &req, Righe &ordine, Esito &e);
+// an older version) and the user does not want them again (the outcome is Annullato); `solo` set
+// when he wants only those no order holds (offered where one of them names an article the
+// catalogue holds).
+bool giaImportato(Database &db, const Richiesta &req, const std::vector<RigaLetta> &righe,
+                  const fogliimportati::Acquisizione &impronta, Esito &e, std::optional<SoloMancanti> &solo);
+// 6. A new order, or the year's last one when it is still to send (its lines loaded), or the order
+// named (`in`: the third answer's, still to send); false when the last one is not (the outcome is
+// Rifiutato).
+bool scegliOrdine(Database &db, const Richiesta &req, const std::optional<OrderKey> &in, Righe &ordine,
+                  Esito &e);
 // 7. Looks up each row's article and adds to its line of the unit the row asks in, or to one that
 // takes the row's pieces whole in its own unit (named); else the row makes a line of its own.
 Toccati componiRighe(Database &db, const workbook::Sheet &sheet, const Politica &p, const Richiesta &req,

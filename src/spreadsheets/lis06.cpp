@@ -3,6 +3,7 @@
 #include "core/pdfoutput.h"
 #include "core/session.h"
 #include "core/windownames.h"
+#include "orders/acquisizioni.h"
 #include "orders/intestazione.h"
 #include "orders/orderstore.h"
 #include "platform/files/rootmap.h"
@@ -370,10 +371,11 @@ bool Lis06::importaFoglio()
         m_office = std::make_shared<Office>();
     r.office = m_office;
     r.mostra = [this](const RigaMostrata &riga) { mostra(riga); };
-    r.ancora = [this, &messages](const QString &domanda) {
-        return messages.show({domanda, msg::Icon::Exclamation, msg::Buttons::YesNo, msg::Answer::No,
-                              QStringLiteral("Importa")},
-                             this) == msg::Answer::Yes;
+    r.ancora = [this, &messages](const QString &domanda, bool mancanti) {
+        Message m{domanda, msg::Icon::Exclamation, mancanti ? msg::Buttons::YesPartNo : msg::Buttons::YesNo,
+                  msg::Answer::No, QStringLiteral("Importa")};
+        m.part = orders::pulsanteSoloCioCheManca;
+        return messages.show(m, this);
     };
     m_esito = fogli::importa(m_session.dati, p, r);
     // Every row of the range was read, the skipped ones too.

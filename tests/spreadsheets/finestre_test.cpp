@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -638,6 +639,143 @@ TEST_F(FinestreFogliTest, ARowWhoseLineWasDeletedIsInNoOrder)
     importa(QStringLiteral("secondo.xlsx"), true);
     EXPECT_TRUE(asked().isEmpty()) << asked().toStdString();
     EXPECT_EQ(righe(1).size(), 2) << mostrati().join(u'|').toStdString();
+}
+
+// A workbook taken again is asked about when its rows are an earlier workbook's, or an earlier
+// workbook's of three rows or more followed by more: with a line of its order deleted (its row in no
+// order) or with rows added, "Sì" takes every row again into a new order, "Solo ciò che manca" only
+// the rows no order holds, into the earlier order while it is still to send, else into a new one,
+// and "No" nothing. The box names the earlier order with its year and its date. A list that is only
+// an earlier one's first rows, or begins with an earlier file's one or two rows, is asked nothing: a
+// workbook is never cut between its rows.
+TEST_F(FinestreFogliTest, AWorkbookTakenAgainIsAskedByItsRowsAndTheThirdAnswerTakesWhatNoOrderHolds)
+{
+    using Righe = std::vector<foglitest::Riga>;
+    const Righe tre{{2.0, 8000000000017.0}, {1.0, 8000000000031.0}, {3.0, 12345678.0}};
+    const Righe piuDue{{2.0, 8000000000017.0},
+                       {1.0, 8000000000031.0},
+                       {3.0, 12345678.0},
+                       {4.0, 8000000000024.0},
+                       {1.0, 12345678.0}};
+    const Righe una{{2.0, 8000000000017.0}};
+    const Righe due{{2.0, 8000000000017.0}, {1.0, 8000000000031.0}};
+    // The order's lines as "article×quantity", in line order.
+    const auto ordine = [&](qint32 numero) {
+        QStringList out;
+        QSqlQuery q = s.dati.exec(
+            QStringLiteral("SELECT articoli, quantita FROM movimenti WHERE bnumer = ? ORDER BY bns"),
+            {numero});
+        while (q.next())
+            out << QStringLiteral("%1×%2").arg(q.value(0).toInt()).arg(q.value(1).toDouble());
+        return out.join(u' ');
+    };
+    const auto importa = [&](const Righe &righe, std::optional<msg::Answer> risposta) {
+        workbook(QStringLiteral("ordine.xlsx"), {{"O", righe}});
+        ts.messages().clear();
+        if (risposta)
+            ts.messages().script(*risposta);
+        auto *w = qobject_cast<fogli::Lis06 *>(s.windows().show(QStringLiteral("lis06b")));
+        ASSERT_TRUE(w);
+        controls::clickEntry(*w, "File1", QStringLiteral("ordine.xlsx"));
+        QTest::mouseClick(get<QRadioButton>(w, "nor"), Qt::LeftButton);
+        QTest::mouseClick(get<QPushButton>(w, "Command4"), Qt::LeftButton);
+        s.windows().unloadAll();
+        QApplication::processEvents();
+    };
+    const QString mancaUna = QStringLiteral("Solo ciò che manca: importa la riga che non è in nessun ordine, "
+                                            "nell'ordine n. 1/2024.");
+    const QString mancanoDue = QStringLiteral("Solo ciò che manca: importa le 2 righe che non sono in nessun "
+                                              "ordine, nell'ordine n. 1/2024.");
+    const struct
+    {
+        const char *cosa;
+        Righe prima;
+        Righe file;
+        const char *prima_; // SQL on the earlier order before the file comes again
+        msg::Answer risposta;
+        QString detto;   // how the question counts the rows (before its date); empty: not asked
+        QString terza;   // what the third answer writes, as the box says it; empty: not offered
+        const char *uno; // order 1 afterwards
+        const char *due; // order 2 afterwards
+        int gia = 0;     // the rows the third answer leaves out, an order holding them
+    } casi[] = {
+        {"a line deleted, Sì", tre, tre, "DELETE FROM movimenti WHERE articoli = 102", msg::Answer::Yes,
+         QStringLiteral("2 delle sue 3 righe sono nell'ordine n. 1/2024"), mancaUna, "101×2 103×3",
+         "101×2 102×1 103×3"},
+        {"a line deleted, the third answer", tre, tre, "DELETE FROM movimenti WHERE articoli = 102",
+         msg::Answer::Part, QStringLiteral("2 delle sue 3 righe sono nell'ordine n. 1/2024"), mancaUna,
+         "101×2 103×3 102×1", "", 2},
+        {"a line deleted, No", tre, tre, "DELETE FROM movimenti WHERE articoli = 102", msg::Answer::No,
+         QStringLiteral("2 delle sue 3 righe sono nell'ordine n. 1/2024"), mancaUna, "101×2 103×3", ""},
+        {"rows added, Sì", tre, piuDue, nullptr, msg::Answer::Yes,
+         QStringLiteral("3 delle sue 5 righe sono nell'ordine n. 1/2024"), mancanoDue, "101×2 102×1 103×3",
+         "101×6 102×1 103×4"},
+        {"rows added, the third answer", tre, piuDue, nullptr, msg::Answer::Part,
+         QStringLiteral("3 delle sue 5 righe sono nell'ordine n. 1/2024"), mancanoDue, "101×6 102×1 103×4",
+         "", 3},
+        {"rows added, No", tre, piuDue, nullptr, msg::Answer::No,
+         QStringLiteral("3 delle sue 5 righe sono nell'ordine n. 1/2024"), mancanoDue, "101×2 102×1 103×3",
+         ""},
+        {"rows added, the earlier order sent, the third answer", tre, piuDue, "UPDATE testa SET fl3ts = 'T'",
+         msg::Answer::Part, QStringLiteral("3 delle sue 5 righe sono nell'ordine n. 1/2024"),
+         QStringLiteral("Solo ciò che manca: importa le 2 righe che non sono in nessun ordine, in un nuovo "
+                        "ordine, perché l'ordine n. 1/2024 non è più da trasmettere."),
+         "101×2 102×1 103×3", "101×4 103×1", 3},
+        {"an earlier one-row file again", una, una, nullptr, msg::Answer::No,
+         QStringLiteral("la sua riga è nell'ordine n. 1/2024"), QString(), "101×2", ""},
+        {"only the first rows of an earlier one", tre, due, nullptr, msg::Answer::No, QString(), QString(),
+         "101×2 102×1 103×3", "101×2 102×1"},
+        {"the first row of an earlier one alone", tre, una, nullptr, msg::Answer::No, QString(), QString(),
+         "101×2 102×1 103×3", "101×2"},
+        {"an earlier one-row file's row, then more", una, due, nullptr, msg::Answer::No, QString(), QString(),
+         "101×2", "101×2 102×1"},
+        {"an earlier two-row file's rows, then more", due, tre, nullptr, msg::Answer::No, QString(),
+         QString(), "101×2 102×1", "101×2 102×1 103×3"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.cosa);
+        for (const char *tabella : {"movimenti", "testa", "fogli_importati"})
+            s.dati.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabella)));
+        importa(c.prima, std::nullopt);
+        ASSERT_EQ(conta("testa"), 1) << mostrati().join(u'|').toStdString();
+        if (c.prima_)
+            s.dati.exec(QString::fromLatin1(c.prima_));
+        importa(c.file, c.risposta);
+        std::vector<Message> domande;
+        for (const Message &m : ts.messages().shown())
+            if (m.text.contains(QStringLiteral("già stato importato:")))
+                domande.push_back(m);
+        EXPECT_EQ(ordine(1), QString::fromUtf8(c.uno)) << mostrati().join(u'|').toStdString();
+        EXPECT_EQ(ordine(2), QString::fromUtf8(c.due));
+        if (c.detto.isEmpty()) {
+            EXPECT_TRUE(domande.empty()) << mostrati().join(u'|').toStdString();
+            continue;
+        }
+        ASSERT_EQ(domande.size(), 1u) << mostrati().join(u'|').toStdString();
+        const Message &domanda = domande.front();
+        // The earlier order by its number, its year and its date.
+        EXPECT_TRUE(domanda.text.contains(QRegularExpression(QRegularExpression::escape(c.detto) +
+                                                             QStringLiteral(" \\(\\d\\d/\\d\\d/\\d{4} "))))
+            << domanda.text.toStdString();
+        EXPECT_EQ(domanda.defaultButton, msg::Answer::No);
+        if (c.terza.isEmpty()) {
+            EXPECT_EQ(domanda.buttons, msg::Buttons::YesNo) << domanda.text.toStdString();
+            continue;
+        }
+        EXPECT_EQ(domanda.buttons, msg::Buttons::YesPartNo);
+        EXPECT_EQ(QKeySequence::mnemonic(domanda.part), QKeySequence(Qt::ALT | Qt::Key_M));
+        EXPECT_TRUE(domanda.text.contains(u'\n' + c.terza + u'\n')) << domanda.text.toStdString();
+        if (c.risposta != msg::Answer::Part)
+            continue;
+        EXPECT_TRUE(mostrati().join(u'|').contains(
+            QStringLiteral("Righe già in un ordine, non importate di nuovo: %1").arg(c.gia)))
+            << mostrati().join(u'|').toStdString();
+        // Nothing is lacking now: the same file asks only "Sì" or "No".
+        importa(c.file, msg::Answer::No);
+        const QStringList ancora = mostrati().filter(QStringLiteral("già stato importato:"));
+        ASSERT_EQ(ancora.size(), 1) << mostrati().join(u'|').toStdString();
+        EXPECT_EQ(ts.messages().shown().front().buttons, msg::Buttons::YesNo) << ancora.first().toStdString();
+    }
 }
 
 // A workbook is known by the rows it reads (the code and quantity of each, in order), not by its

@@ -109,7 +109,7 @@ protected:
         r.testata.dataor = QDate(2024, 3, 5);
         r.testata.dsccliente = s.nome_cliente;
         r.testata.codlis = s.codice_listino;
-        r.ancora = [](const QString &) { return true; }; // the same file again: these tests mean it
+        r.ancora = [](const QString &, bool) { return msg::Answer::Yes; }; // the same file again: meant
         return r;
     }
 

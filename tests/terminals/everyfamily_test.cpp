@@ -2333,6 +2333,171 @@ TEST_P(TwoButtons, EitherButtonKnowsTheOthersRun)
 
 INSTANTIATE_TEST_SUITE_P(Windows, TwoButtons, ::testing::Range<size_t>(0, TwoButtons::doors().size()));
 
+// The state the earlier order is left in before the whole transfer comes again.
+struct EarlierState
+{
+    const char *what;
+    const char *sql; // run on the orders; nullptr: the order stays to send
+    bool went;       // a short form of another article stays where it went
+};
+const EarlierState earlierStates[] = {
+    {"its order to send", nullptr, false},
+    {"its order sent", "UPDATE testa SET fl3ts = 'T'", true},
+    {"its lines sent", "UPDATE movimenti SET bflag3 = 1", true},
+    {"its order cancelled", "UPDATE testa SET fl3ts = 'A'", true},
+};
+
+// Each code's total quantity over every order a door wrote.
+std::map<std::string, double> totals(const DoorOutcome &out)
+{
+    std::map<std::string, double> sums;
+    for (const auto &[code, quantities] : out.written)
+        for (const double q : quantities)
+            sums[code.toStdString()] += q;
+    return sums;
+}
+
+// What of the orders went to the distributor or was cancelled: each such line as
+// "order:line:article×quantity".
+QString whatWent(Database &db)
+{
+    return db
+        .scalar(QStringLiteral(
+            "SELECT group_concat(l, ' ') FROM (SELECT m.bnumer || ':' || m.bns || ':' || m.articoli || '×' "
+            "|| "
+            "m.quantita AS l FROM movimenti m WHERE coalesce(m.bflag3, 0) <> 0 OR EXISTS (SELECT 1 FROM "
+            "testa t "
+            "WHERE t.anno = m.bannoc AND t.numero = m.bnumer AND t.fl3ts <> 'I') ORDER BY m.bnumer, m.bns)"))
+        .toString();
+}
+
+// A transfer cut inside each field of its last record (in the middle of each run of places where the
+// record differs from another article's or another quantity's: Meteor's article code, quantity and
+// barcode), taken on every door; its order then left to send, sent, its lines sent or cancelled; the
+// whole transfer taken again by the same button (the append alone too) or, the second parameter, by
+// the window's other button each way, and "Solo ciò che manca" answered. Each article's total over
+// every order is then the whole transfer's: a short form of the same article (by its code, a barcode
+// of it, or the record's article code the ladder falls back to) completed by the rest wherever its
+// line is, one of another article given back, or, where its line went, kept beside the whole
+// reading. What went or was cancelled is never changed.
+TEST_P(CutTransfer, TheThirdAnswerCompletesACutReadingWhereverItsOrderStands)
+{
+    const auto [door, otherButton] = GetParam();
+    std::vector<std::pair<Door, Door>> roads; // the cut transfer's button, the whole's
+    if (!otherButton) {
+        const std::vector<Door> all = windowDoors();
+        ASSERT_LT(door, all.size());
+        roads.emplace_back(all[door], all[door]);
+    } else {
+        if (door >= TwoButtons::doors().size())
+            GTEST_SKIP() << "no window of two buttons";
+        Door append = TwoButtons::doors()[door];
+        append.append = true;
+        roads.emplace_back(TwoButtons::doors()[door], append);
+        roads.emplace_back(append, TwoButtons::doors()[door]);
+    }
+    Database &db = t.session().dati;
+    for (const auto &[d, again] : roads) {
+        const QStringList records{d.record(codeA, 3), d.record(codeC, 5), d.record(codeD, 12),
+                                  d.record(codeB, 18)};
+        const QByteArray header =
+            d.header.isEmpty() ? QByteArray() : (d.header + QStringLiteral("\r\n")).toLatin1();
+        const QByteArray wholeFile = header + crlf(records);
+        const std::map<std::string, double> whole = totals(run(d, wholeFile));
+        ASSERT_EQ(whole.size(), 4u) << d.name;
+        const QString last = records.back();
+        std::set<qsizetype> cuts;
+        for (const std::vector<qsizetype> &places :
+             {differing(last, d.record(codeA, 18)), differing(last, d.record(codeB, 99))})
+            for (size_t i = 0; i < places.size();) {
+                size_t j = i;
+                while (j + 1 < places.size() && places[j + 1] == places[j] + 1)
+                    ++j;
+                cuts.insert(places[i] + qsizetype(j - i + 1) / 2);
+                i = j + 1;
+            }
+        const QByteArray before = wholeFile.left(wholeFile.size() - last.size() - 2);
+        for (const qsizetype at : cuts) {
+            for (const EarlierState &state : earlierStates) {
+                SCOPED_TRACE(d.name + (d.append ? " aggiunge" : "") + " then " +
+                             (again.append ? "aggiunge" : "new order") + ", cut at " + std::to_string(at) +
+                             ", " + state.what);
+                const DoorOutcome first = run(d, before + last.left(at).toLatin1());
+                if (first.written.empty()) {
+                    ADD_FAILURE() << first.told.toStdString();
+                    continue;
+                }
+                if (state.sql)
+                    db.exec(QString::fromLatin1(state.sql));
+                const QString went = whatWent(db);
+                const DoorOutcome completed = run(again, wholeFile, msg::Answer::Part);
+                EXPECT_EQ(asked().size(), 1u) << completed.told.toStdString();
+                // What the short form wrote, the first run's beside the whole's first three readings.
+                const std::string b = codeB.toStdString();
+                std::map<std::string, double> shortForm = totals(first);
+                for (const auto &[code, q] : whole)
+                    if ((shortForm[code] -= code == b ? q - 18 : q) == 0)
+                        shortForm.erase(code);
+                std::map<std::string, double> expected = whole;
+                const bool another = std::any_of(shortForm.begin(), shortForm.end(),
+                                                 [&b](const auto &written) { return written.first != b; });
+                if (state.went && another)
+                    for (const auto &[code, q] : shortForm)
+                        expected[code] += q;
+                EXPECT_EQ(totals(completed), expected)
+                    << first.told.toStdString() << " || " << completed.told.toStdString();
+                EXPECT_EQ(whatWent(db), went);
+            }
+        }
+    }
+}
+
+// One quantity in each form its terminal may write it at fixed places: its field zero-filled, the
+// number bare (the record ending after it, where its layout reads a shorter line as filled with
+// blanks), filled with blanks on its right or on its left. Every
+// layout reads them as one number: a file taken again with the reading in another of its forms is
+// the same file, asked about, and "No" writes nothing.
+TEST_F(EveryDoor, AQuantityInAnyOfItsWrittenFormsIsTheSameReading)
+{
+    for (const Door &d : DamagedDoor::allDoors()) {
+        if (d.kind != Door::Kind::Window || d.separated)
+            continue;
+        const QString c = d.record(codeC, 12);
+        const std::vector<qsizetype> digitsOf = differing(c, d.record(codeC, 99));
+        ASSERT_FALSE(digitsOf.empty()) << d.name;
+        // The quantity's field: its zeros before the digits that tell 12 from 99.
+        qsizetype start = digitsOf.front();
+        while (start > 0 && c.at(start - 1) == u'0')
+            --start;
+        if (d.quantityWidth > 0)
+            start = digitsOf.back() + 1 - d.quantityWidth;
+        const qsizetype width = digitsOf.back() + 1 - start;
+        const QString after = c.mid(start + width);
+        std::vector<std::pair<const char *, QString>> forms{
+            {"filled with blanks on its right",
+             c.left(start) + QStringLiteral("12").leftJustified(width) + after},
+            {"filled with blanks on its left",
+             c.left(start) + QStringLiteral("12").rightJustified(width) + after}};
+        // Where its layout reads a shorter line as filled with blanks.
+        if (d.blankQuantity && after.trimmed().isEmpty())
+            forms.emplace_back("bare", c.left(start) + QStringLiteral("12"));
+        const auto file = [&d](const QString &reading) {
+            return crlf({d.record(codeA, 3), reading, d.record(codeB, 5)});
+        };
+        for (const auto &[what, form] : forms) {
+            for (const bool zerosFirst : {true, false}) {
+                SCOPED_TRACE(d.name + ": " + what +
+                             (zerosFirst ? ", after the zeros" : ", before the zeros"));
+                const DoorOutcome taken = run(d, file(zerosFirst ? c : form));
+                ASSERT_EQ(taken.written.size(), 3u) << taken.told.toStdString();
+                const DoorOutcome again = run(d, file(zerosFirst ? form : c), msg::Answer::No);
+                EXPECT_EQ(asked().size(), 1u) << again.told.toStdString();
+                EXPECT_EQ(again.written, taken.written) << again.told.toStdString();
+            }
+        }
+    }
+}
+
 // A file of blank lines holds no reading through any import window: nothing is written and no list
 // of codes not found is printed or told.
 TEST_F(EveryDoor, AFileOfBlankLinesListsNothingAndIsRefused)

@@ -287,9 +287,9 @@ TEST_F(ImportWindowTest, AReadingWhoseArticleIsMissingIsPrintedWithItsCode)
     }
 }
 
-// A file of codes all unknown writes no order: its report is named after the order the window
-// proposed, never after the order another window has current.
-TEST_F(ImportWindowTest, TheReportOfAFileWithNoOrderIsNamedAfterTheWindowsOrder)
+// A file of codes all unknown writes no order: its report names none, neither the order the window
+// proposed (the next import writes it) nor the order another window has current.
+TEST_F(ImportWindowTest, TheReportOfAFileThatWritesNoOrderNamesNoOrder)
 {
     Session &s = t.session();
     testdata::testa(s.dati, 2023, 7);
@@ -303,7 +303,7 @@ TEST_F(ImportWindowTest, TheReportOfAFileWithNoOrderIsNamedAfterTheWindowsOrder)
     EXPECT_EQ(count(s.dati, QStringLiteral("movimenti")), 0);
     ASSERT_EQ(printers->documents().size(), 1);
     const QString pdf = QFileInfo(printers->documents().first().pdfFile).fileName();
-    EXPECT_TRUE(pdf.startsWith(QStringLiteral("NonTrovati_2024_1_"))) << pdf.toStdString();
+    EXPECT_TRUE(pdf.startsWith(QStringLiteral("NonTrovati_senza_ordine_"))) << pdf.toStdString();
     EXPECT_EQ(s.numero_ordine, 7);
 }
 

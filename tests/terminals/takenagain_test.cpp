@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QFile>
+#include <QKeySequence>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -72,6 +73,21 @@ protected:
     QString lines()
     {
         return value(QStringLiteral("SELECT GROUP_CONCAT(quantita, ' ') FROM movimenti")).toString();
+    }
+
+    // The order's lines as "bns:article×quantity".
+    QString orderLines(int numero)
+    {
+        QStringList out;
+        QSqlQuery q = t.session().dati.exec(
+            QStringLiteral("SELECT bns, articoli, quantita FROM movimenti WHERE bnumer = ? ORDER BY bns"),
+            {numero});
+        while (q.next())
+            out << QStringLiteral("%1:%2×%3")
+                       .arg(q.value(0).toInt())
+                       .arg(q.value(1).toInt())
+                       .arg(q.value(2).toDouble());
+        return out.join(u' ');
     }
 
     // Two more articles beside the shop's 1001 (8001234567897): 1002 and 1003, of their own types.
@@ -138,6 +154,16 @@ protected:
         EXPECT_TRUE(t.esiste(file));
     }
 };
+
+// The form of the run's keys of a kind, among those the question reads.
+std::vector<quint64> formOfKind(const std::vector<orders::Forma> &forms, const QString &kind)
+{
+    for (const orders::Forma &f : forms)
+        if (f.tipo == kind)
+            return f.chiavi;
+    ADD_FAILURE() << "no form " << kind.toStdString();
+    return {};
+}
 
 struct Road
 {
@@ -220,10 +246,10 @@ TEST_F(TakenAgain, AFileWhoseReadingsWentIntoAnOrderIsTakenAgainOnlyWhenTheClerk
         const std::vector<Message> questionsAsked = questions();
         ASSERT_EQ(questionsAsked.size(), 1u) << t.shown().join(u'|').toStdString();
         const Message &asked = questionsAsked.front();
-        EXPECT_TRUE(
-            asked.text.startsWith(QStringLiteral("Il file %1 è già stato acquisito: %2 nell'ordine %3 del ")
-                                      .arg(t.local(file), QString::fromUtf8(road.howMany))
-                                      .arg(numero)))
+        EXPECT_TRUE(asked.text.startsWith(
+            QStringLiteral("Il file %1 è già stato acquisito: %2 nell'ordine %3/2024 del ")
+                .arg(t.local(file), QString::fromUtf8(road.howMany))
+                .arg(numero)))
             << asked.text.toStdString();
         EXPECT_TRUE(asked.text.section(u'\n', 0, 0).endsWith(QStringLiteral(". Acquisirlo di nuovo?")))
             << asked.text.toStdString();
@@ -290,6 +316,9 @@ enum class KeptRow
     AsWritten,
     BytesDigest, // the digest of the file's bytes, the readings unknown
     KeysAsText,  // "letture:N:" and the keys in base64, upgraded at the start
+    // The readings' fields as written, a quantity's zeros and all ("scritte:"), beside the rest of
+    // the row as this version keeps it.
+    FieldsAsWritten,
 };
 
 struct EarlierRun
@@ -391,6 +420,19 @@ TEST_F(TakenAgain, AFileHoldingAnEarlierRunsReadingsOrItsFirstOnesIsAsked)
          "3 delle sue 4 letture sono",
          ", 1 vi è solo in parte (un trasferimento l'aveva interrotta), 1 è nuova",
          3},
+        {"a row of the fields as written",
+         {{a, 2}, {b, 3}},
+         {{a, 2}, {b, 3}, {c, 1}},
+         KeptRow::FieldsAsWritten,
+         "2 delle sue 3 letture sono",
+         ", 1 è nuova"},
+        {"a row of the fields as written, its transfer cut inside its last quantity",
+         {{a, 2}, {b, 3}, {c, 17}},
+         {{a, 2}, {b, 3}, {c, 17}, {a, 1}},
+         KeptRow::FieldsAsWritten,
+         "3 delle sue 4 letture sono",
+         ", 1 vi è solo in parte (un trasferimento l'aveva interrotta), 1 è nuova",
+         3},
     };
     const auto write = [&](const TakingDoor &door, const FileReadings &readings) {
         const QString file = QString::fromLatin1(door.file);
@@ -415,7 +457,8 @@ TEST_F(TakenAgain, AFileHoldingAnEarlierRunsReadingsOrItsFirstOnesIsAsked)
     };
     for (const TakingDoor &door : doors) {
         for (const EarlierRun &e : cases) {
-            if ((e.cut && !door.separated) || (e.row == KeptRow::KeysAsText && !door.layout))
+            if ((e.cut && !door.separated) ||
+                ((e.row == KeptRow::KeysAsText || e.row == KeptRow::FieldsAsWritten) && !door.layout))
                 continue;
             SCOPED_TRACE(std::string(door.window) + (door.append ? " append, " : ", ") + e.what);
             for (const char *table : {"movimenti", "testa", "fogli_importati"})
@@ -437,9 +480,7 @@ TEST_F(TakenAgain, AFileHoldingAnEarlierRunsReadingsOrItsFirstOnesIsAsked)
                 QFile read(t.local(file));
                 ASSERT_TRUE(read.open(QIODevice::ReadOnly));
                 keptAs(QString::fromLatin1(files::digest(read.readAll())));
-            } else if (e.row == KeptRow::KeysAsText) {
-                // An earlier version kept the keys of the readings as its road read them in the
-                // digest, as text; the start gives them columns.
+            } else if (e.row == KeptRow::KeysAsText || e.row == KeptRow::FieldsAsWritten) {
                 const auto row = db.first(QStringLiteral("SELECT sinistra FROM fogli_importati"));
                 ASSERT_TRUE(row);
                 const std::vector<readings::Reading> read = readings::readingsOf(
@@ -448,11 +489,24 @@ TEST_F(TakenAgain, AFileHoldingAnEarlierRunsReadingsOrItsFirstOnesIsAsked)
                 std::vector<const readings::Reading *> taken;
                 for (const readings::Reading &r : read)
                     taken.push_back(&r);
-                const std::vector<quint64> keys =
-                    terminals::formsOf(taken, terminals::readingKeys(taken)).at(1).chiavi;
-                keptAs(QStringLiteral("letture:%1:").arg(row->value(0).toInt()) +
-                       QString::fromLatin1(fogliimportati::impacca(keys.data(), keys.size()).toBase64()));
-                schemaupgrade::chiaviDeiFogli(db);
+                const std::vector<orders::Forma> forms =
+                    terminals::formsOf(taken, terminals::readingKeys(taken));
+                if (e.row == KeptRow::KeysAsText) {
+                    // An earlier version kept the keys of the readings as its road read them in the
+                    // digest, as text; the start gives them columns.
+                    const std::vector<quint64> keys = formOfKind(forms, fogliimportati::letture);
+                    keptAs(QStringLiteral("letture:%1:").arg(row->value(0).toInt()) +
+                           QString::fromLatin1(fogliimportati::impacca(keys.data(), keys.size()).toBase64()));
+                    schemaupgrade::chiaviDeiFogli(db);
+                } else {
+                    // The keys of the fields as written, in the columns that hold a run's keys.
+                    fogliimportati::Acquisizione kept{fogliimportati::scritte,
+                                                      formOfKind(forms, fogliimportati::scritte)};
+                    const QVariantList values = fogliimportati::valori(kept);
+                    db.exec(QStringLiteral("UPDATE fogli_importati SET impronta = ?, primo = ?, intera = ?, "
+                                           "inizio = ?, chiavi = ?"),
+                            {kept.tipo, values.at(0), values.at(3), values.at(4), values.at(6)});
+                }
             }
             if (e.row != KeptRow::BytesDigest)
                 write(door, e.second);
@@ -468,10 +522,10 @@ TEST_F(TakenAgain, AFileHoldingAnEarlierRunsReadingsOrItsFirstOnesIsAsked)
             if (asked.size() != 1)
                 continue;
             const QString text = asked.front().text;
-            EXPECT_TRUE(
-                text.startsWith(QStringLiteral("Il file %1 è già stato acquisito: %2 nell'ordine %3 del ")
-                                    .arg(t.local(file), QString::fromUtf8(e.howMany))
-                                    .arg(numero)))
+            EXPECT_TRUE(text.startsWith(
+                QStringLiteral("Il file %1 è già stato acquisito: %2 nell'ordine %3/2024 del ")
+                    .arg(t.local(file), QString::fromUtf8(e.howMany))
+                    .arg(numero)))
                 << text.toStdString();
             EXPECT_TRUE(text.section(u'\n', 0, 0)
                             .endsWith(QString::fromUtf8(e.rest) + QStringLiteral(". Acquisirlo di nuovo?")))
@@ -504,8 +558,8 @@ TEST_F(TakenAgain, AFileSplitIntoOrdersNamesEachOrderWithItsOwnReadings)
     ASSERT_EQ(asked.size(), 1u) << t.shown().join(u'|').toStdString();
     const QRegularExpression named(
         QStringLiteral("^Il file .* è già stato acquisito: 1 delle sue 3 letture è "
-                       "nell'ordine (\\d+) del [^,]*, 1 nell'ordine (\\d+) del [^,]*, "
-                       "1 nell'ordine (\\d+) del [^,]*\\. Acquisirlo di nuovo\\?\n"));
+                       "nell'ordine (\\d+)/2024 del [^,]*, 1 nell'ordine (\\d+)/2024 del [^,]*, "
+                       "1 nell'ordine (\\d+)/2024 del [^,]*\\. Acquisirlo di nuovo\\?\n"));
     const QRegularExpressionMatch orders = named.match(asked.front().text);
     ASSERT_TRUE(orders.hasMatch()) << asked.front().text.toStdString();
     EXPECT_EQ((QStringList{orders.captured(1), orders.captured(2), orders.captured(3)}),
@@ -547,23 +601,23 @@ TEST_F(TakenAgain, JoinedRunsARunAmongOthersAndADeletedLineAreCountedByTheirOrde
         {"both runs",
          joined({first, second}),
          {},
-         "3 delle sue 6 letture sono nell'ordine %2 del [^,]*, 3 nell'ordine %1 del [^,.]*"},
+         "3 delle sue 6 letture sono nell'ordine %2/2024 del [^,]*, 3 nell'ordine %1/2024 del [^,.]*"},
         {"both runs, the second first",
          joined({second, first}),
          {},
-         "3 delle sue 6 letture sono nell'ordine %2 del [^,]*, 3 nell'ordine %1 del [^,.]*"},
+         "3 delle sue 6 letture sono nell'ordine %2/2024 del [^,]*, 3 nell'ordine %1/2024 del [^,.]*"},
         {"the first run among others",
          joined({{{c, 9}}, first, {{b, 9}}}),
          {},
-         "3 delle sue 5 letture sono nell'ordine %1 del [^,]*, 2 sono nuove"},
+         "3 delle sue 5 letture sono nell'ordine %1/2024 del [^,]*, 2 sono nuove"},
         {"a line of the first run deleted",
          first,
          {2},
-         "2 delle sue 3 letture sono nell'ordine %1 del [^,]*, 1 non è in nessun ordine"},
+         "2 delle sue 3 letture sono nell'ordine %1/2024 del [^,]*, 1 non è in nessun ordine"},
         {"one of the two lines of its article deleted",
          first,
          {3},
-         "2 delle sue 3 letture sono nell'ordine %1 del [^,]*, 1 non è in nessun ordine"},
+         "2 delle sue 3 letture sono nell'ordine %1/2024 del [^,]*, 1 non è in nessun ordine"},
         {"every line of the first run deleted", first, {1, 2, 3}, nullptr},
     };
     for (const Case &k : cases) {
@@ -612,7 +666,7 @@ TEST_F(TakenAgain, ALineThatMergedReadingsHoldsNoneOfThemOnceDeleted)
     };
     ASSERT_TRUE(orders::eliminaRiga(db, 2024, 1, 2, orders::Eliminazione::DaInviare));
     const QString question = asked();
-    EXPECT_TRUE(question.contains(QStringLiteral("2 delle sue 3 letture sono nell'ordine 1 del ")))
+    EXPECT_TRUE(question.contains(QStringLiteral("2 delle sue 3 letture sono nell'ordine 1/2024 del ")))
         << t.shown().join(u'|').toStdString();
     EXPECT_TRUE(question.endsWith(QStringLiteral(", 1 non è in nessun ordine. Acquisirlo di nuovo?")));
     EXPECT_EQ(lines(), QStringLiteral("7.0"));
@@ -621,28 +675,24 @@ TEST_F(TakenAgain, ALineThatMergedReadingsHoldsNoneOfThemOnceDeleted)
 }
 
 // The third answer takes only what the earlier runs lack: the readings after them (a terminal not
-// cleared), into the earlier order while it is to send, through either button, else into a new
-// order; a reading a cut left short is completed, its line given the whole quantity while it is
-// not sent, a sent one the rest as a line of its own. The box says what each answer writes; once
-// taken so, nothing is lacking any more.
+// cleared), into the earlier order while it is to send, through either button, else (the order
+// sent or cancelled) into a new order; a reading a cut left short is completed, its line given the
+// whole quantity while it is not sent, a sent one the rest as a line of its own, an order no longer
+// to send the rest in the new order. The box says what each answer writes, each order with its
+// year; once taken so, nothing is lacking any more.
 TEST_F(TakenAgain, TheThirdAnswerTakesOnlyWhatTheEarlierRunsLack)
 {
     Database &db = t.session().dati;
     moreArticles();
     const QString file = QStringLiteral("C:\\cipherlab\\dati.txt");
-    // The order's lines as "bns:article×quantity".
-    const auto orderLines = [&](int numero) {
-        QStringList out;
-        QSqlQuery q = db.exec(QStringLiteral("SELECT bns, articoli, quantita FROM movimenti WHERE bnumer = ? "
-                                             "ORDER BY bns"),
-                              {numero});
-        while (q.next())
-            out << QStringLiteral("%1:%2×%3")
-                       .arg(q.value(0).toInt())
-                       .arg(q.value(1).toInt())
-                       .arg(q.value(2).toDouble());
-        return out.join(u' ');
-    };
+    // What the box says the third answer writes.
+    const char *cut = "acquisisce la lettura che non è in nessun ordine e completa la lettura interrotta, "
+                      "nell'ordine 1/2024";
+    const char *intoNew = "acquisisce la lettura che non è in nessun ordine, in un nuovo ordine, perché "
+                          "l'ordine 1/2024 non è più da trasmettere";
+    const char *cutIntoNew =
+        "acquisisce la lettura che non è in nessun ordine e completa la lettura interrotta, in un nuovo "
+        "ordine, perché l'ordine 1/2024 non è più da trasmettere";
     const struct
     {
         const char *what;
@@ -657,55 +707,88 @@ TEST_F(TakenAgain, TheThirdAnswerTakesOnlyWhatTheEarlierRunsLack)
          {{{a, 2}, {b, 3}}},
          nullptr,
          false,
-         "acquisisce la lettura che non è in nessun ordine, nell'ordine 1",
+         "acquisisce la lettura che non è in nessun ordine, nell'ordine 1/2024",
          "1:1001×2 2:1002×3 3:1003×4",
          ""},
         {"a terminal not cleared, added to the last order",
          {{{a, 2}, {b, 3}}},
          nullptr,
          true,
-         "acquisisce la lettura che non è in nessun ordine, nell'ordine 1",
+         "acquisisce la lettura che non è in nessun ordine, nell'ordine 1/2024",
          "1:1001×2 2:1002×3 3:1003×4",
          ""},
         {"the earlier order sent",
          {{{a, 2}, {b, 3}}},
          "UPDATE testa SET fl3ts = 'T'",
          false,
-         "acquisisce la lettura che non è in nessun ordine, in un nuovo ordine, perché l'ordine 1 non è più "
-         "da "
-         "trasmettere",
+         intoNew,
          "1:1001×2 2:1002×3",
          "1:1003×4"},
         {"the earlier order sent, added to the last order",
          {{{a, 2}, {b, 3}}},
          "UPDATE testa SET fl3ts = 'T'",
          true,
-         "acquisisce la lettura che non è in nessun ordine, in un nuovo ordine, perché l'ordine 1 non è più "
-         "da "
-         "trasmettere",
+         intoNew,
          "1:1001×2 2:1002×3",
          "1:1003×4"},
-        {"a cut transfer",
-         {{{a, 2}, {b, 17}}, 3},
-         nullptr,
-         false,
-         "acquisisce la lettura che non è in nessun ordine e completa la lettura interrotta, nell'ordine 1",
-         "1:1001×2 2:1002×17 3:1003×4",
-         ""},
+        {"a cut transfer", {{{a, 2}, {b, 17}}, 3}, nullptr, false, cut, "1:1001×2 2:1002×17 3:1003×4", ""},
         {"a cut transfer, added to the last order",
          {{{a, 2}, {b, 17}}, 3},
          nullptr,
          true,
-         "acquisisce la lettura che non è in nessun ordine e completa la lettura interrotta, nell'ordine 1",
+         cut,
          "1:1001×2 2:1002×17 3:1003×4",
          ""},
         {"a cut transfer whose short line went",
          {{{a, 2}, {b, 17}}, 3},
          "UPDATE movimenti SET bflag3 = 1",
          false,
-         "acquisisce la lettura che non è in nessun ordine e completa la lettura interrotta, nell'ordine 1",
+         cut,
          "1:1001×2 2:1002×1 3:1002×16 4:1003×4",
          ""},
+        {"a cut transfer whose short line went, added to the last order",
+         {{{a, 2}, {b, 17}}, 3},
+         "UPDATE movimenti SET bflag3 = 1",
+         true,
+         cut,
+         "1:1001×2 2:1002×1 3:1002×16 4:1003×4",
+         ""},
+        {"the earlier order cancelled",
+         {{{a, 2}, {b, 3}}},
+         "UPDATE testa SET fl3ts = 'A'",
+         false,
+         intoNew,
+         "1:1001×2 2:1002×3",
+         "1:1003×4"},
+        {"the earlier order cancelled, added to the last order",
+         {{{a, 2}, {b, 3}}},
+         "UPDATE testa SET fl3ts = 'A'",
+         true,
+         intoNew,
+         "1:1001×2 2:1002×3",
+         "1:1003×4"},
+        // The rest of the cut reading goes with the readings lacking into the new order.
+        {"a cut transfer, its order sent",
+         {{{a, 2}, {b, 17}}, 3},
+         "UPDATE testa SET fl3ts = 'T'",
+         false,
+         cutIntoNew,
+         "1:1001×2 2:1002×1",
+         "1:1003×4 2:1002×16"},
+        {"a cut transfer, its order sent, added to the last order",
+         {{{a, 2}, {b, 17}}, 3},
+         "UPDATE testa SET fl3ts = 'T'",
+         true,
+         cutIntoNew,
+         "1:1001×2 2:1002×1",
+         "1:1003×4 2:1002×16"},
+        {"a cut transfer, its order cancelled, added to the last order",
+         {{{a, 2}, {b, 17}}, 3},
+         "UPDATE testa SET fl3ts = 'A'",
+         true,
+         cutIntoNew,
+         "1:1001×2 2:1002×1",
+         "1:1003×4 2:1002×16"},
     };
     const Transfer later{{{a, 2}, {b, 17}, {c, 4}}};
     for (const auto &k : cases) {
@@ -725,6 +808,8 @@ TEST_F(TakenAgain, TheThirdAnswerTakesOnlyWhatTheEarlierRunsLack)
         ASSERT_EQ(asked.size(), 1u) << t.shown().join(u'|').toStdString();
         EXPECT_EQ(asked.front().buttons, msg::Buttons::YesPartNo);
         EXPECT_EQ(asked.front().defaultButton, msg::Answer::No);
+        // The third answer has its key.
+        EXPECT_EQ(QKeySequence::mnemonic(asked.front().part), QKeySequence(Qt::ALT | Qt::Key_M));
         EXPECT_TRUE(asked.front().text.endsWith(
             QStringLiteral(
                 "\n\nSì: acquisisce di nuovo tutte le sue 3 letture.\nSolo ciò che manca: %1.\nNo: non "
@@ -761,41 +846,41 @@ TEST_F(TakenAgain, ARunOfFewerThanThreeReadingsAsksOnlyAtTheStartOfAFile)
         {"one reading, at the start",
          {{{a, 1}}},
          {{{a, 1}, {b, 2}, {c, 3}}},
-         "1 delle sue 3 letture è nell'ordine 1 del [^,]*, 2 sono nuove"},
+         "1 delle sue 3 letture è nell'ordine 1/2024 del [^,]*, 2 sono nuove"},
         {"two readings, inside", {{{a, 1}, {b, 2}}}, {{{c, 3}, {a, 1}, {b, 2}, {c, 4}}}, nullptr},
         {"two readings, at the start",
          {{{a, 1}, {b, 2}}},
          {{{a, 1}, {b, 2}, {c, 3}}},
-         "2 delle sue 3 letture sono nell'ordine 1 del [^,]*, 1 è nuova"},
+         "2 delle sue 3 letture sono nell'ordine 1/2024 del [^,]*, 1 è nuova"},
         {"three readings, inside",
          {{{a, 1}, {b, 2}, {c, 3}}},
          {{{c, 9}, {a, 1}, {b, 2}, {c, 3}}},
-         "3 delle sue 4 letture sono nell'ordine 1 del [^,]*, 1 è nuova"},
+         "3 delle sue 4 letture sono nell'ordine 1/2024 del [^,]*, 1 è nuova"},
         {"one reading cut in its quantity, at the start",
          {{{a, 17}}, 3},
          {{{a, 17}, {b, 2}, {c, 3}}},
-         "1 delle sue 3 letture è nell'ordine 1 del [^,]*, 1 vi è solo in parte \\(un trasferimento "
+         "1 delle sue 3 letture è nell'ordine 1/2024 del [^,]*, 1 vi è solo in parte \\(un trasferimento "
          "l'aveva interrotta\\), 2 sono nuove"},
         {"one reading cut after its comma, at the start",
          {{{a, 17}}, 4},
          {{{a, 17}, {b, 2}}},
-         "1 delle sue 2 letture è nell'ordine 1 del [^,]*, 1 vi è solo in parte \\(un trasferimento "
+         "1 delle sue 2 letture è nell'ordine 1/2024 del [^,]*, 1 vi è solo in parte \\(un trasferimento "
          "l'aveva interrotta\\), 1 è nuova"},
         {"two readings cut, at the start",
          {{{a, 2}, {b, 17}}, 3},
          {{{a, 2}, {b, 17}, {c, 3}}},
-         "2 delle sue 3 letture sono nell'ordine 1 del [^,]*, 1 vi è solo in parte \\(un trasferimento "
+         "2 delle sue 3 letture sono nell'ordine 1/2024 del [^,]*, 1 vi è solo in parte \\(un trasferimento "
          "l'aveva interrotta\\), 1 è nuova"},
         {"two readings cut, inside", {{{a, 2}, {b, 17}}, 3}, {{{c, 3}, {a, 2}, {b, 17}}}, nullptr},
         {"one reading cut, another code after", {{{a, 17}}, 3}, {{{b, 17}, {a, 2}}}, nullptr},
         {"the later one cut in its first reading",
          {{{a, 17}, {b, 2}, {c, 3}}},
          {{{a, 17}}, 3},
-         "la sua lettura è nell'ordine 1 del [^,.]*"},
+         "la sua lettura è nell'ordine 1/2024 del [^,.]*"},
         {"the later one cut in its second reading",
          {{{a, 17}, {b, 21}, {c, 3}}},
          {{{a, 17}, {b, 21}}, 3},
-         "le sue 2 letture sono nell'ordine 1 del [^,.]*"},
+         "le sue 2 letture sono nell'ordine 1/2024 del [^,.]*"},
         {"the later one cut in another code", {{{a, 17}, {b, 21}, {c, 3}}}, {{{a, 17}, {c, 21}}, 3}, nullptr},
     };
     for (const auto &k : cases) {
@@ -803,6 +888,123 @@ TEST_F(TakenAgain, ARunOfFewerThanThreeReadingsAsksOnlyAtTheStartOfAFile)
         ASSERT_NO_FATAL_FAILURE(takeEarlier(file, k.earlier));
         t.scriviFile(file, k.later.bytes());
         expectAskedAgain(file, k.said ? QString::fromUtf8(k.said) : QString());
+    }
+}
+
+// "Solo ciò che manca" is offered only where it writes something: a new order lists a code the
+// catalogue lacks and writes nothing of it, the append writes it as the missing article.
+TEST_F(TakenAgain, TheThirdAnswerIsOfferedOnlyWhereItWritesSomething)
+{
+    moreArticles();
+    const QString file = QStringLiteral("C:\\cipherlab\\dati.txt");
+    const char *unknown = "8009999999991";
+    const struct
+    {
+        const char *what;
+        FileReadings later;
+        bool append;
+        msg::Buttons buttons;
+    } cases[] = {
+        {"a new reading of no article, by a new order",
+         {{a, 2}, {b, 3}, {unknown, 4}},
+         false,
+         msg::Buttons::YesNo},
+        {"a new reading of no article, added to the last order",
+         {{a, 2}, {b, 3}, {unknown, 4}},
+         true,
+         msg::Buttons::YesPartNo},
+        {"a new reading of an article, by a new order",
+         {{a, 2}, {b, 3}, {c, 4}},
+         false,
+         msg::Buttons::YesPartNo},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        ASSERT_NO_FATAL_FAILURE(takeEarlier(file, {{{a, 2}, {b, 3}}}));
+        const QString before = lines();
+        t.scriviFile(file, Transfer{k.later}.bytes());
+        t.messages().clear();
+        t.messages().script(msg::Answer::No);
+        take("trxc8000", k.append);
+        const std::vector<Message> asked = questions();
+        ASSERT_EQ(asked.size(), 1u) << t.shown().join(u'|').toStdString();
+        EXPECT_EQ(asked.front().buttons, k.buttons) << asked.front().text.toStdString();
+        EXPECT_EQ(asked.front().text.contains(QStringLiteral("Solo ciò che manca:")),
+                  k.buttons == msg::Buttons::YesPartNo)
+            << asked.front().text.toStdString();
+        EXPECT_EQ(lines(), before);
+    }
+}
+
+// A cut left a Meteor reading's short form under no article (its barcode cut, the record's article
+// code 0): the third answer gives it back from its line and writes the whole reading. A line that
+// went keeps it, the box saying so; one sent while the box waits keeps it too, and the clerk is told.
+TEST_F(TakenAgain, AShortFormOfAnotherArticleIsGivenBackOrToldWhereItsLineWent)
+{
+    moreArticles();
+    Database &db = t.session().dati;
+    const QString file = QStringLiteral("C:\\meteor\\dati1.dat");
+    const auto meteor = [](const char *code, int q) {
+        return QStringLiteral("000000") + QString::number(q).rightJustified(5, u'0') + QLatin1String(code);
+    };
+    // The second reading cut inside its barcode: "8000000" of 8000000000019.
+    const QByteArray cut = crlf({meteor(a, 2)}) + meteor(b, 17).left(18).toLatin1();
+    const QByteArray whole = crlf({meteor(a, 2), meteor(b, 17), meteor(c, 4)});
+    const QString replaced =
+        QStringLiteral("acquisisce la lettura che non è in nessun ordine e sostituisce la lettura "
+                       "interrotta con quella intera, nell'ordine 1/2024");
+    const struct
+    {
+        const char *what;
+        bool sentBefore;
+        bool sentWhileAsked;
+        QString said;
+        const char *lines;
+        const char *told; // nullptr: nothing told of it
+    } cases[] = {
+        {"given back", false, false, replaced, "1:1001×2 2:1003×4 3:1002×17", nullptr},
+        {"its line sent before", true, false,
+         QStringLiteral(
+             "acquisisce la lettura che non è in nessun ordine e acquisisce intera la lettura interrotta, "
+             "la cui parte letta come un altro articolo è già stata trasmessa, nell'ordine 1/2024"),
+         "1:1001×2 2:0×17 3:1003×4 4:1002×17", nullptr},
+        {"its line sent while the box waits", false, true, replaced, "1:1001×2 2:0×17 3:1003×4 4:1002×17",
+         "Riga 2 del file: la parte della lettura interrotta resta nell'ordine 1/2024 e la lettura intera è "
+         "stata "
+         "acquisita. La riga 2 dell'ordine 1/2024 è già stata inviata: non è stata cambiata."},
+    };
+    const QString sendIt = QStringLiteral("UPDATE movimenti SET bflag3 = 1 WHERE articoli = 0");
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        clean();
+        t.scriviFile(file, cut);
+        take("trxmete2", false);
+        ASSERT_EQ(orderLines(1), QStringLiteral("1:1001×2 2:0×17")) << t.shown().join(u'|').toStdString();
+        QFile::remove(t.local(file));
+        if (k.sentBefore)
+            db.exec(sendIt);
+        t.scriviFile(file, whole);
+        t.messages().clear();
+        t.messages().script(msg::Answer::Part);
+        t.messages().whileShown([&](const Message &m) {
+            if (k.sentWhileAsked && m.text.contains(QStringLiteral("già stato acquisito")))
+                db.exec(sendIt);
+        });
+        take("trxmete2", false);
+        t.messages().whileShown({});
+        const std::vector<Message> asked = questions();
+        ASSERT_EQ(asked.size(), 1u) << t.shown().join(u'|').toStdString();
+        EXPECT_TRUE(asked.front().text.contains(QStringLiteral("\nSolo ciò che manca: %1.\n").arg(k.said)))
+            << asked.front().text.toStdString();
+        EXPECT_EQ(orderLines(1), QString::fromUtf8(k.lines)) << t.shown().join(u'|').toStdString();
+        EXPECT_EQ(count(db, QStringLiteral("testa")), 1);
+        EXPECT_EQ(t.shown().join(u'|').contains(QStringLiteral("la parte della lettura interrotta resta")),
+                  k.told != nullptr)
+            << t.shown().join(u'|').toStdString();
+        if (k.told) {
+            EXPECT_TRUE(t.shown().join(u'|').contains(QString::fromUtf8(k.told)))
+                << t.shown().join(u'|').toStdString();
+        }
     }
 }
 

@@ -322,6 +322,15 @@ TargetRule aggiungeAOrdine(AppendLookup lookup, AppendSeeks seeks)
                 return r;
             },
         .readsItself = true,
+        // Every reading of a quantity gives a line, of the article 999999 where none is found.
+        .names =
+            [lookup](Database &db, catalogo::Catalogo &catalogue, const Reading &reading) {
+                if (!reading.quantityValid || reading.zeroCode)
+                    return Naming{};
+                const AppendMatch m = reading.lookedUp() ? lookup(db, catalogue, reading) : AppendMatch{};
+                const bool held = m.article != 0 && catalogue.perRiga(m.article, m.letto).has_value();
+                return Naming{held ? m.article : 0, true};
+            },
         .addsToOrder = true};
 }
 

@@ -18,6 +18,7 @@
 #include "terminals/engine/targets.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
@@ -176,6 +177,21 @@ private:
     };
 
     const Tracciato &layout() const { return *m_job.layout; }
+    const TargetRule &jobTarget() const { return m_job.target ? *m_job.target : targets::newOrder(); }
+    const TargetRule &newOrderTarget() const
+    {
+        return m_job.newTarget ? *m_job.newTarget : targets::newOrder();
+    }
+    const Tracciato &newOrderLayout() const { return m_job.newLayout ? *m_job.newLayout : layout(); }
+    // Whether the third answer writes by the window's new order in place of the job's append: what
+    // the earlier runs lack goes into a new order, theirs no longer to send.
+    bool byNewOrder() const { return m_missing && !m_missing->into && jobTarget().addsToOrder; }
+    // The layout the run writes by.
+    const Tracciato &writingLayout() const { return byNewOrder() ? newOrderLayout() : layout(); }
+    // The reading of the file's record of r (one of m_readings) as the window's new order reads it.
+    const Reading &asNewOrderReads(const Reading &r);
+    // What a road reads of a reading, by its target's own look-ups or by its layout's ladder.
+    Naming namingOf(const TargetRule &target, const Tracciato &reads, const Reading &r);
     // The bar across a phase: done of total up to the bar's top (the layout's scale when none is
     // given).
     int share(qint64 done, qint64 total) const;
@@ -205,6 +221,10 @@ private:
     std::set<size_t> m_restsWritten; // readings taken whose rest goes as a reading of its own
     // The order a target makes in place of the job's (the third answer's new order).
     std::optional<OrderTarget> m_order;
+    // The file's readings as the window's new order reads them, and the one of each of m_readings
+    // (by its index; -1: none), read once when asked.
+    std::optional<std::vector<Reading>> m_newReadings;
+    std::vector<qsizetype> m_newOf;
     int m_current = 0; // the reading file's line at work, for a failure
     bool m_keepFile = false;
 };
@@ -293,8 +313,27 @@ void ImportRun::check()
 bool ImportRun::askTakenAgain()
 {
     try {
-        TakenAgainQuestion question = takenAgainQuestion(m_db, m_job.shownPath, m_readPath, m_taken,
-                                                         m_takenKeys, lastCut(m_taken, m_out.unendedLine));
+        // The road that would take what the earlier runs lack: the button's, or the window's new
+        // order where their order is no longer to send. Its codes sought inside the barcodes are
+        // found together at its first look-up.
+        std::optional<catalogo::holders::Search> search;
+        const RoadNaming naming = [this, &search](const Reading &r, bool newOrder) {
+            const bool swap = newOrder && jobTarget().addsToOrder;
+            const TargetRule &target = swap ? newOrderTarget() : jobTarget();
+            const Tracciato &reads = swap ? newOrderLayout() : layout();
+            const Reading &read = swap ? asNewOrderReads(r) : r;
+            if (!search)
+                search.emplace(m_db,
+                               target.readsItself
+                                   ? std::vector<QString>{}
+                                   : lookup::codesSought(reads.ladder, swap && m_newReadings ? *m_newReadings
+                                                                                             : m_readings));
+            return namingOf(target, reads, read);
+        };
+        TakenAgainQuestion question =
+            takenAgainQuestion(m_db, m_job.shownPath, m_readPath, m_taken, m_takenKeys,
+                               lastCut(m_taken, m_out.unendedLine), naming);
+        search.reset();
         const TakeAgain answer = question.text.isEmpty() ? TakeAgain::All
                                  : m_job.again ? m_job.again(question.text, question.missing.has_value())
                                                : TakeAgain::None;
@@ -338,19 +377,21 @@ bool ImportRun::writeOrder()
         int shown = 0; // the bar's last position
         // The codes the ladder looks for inside the barcodes, found together; a long pass over the
         // barcodes keeps the bar where it is, and the window alive.
-        const catalogo::holders::Search search(
-            m_db,
-            target.readsItself ? std::vector<QString>{} : lookup::codesSought(layout().ladder, writing()),
-            [this, &shown] {
-                if (m_job.working)
-                    m_job.working(shown);
-            });
+        const catalogo::holders::Search search(m_db,
+                                               target.readsItself
+                                                   ? std::vector<QString>{}
+                                                   : lookup::codesSought(writingLayout().ladder, writing()),
+                                               [this, &shown] {
+                                                   if (m_job.working)
+                                                       m_job.working(shown);
+                                               });
         // The third answer: the readings completed in their lines first; the rest of one whose line
         // cannot take it goes with the readings lacking.
         const std::map<size_t, std::pair<OrderKey, qint64>> completed =
             m_missing ? complete() : std::map<size_t, std::pair<OrderKey, qint64>>{};
-        const bool anyToWrite = std::any_of(writing().begin(), writing().end(),
-                                            [this](const Reading &r) { return !leftOut(r, layout()); });
+        const bool anyToWrite = std::any_of(writing().begin(), writing().end(), [this](const Reading &r) {
+            return !leftOut(r, writingLayout());
+        });
         std::optional<TargetResult> written;
         if (m_missing && !anyToWrite) {
             // Only readings completed: nothing for the target to write.
@@ -403,29 +444,35 @@ bool ImportRun::writeOrder()
 }
 
 // 4a. The third answer takes the file's readings that no order holds, and lists again those it
-// leaves out for their quantity (lines to type again, in no order either).
+// leaves out for their quantity (lines to type again, in no order either): as the road that writes
+// them reads them.
 void ImportRun::takeOnlyWhatIsMissing()
 {
     std::set<const Reading *> lacking;
     for (size_t i = 0; i < m_taken.size(); ++i)
         if (m_missing->write[i])
             lacking.insert(m_taken[i]);
-    for (const Reading &r : m_readings)
-        if (leftOut(r, layout()) || lacking.count(&r))
-            m_lacking.push_back(r);
+    for (const Reading &r : m_readings) {
+        const Reading &read = byNewOrder() ? asNewOrderReads(r) : r;
+        if (leftOut(read, writingLayout()) || lacking.count(&r))
+            m_lacking.push_back(read);
+    }
 }
 
-// 5. (the third answer) Each reading an earlier run took only the short form of: its line, in an
-// order still to send, takes the rest (the store splits a line already sent); otherwise the rest
-// goes as a reading of its own with those lacking, the whole reading where its line is gone. The
-// line that holds each reading completed, by reading taken.
+// 5. (the third answer) Each reading an earlier run took only the short form of, that form naming
+// the reading's article: its line, in an order still to send, takes the rest (the store splits a
+// line already sent); otherwise the rest goes as a reading of its own with those lacking, the whole
+// reading where its line is gone. A short form of another article is given back from its line unless it
+// went, and the whole reading goes with those lacking; a refusal the box could not foresee (the
+// line sent meanwhile) is told. The line that holds each reading completed, by reading taken.
 std::map<size_t, std::pair<OrderKey, qint64>> ImportRun::complete()
 {
     std::map<size_t, std::pair<OrderKey, qint64>> completed;
     for (const Missing::Completion &c : m_missing->complete) {
         const bool toSend = orders::daInviare(m_db, c.order.anno, c.order.numero);
-        Reading whole = *m_taken[c.reading];
-        if (c.quantityCut) {
+        const Reading &taken = *m_taken[c.reading];
+        Reading whole = byNewOrder() ? asNewOrderReads(taken) : taken;
+        if (c.same) {
             if (const std::optional<qint64> line =
                     toSend ? orders::completaRiga(m_db, c.order.anno, c.order.numero, c.line, c.rest)
                            : std::nullopt) {
@@ -435,11 +482,16 @@ std::map<size_t, std::pair<OrderKey, qint64>> ImportRun::complete()
             // The order went: the rest as a line of its own; the line is gone: the whole reading.
             if (!toSend)
                 whole.quantity = c.rest;
-        } else if (toSend) {
-            // The short form named another code: given back, unless its line went as it was.
+        } else if (toSend && !c.lineWent) {
             try {
                 orders::togliLettura(m_db, c.order.anno, c.order.numero, c.line, c.shortForm);
-            } catch (const orders::Refused &) {
+            } catch (const orders::Refused &refused) {
+                m_out.notes << QStringLiteral("Riga %1 del file: la parte della lettura interrotta resta "
+                                              "nell'ordine %2/%3 e la lettura intera è stata acquisita. %4")
+                                   .arg(taken.line)
+                                   .arg(c.order.numero)
+                                   .arg(c.order.anno)
+                                   .arg(QString::fromUtf8(refused.what()));
             }
         }
         m_lacking.push_back(std::move(whole));
@@ -452,12 +504,55 @@ std::map<size_t, std::pair<OrderKey, qint64>> ImportRun::complete()
 // longer to send, where the job's adds to an order, the window's new order under the next number.
 const TargetRule &ImportRun::chosenTarget()
 {
-    const TargetRule &target = m_job.target ? *m_job.target : targets::newOrder();
-    if (!m_missing || m_missing->into || !target.addsToOrder)
-        return target;
+    if (!byNewOrder())
+        return jobTarget();
     m_order = m_job.order;
     m_order->numero = 0;
-    return m_job.newTarget ? *m_job.newTarget : targets::newOrder();
+    return newOrderTarget();
+}
+
+const Reading &ImportRun::asNewOrderReads(const Reading &r)
+{
+    const std::less<const Reading *> before;
+    const bool ofTheFile = !m_readings.empty() && !before(&r, m_readings.data()) &&
+                           before(&r, m_readings.data() + m_readings.size());
+    if (!m_job.newLayout || m_job.newLayout == m_job.layout || !ofTheFile)
+        return r;
+    const size_t at = size_t(&r - m_readings.data());
+    if (!m_newReadings) {
+        // The readings of each record by both layouts, met by the record's line and their order in it.
+        ImportOutcome scratch;
+        m_newReadings = readingsOfRows(*m_job.newLayout, m_rows, scratch);
+        std::map<std::pair<int, int>, qsizetype> byPlace;
+        std::map<int, int> seen;
+        for (qsizetype i = 0; i < qsizetype(m_newReadings->size()); ++i) {
+            const int line = (*m_newReadings)[size_t(i)].line;
+            byPlace.emplace(std::pair{line, seen[line]++}, i);
+        }
+        seen.clear();
+        m_newOf.reserve(m_readings.size());
+        for (const Reading &read : m_readings) {
+            const auto found = byPlace.find({read.line, seen[read.line]++});
+            m_newOf.push_back(found == byPlace.end() ? -1 : found->second);
+        }
+    }
+    const qsizetype other = m_newOf[at];
+    return other < 0 ? r : (*m_newReadings)[size_t(other)];
+}
+
+Naming ImportRun::namingOf(const TargetRule &target, const Tracciato &reads, const Reading &r)
+{
+    if (leftOut(r, reads))
+        return {};
+    catalogo::Catalogo &catalogue = catalogo::catalogoDi(m_db);
+    if (target.readsItself)
+        return target.names ? target.names(m_db, catalogue, r) : Naming{0, !r.zeroCode};
+    if (!r.lookedUp())
+        return {};
+    const Match m = climbLadder(reads.ladder, r, catalogue);
+    if (m.article == 0 || !catalogue.perRiga(m.article, m.letto))
+        return {};
+    return {m.article, true};
 }
 
 // 5a. Each reading the run takes by the layout's ladder of look-ups, as an order line; those it
@@ -477,7 +572,7 @@ ImportRun::Lines ImportRun::lookUp(const TargetRule &target, catalogo::Catalogo 
         shown = progress.step() == 0 ? share(qint64(++done), qint64(readings.size())) : position;
         if (m_job.progress)
             m_job.progress(shown);
-        if (leftOut(r, layout())) {
+        if (leftOut(r, writingLayout())) {
             m_out.skipped.push_back(entryOf(NotFound::Kind::Barcode, r));
             continue;
         }
@@ -487,7 +582,7 @@ ImportRun::Lines ImportRun::lookUp(const TargetRule &target, catalogo::Catalogo 
         }
         if (target.readsItself)
             continue;
-        const Match m = climbLadder(layout().ladder, r, catalogue);
+        const Match m = climbLadder(writingLayout().ladder, r, catalogue);
         if (m.article == 0) {
             m_out.notFound.push_back(entryOf(NotFound::Kind::Barcode, r));
             continue;

@@ -5,6 +5,7 @@
 #include "terminals/engine/importprofile.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -62,17 +63,19 @@ private:
     const Tracciato *layoutToRead(bool append) const;
     ImportJob jobFor(const Tracciato *layout, bool append);
     bool fillOrder(ImportJob &job, bool appending);
-    void tellNotDone(const ImportOutcome &outcome, const Tracciato &layout, bool report, bool appending,
-                     const ImportJob &job);
+    void tellNotDone(const ImportOutcome &outcome, const Tracciato &layout, bool report, bool appending);
     void tellDone(const ImportOutcome &outcome, const Tracciato &layout, bool report, bool appending,
                   const ImportJob &job);
     void describe(std::vector<NotFound> &notFound);
     // Reports the readings not found by the window's list file or, when wanted, its printed
-    // report (named after the order the readings were for); false when neither told them.
-    bool tellNotFound(const Tracciato &layout, bool report, std::vector<NotFound> notFound, OrderKey order);
+    // report (named after the order written, none where the run wrote none); false when neither
+    // told them.
+    bool tellNotFound(const Tracciato &layout, bool report, std::vector<NotFound> notFound,
+                      std::optional<OrderKey> order);
     bool reportWanted();
     void writeNotFoundFile(const std::vector<NotFound> &notFound);
-    void printNotFound(const Tracciato &layout, const std::vector<NotFound> &notFound, OrderKey order);
+    void printNotFound(const Tracciato &layout, const std::vector<NotFound> &notFound,
+                       std::optional<OrderKey> order);
 
     Session &m_session;
     const WindowProfile &m_profile;

@@ -85,7 +85,7 @@ ImportJob TerminalImportWindow::jobFor(const Tracciato *layout, bool append)
     job.again = [&messages = m_session.messages()](const QString &question, bool missing) {
         Message m{question, msg::Icon::Question, missing ? msg::Buttons::YesPartNo : msg::Buttons::YesNo,
                   msg::Answer::No};
-        m.part = soloCioCheManca;
+        m.part = orders::pulsanteSoloCioCheManca;
         switch (messages.show(m)) {
         case msg::Answer::Yes:
             return TakeAgain::All;
@@ -95,9 +95,12 @@ ImportJob TerminalImportWindow::jobFor(const Tracciato *layout, bool append)
             return TakeAgain::None;
         }
     };
-    // What the earlier runs lack goes into a new order of the window's when theirs was sent.
-    if (append)
+    // What the earlier runs lack goes into a new order of the window's when theirs was sent, read as
+    // that order reads the file.
+    if (append) {
         job.newTarget = option.target ? &*option.target : m_profile.target ? &*m_profile.target : nullptr;
+        job.newLayout = layoutToRead(false);
+    }
     return job;
 }
 
@@ -128,7 +131,7 @@ bool TerminalImportWindow::fillOrder(ImportJob &job, bool appending)
 }
 
 void TerminalImportWindow::tellNotDone(const ImportOutcome &outcome, const Tracciato &layout, bool report,
-                                       bool appending, const ImportJob &job)
+                                       bool appending)
 {
     MessageService &messages = m_session.messages();
     m_progress->hide();
@@ -149,8 +152,9 @@ void TerminalImportWindow::tellNotDone(const ImportOutcome &outcome, const Tracc
             msg::Icon::Critical);
         return;
     }
-    // Readings that no article matched are reported as after an import, the file kept.
-    const bool told = tellNotFound(layout, report, outcome.notFound, {job.order.anno, job.order.numero});
+    // Readings that no article matched are reported as after an import, the file kept: under no
+    // order's number, none being written.
+    const bool told = tellNotFound(layout, report, outcome.notFound, std::nullopt);
     QString text = outcome.failureMessage(readingLocal());
     if (!told && !outcome.notFound.empty())
         text += QStringLiteral("\n\n") + outcome.notFoundMessage();
@@ -184,11 +188,13 @@ void TerminalImportWindow::tellDone(const ImportOutcome &outcome, const Tracciat
                   (skipped.isEmpty() ? QString() : QStringLiteral("\n\n") + skipped);
     if (outcome.fileKept)
         skipped += QStringLiteral("\n\n") + outcome.leftMessage(readingLocal());
+    if (const QString notes = outcome.notesMessage(); !notes.isEmpty())
+        skipped = notes + (skipped.isEmpty() ? QString() : QStringLiteral("\n\n") + skipped);
     if (!skipped.isEmpty())
         messages.inform(skipped, msg::Icon::Exclamation);
     if (m_profile.ordersMessage && !appending)
         messages.inform(ordersMadeText(outcome), msg::Icon::Information);
-    if (!tellNotFound(layout, report, outcome.notFound, {outcome.anno, outcome.numero}) &&
+    if (!tellNotFound(layout, report, outcome.notFound, OrderKey{outcome.anno, outcome.numero}) &&
         !outcome.notFound.empty())
         // Nothing prints them: the user still learns which readings gave no line.
         messages.inform(outcome.notFoundMessage(), msg::Icon::Exclamation);
@@ -218,7 +224,7 @@ bool TerminalImportWindow::importa(bool append)
     };
     const ImportOutcome outcome = importReadings(m_session.dati, job);
     if (!outcome.done()) {
-        tellNotDone(outcome, *layout, report, append, job);
+        tellNotDone(outcome, *layout, report, append);
         return false;
     }
     tellDone(outcome, *layout, report, append, job);
@@ -226,7 +232,7 @@ bool TerminalImportWindow::importa(bool append)
 }
 
 bool TerminalImportWindow::tellNotFound(const Tracciato &layout, bool report, std::vector<NotFound> notFound,
-                                        OrderKey order)
+                                        std::optional<OrderKey> order)
 {
     describe(notFound);
     if (!m_notFoundFile.isEmpty()) {
@@ -258,12 +264,15 @@ bool TerminalImportWindow::reportWanted()
 }
 
 void TerminalImportWindow::printNotFound(const Tracciato &layout, const std::vector<NotFound> &notFound,
-                                         OrderKey order)
+                                         std::optional<OrderKey> order)
 {
-    // With no system printer the report is a PDF of its own in the data folder, named in a message.
+    // With no system printer the report is a PDF of its own in the data folder, named in a message
+    // after the order written, or as of no order.
     const QString device =
         m_profile.reportToPdf ? Printer::pdfDeviceName : m_session.printers().defaultName();
-    printList(m_session, device, QStringLiteral("NonTrovati_%1_%2").arg(order.anno).arg(order.numero),
+    printList(m_session, device,
+              order ? QStringLiteral("NonTrovati_%1_%2").arg(order->anno).arg(order->numero)
+                    : QStringLiteral("NonTrovati_senza_ordine"),
               reportLines(reportForm(layout), notFound, m_session.stampa_non_trovati == 1),
               QStringLiteral("Stampa degli articoli non trovati non riuscita"));
 }

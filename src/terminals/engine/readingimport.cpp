@@ -157,6 +157,11 @@ void OrderTarget::intesta(const orders::Intestazione &i)
 const DeletionRule DeletionRule::DeleteFileRead{QStringLiteral("delete the file read"), true};
 const DeletionRule DeletionRule::Keep{QStringLiteral("keep"), false};
 
+QString ImportOutcome::notesMessage() const
+{
+    return notes.join(QStringLiteral("\n\n"));
+}
+
 QString ImportOutcome::earlierRunMessage(const QString &shownPath) const
 {
     if (!fromEarlierRun)

@@ -11,6 +11,7 @@
 #include <map>
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 class Database;
@@ -19,6 +20,10 @@ namespace orders {
 struct Intestazione;
 struct Line;
 } // namespace orders
+
+namespace catalogo {
+class Catalogo;
+} // namespace catalogo
 
 // The import that turns a reading source into orders: the readings of the layout, each looked up
 // by the layout's ladder, written by the job's order target in one durable transaction. A reading
@@ -145,6 +150,15 @@ struct TargetResult
     // Notes the identity of each line written beside its reading-file line.
     void noteLines(const std::vector<orders::Line> &lines, const std::vector<int> &fileLines);
 };
+// What a road reads of a reading: the article its look-ups find (0: none the catalogue holds), and
+// whether the reading writes a line (a road that writes a line of every reading writes one of an
+// article not found too).
+struct Naming
+{
+    qint32 article = 0;
+    bool writes = false;
+};
+
 // Writes the lines inside the import's transaction; throws on failure (the run rolls back).
 struct TargetRule
 {
@@ -153,6 +167,8 @@ struct TargetRule
     // The target looks each reading up itself (the append, a line of every reading): the run
     // makes no lines by the layout's ladder for it.
     bool readsItself = false;
+    // What a target that looks readings up itself reads of one, as it would write it.
+    std::function<Naming(Database &, catalogo::Catalogo &, const Reading &)> names;
     // The target adds to the order the job names, never a new one ("Aggiunge a Ordine").
     bool addsToOrder = false;
     explicit operator bool() const { return bool(apply); }
@@ -205,8 +221,10 @@ struct ImportJob
     // lack. Unset: it is not taken again.
     std::function<TakeAgain(const QString &question, bool missing)> again;
     // Where the target adds to an order ("Aggiunge a Ordine"): the window's new order, which takes
-    // what the earlier runs lack when their order is no longer to send (nullptr: a plain new order).
+    // what the earlier runs lack when their order is no longer to send (nullptr: a plain new order),
+    // reading the file by its own layout (nullptr: the job's).
     const TargetRule *newTarget = nullptr;
+    const Tracciato *newLayout = nullptr;
     // Called once the file is to be taken, after that question: the window's own questions and
     // checks. False stops the run, nothing written and the file in its place.
     std::function<bool()> proceed;
@@ -259,6 +277,9 @@ struct ImportOutcome
     // found no reading in the catalogue still lists them in notFound.
     int failedLine = 0;
     QString reason;
+    // What the clerk is told beside the lines written: a cut reading's short form the run could not
+    // give back from its line, and why.
+    QStringList notes;
 
     bool done() const { return status == Status::Done; }
     // The message of a failed run, naming the file and the line, and where the file waits when it
@@ -269,6 +290,8 @@ struct ImportOutcome
     QString skippedMessage() const;
     // The message listing the readings not found, for a run that prints no report; empty when none.
     QString notFoundMessage() const;
+    // The notes, one a paragraph; empty when there are none.
+    QString notesMessage() const;
     // The message naming the file read when a stopped run left it aside; empty otherwise.
     QString earlierRunMessage(const QString &shownPath) const;
     // The message saying where the file the run left to the clerk stands, by the name the system

@@ -33,14 +33,25 @@ quint64 keyAsRead(const Reading &r, double quantity)
     return key.value();
 }
 
-// The texts a transfer that cut the reading inside its record leaves of it: each beginning of
-// what its terminal wrote; none (blanks only) among them after other readings (`withNone`): a
-// run of a blank reading alone is no transfer of another file's first.
-std::vector<quint64> shortFormsWritten(const Reading &r, bool withNone)
+// The key of a reading by the values its terminal wrote.
+quint64 keyOfValues(const QString &written, int quantityAt)
 {
+    return keyOfText(writtenValues(written, quantityAt));
+}
+
+// The texts a transfer that cut the reading inside its record leaves of it: each beginning of
+// what its terminal wrote, by its values (`values`) or as written; none (blanks only) among them
+// after other readings (`withNone`): a run of a blank reading alone is no transfer of another
+// file's first.
+std::vector<quint64> shortFormsWritten(const Reading &r, bool withNone, bool values)
+{
+    const auto formOf = [&r, values](const QString &text) {
+        return values ? writtenValues(text, r.writtenQuantity) : text;
+    };
+    const QString whole = formOf(r.written);
     std::set<QString> texts;
     for (qsizetype length = withNone ? 0 : 1; length < r.written.size(); ++length)
-        if (QString text = writtenText(QStringView(r.written).left(length)); text != r.written)
+        if (QString text = formOf(writtenText(QStringView(r.written).left(length))); text != whole)
             texts.insert(std::move(text));
     std::vector<quint64> keys;
     keys.reserve(texts.size());
@@ -87,6 +98,12 @@ QString readingsWord(size_t n)
     return n == 1 ? QStringLiteral("la lettura") : QStringLiteral("le %1 letture").arg(n);
 }
 
+// An order as the question names it: its number with its year.
+QString orderName(const orders::FoglioImportato &o)
+{
+    return QStringLiteral("%1/%2").arg(o.numero).arg(o.anno);
+}
+
 // What the third answer writes, as the box says it.
 QString missingText(const Missing &m, const orders::FoglioImportato &earlier)
 {
@@ -94,14 +111,30 @@ QString missingText(const Missing &m, const orders::FoglioImportato &earlier)
     if (const size_t w = m.written(); w > 0)
         what << QStringLiteral("acquisisce %1 che non %2 in nessun ordine")
                     .arg(readingsWord(w), w == 1 ? QStringLiteral("è") : QStringLiteral("sono"));
-    if (const size_t c = m.complete.size(); c > 0)
+    const auto counted = [&m](bool same, bool lineWent) {
+        return size_t(std::count_if(m.complete.begin(), m.complete.end(), [&](const Missing::Completion &c) {
+            return c.same == same && (same || c.lineWent == lineWent);
+        }));
+    };
+    if (const size_t c = counted(true, false); c > 0)
         what << (c == 1 ? QStringLiteral("completa la lettura interrotta")
                         : QStringLiteral("completa le %1 letture interrotte").arg(c));
-    const QString where = m.into ? QStringLiteral("nell'ordine %1").arg(earlier.numero)
+    if (const size_t c = counted(false, false); c > 0)
+        what << (c == 1 ? QStringLiteral("sostituisce la lettura interrotta con quella intera")
+                        : QStringLiteral("sostituisce le %1 letture interrotte con quelle intere").arg(c));
+    if (const size_t c = counted(false, true); c > 0)
+        what << (c == 1
+                     ? QStringLiteral("acquisisce intera la lettura interrotta, la cui parte letta come un "
+                                      "altro articolo è già stata trasmessa")
+                     : QStringLiteral("acquisisce intere le %1 letture interrotte, le cui parti lette come "
+                                      "altri articoli sono già state trasmesse")
+                           .arg(c));
+    const QString where = m.into ? QStringLiteral("nell'ordine %1").arg(orderName(earlier))
                                  : QStringLiteral("in un nuovo ordine, perché l'ordine %1 non è più da "
                                                   "trasmettere")
-                                       .arg(earlier.numero);
-    return QStringLiteral("%1: %2, %3.").arg(soloCioCheManca, what.join(QStringLiteral(" e ")), where);
+                                       .arg(orderName(earlier));
+    return QStringLiteral("%1: %2, %3.")
+        .arg(orders::soloCioCheManca, what.join(QStringLiteral(" e ")), where);
 }
 
 } // namespace
@@ -111,26 +144,32 @@ std::vector<quint64> readingKeys(const std::vector<const Reading *> &taken)
     std::vector<quint64> keys;
     keys.reserve(taken.size());
     for (const Reading *r : taken)
-        keys.push_back(keyOfText(r->written));
+        keys.push_back(keyOfValues(r->written, r->writtenQuantity));
     return keys;
 }
 
 std::vector<orders::Forma> formsOf(const std::vector<const Reading *> &taken,
                                    const std::vector<quint64> &keys)
 {
-    orders::Forma written{fogliimportati::scritte,
-                          keys,
-                          [&taken](size_t i) { return shortFormsWritten(*taken[i], i > 0); },
-                          {}};
-    written.testi.reserve(taken.size());
+    std::vector<QString> texts;
+    texts.reserve(taken.size());
     for (const Reading *r : taken)
-        written.testi.push_back(r->written);
+        texts.push_back(r->written);
+    orders::Forma values{fogliimportati::perValore, keys,
+                         [&taken](size_t i) { return shortFormsWritten(*taken[i], i > 0, true); }, texts};
+    orders::Forma written{fogliimportati::scritte,
+                          {},
+                          [&taken](size_t i) { return shortFormsWritten(*taken[i], i > 0, false); },
+                          std::move(texts)};
+    written.chiavi.reserve(taken.size());
+    for (const Reading *r : taken)
+        written.chiavi.push_back(keyOfText(r->written));
     orders::Forma asRead{
         fogliimportati::letture, {}, [&taken](size_t i) { return shortFormsAsRead(*taken[i]); }, {}};
     asRead.chiavi.reserve(taken.size());
     for (const Reading *r : taken)
         asRead.chiavi.push_back(keyAsRead(*r, r->quantity));
-    return {std::move(written), std::move(asRead)};
+    return {std::move(values), std::move(written), std::move(asRead)};
 }
 
 bool lastCut(const std::vector<const Reading *> &taken, int unendedLine)
@@ -145,21 +184,32 @@ size_t Missing::written() const
 
 TakenAgainQuestion takenAgainQuestion(Database &db, const QString &shownPath, const QString &localPath,
                                       const std::vector<const Reading *> &taken,
-                                      const std::vector<quint64> &keys, bool cut)
+                                      const std::vector<quint64> &keys, bool cut, const RoadNaming &naming)
 {
     orders::GiaAcquisito g = orders::giaAcquisito(db, formsOf(taken, keys), cut,
                                                   [&localPath] { return files::digestOf(localPath); });
     if (!g.chiede())
         return {};
-    // A reading's short form is completed by what the whole one asks beyond it; one that lacks more
-    // than part of the quantity is replaced by it.
     Missing missing;
+    const orders::FoglioImportato &earlier = g.ordini.front().ordine;
+    if (orders::daInviare(db, earlier.anno, earlier.numero))
+        missing.into = OrderKey{earlier.anno, earlier.numero};
+    const bool newOrder = !missing.into;
+    // A reading's short form is completed by what the whole one asks beyond it, where it names the
+    // same article; otherwise it is replaced by the whole one.
     for (const orders::DaCompletare &d : g.daCompletare) {
         const Reading &whole = *taken[d.lettura];
-        const bool quantityCut = onlyTheQuantityCut(d.scritta, whole);
-        if (const double rest = whole.quantity - d.breve; rest > 0 || !quantityCut)
-            missing.complete.push_back(
-                {d.lettura, {d.ordine.anno, d.ordine.numero}, d.riga, d.breve, rest, quantityCut});
+        bool same = onlyTheQuantityCut(d.scritta, whole);
+        if (!same && naming && d.articolo != 0) {
+            const Naming n = naming(whole, newOrder);
+            same = n.article != 0 && n.article == d.articolo;
+        }
+        const double rest = whole.quantity - d.breve;
+        if (same && rest <= 0)
+            continue;
+        const bool lineWent = !same && (d.inviata || !orders::daInviare(db, d.ordine.anno, d.ordine.numero));
+        missing.complete.push_back(
+            {d.lettura, {d.ordine.anno, d.ordine.numero}, d.riga, d.breve, rest, same, lineWent});
     }
     std::erase_if(g.daCompletare, [&](const orders::DaCompletare &d) {
         return std::none_of(missing.complete.begin(), missing.complete.end(),
@@ -168,12 +218,16 @@ TakenAgainQuestion takenAgainQuestion(Database &db, const QString &shownPath, co
     missing.write.resize(taken.size());
     for (size_t i = 0; i < taken.size(); ++i)
         missing.write[i] = !g.tenute[i];
-    const orders::FoglioImportato &earlier = g.ordini.front().ordine;
-    if (orders::daInviare(db, earlier.anno, earlier.numero))
-        missing.into = OrderKey{earlier.anno, earlier.numero};
+    // Offered only where it writes something: a reading completed, or one lacking that gives a line.
+    const auto writes = [&](const Reading &r) { return !naming || naming(r, newOrder).writes; };
+    bool writesSome =
+        std::any_of(missing.complete.begin(), missing.complete.end(),
+                    [&](const Missing::Completion &c) { return c.same || writes(*taken[c.reading]); });
+    for (size_t i = 0; i < taken.size() && !writesSome; ++i)
+        writesSome = missing.write[i] && writes(*taken[i]);
     const orders::Nomi nomi{QStringLiteral("lettura"), QStringLiteral("letture"),
                             [](const orders::FoglioImportato &o) {
-                                return QStringLiteral("nell'ordine %1 del %2").arg(o.numero).arg(o.quando);
+                                return QStringLiteral("nell'ordine %1 del %2").arg(orderName(o), o.quando);
                             }};
     TakenAgainQuestion q;
     q.text = QStringLiteral("Il file %1 è già stato acquisito: %2. Acquisirlo di nuovo?\n\n")
@@ -181,7 +235,7 @@ TakenAgainQuestion takenAgainQuestion(Database &db, const QString &shownPath, co
     q.text += taken.size() == 1
                   ? QStringLiteral("Sì: acquisisce di nuovo la sua lettura.\n")
                   : QStringLiteral("Sì: acquisisce di nuovo tutte le sue %1 letture.\n").arg(taken.size());
-    if (missing.written() > 0 || !missing.complete.empty()) {
+    if (writesSome) {
         q.text += missingText(missing, earlier) + u'\n';
         q.missing = std::move(missing);
     }
@@ -210,7 +264,7 @@ void recordTaken(Database &db, const QString &shownPath, const TakenRun &run,
         if (std::find(orders.begin(), orders.end(), where.first) == orders.end())
             orders.push_back(where.first);
     const QDateTime quando = QDateTime::currentDateTime();
-    fogliimportati::Acquisizione kept{fogliimportati::scritte, run.keys, {}, run.leftToRetype, run.cut};
+    fogliimportati::Acquisizione kept{fogliimportati::perValore, run.keys, {}, run.leftToRetype, run.cut};
     kept.testi.reserve(taken.size());
     for (const Reading *r : taken)
         kept.testi.push_back(r->written);

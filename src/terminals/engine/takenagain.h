@@ -5,6 +5,7 @@
 #include "readings/tracciato.h"
 #include "terminals/engine/readingimport.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <QString>
@@ -12,22 +13,24 @@
 
 class Database;
 
-// A reading file is known by its readings, each by what its terminal wrote (its record's code and
-// quantity fields as written, before any rule of the button that reads it), in their order, not by
-// its bytes: the same readings saved again with a mark at the start or other line ends, taken by
-// either button of a window, a file kept for a line the clerk then mended in an editor, a
-// terminal's readings taken again with more after them, or only their first ones, or cut anywhere
-// by a transfer, are the file that went into an order.
+// A reading file is known by its readings, each by the values its terminal wrote (its record's code
+// and quantity fields as written, the quantity as the number it spells, before any rule of the
+// button that reads it), in their order, not by its bytes: the same readings saved again with a mark
+// at the start or other line ends, taken by either button of a window, a file kept for a line the
+// clerk then mended in an editor, a terminal's readings taken again with more after them, or only
+// their first ones, or cut anywhere by a transfer, are the file that went into an order.
 namespace terminals {
 
 using namespace readings;
 
-// A key of each reading by what its terminal wrote (Reading::written), in order.
+// A key of each reading by the values its terminal wrote (Reading::written, its quantity as the
+// number it spells: "0004" and "4" are one), in order.
 std::vector<quint64> readingKeys(const std::vector<const Reading *> &taken);
 
-// The forms in which the question reads the runs kept: the readings as their terminal wrote them
-// (`keys`: readingKeys), with the short forms a cut leaves of each; and as the road that read them
-// made them (barcode, article, quantity and unit), the form in which earlier versions kept theirs.
+// The forms in which the question reads the runs kept: the readings by their values (`keys`:
+// readingKeys), with the short forms a cut leaves of each; by their fields as written, zeros and
+// all, the form of the runs kept before; and as the road that read them made them (barcode,
+// article, quantity and unit), the form in which earlier versions kept theirs.
 std::vector<orders::Forma> formsOf(const std::vector<const Reading *> &taken,
                                    const std::vector<quint64> &keys);
 
@@ -35,14 +38,14 @@ std::vector<orders::Forma> formsOf(const std::vector<const Reading *> &taken,
 // line, 0: none): a transfer may have cut it to a short form of its own.
 bool lastCut(const std::vector<const Reading *> &taken, int unendedLine);
 
-// The caption of the question's third answer.
-inline const QString soloCioCheManca = QStringLiteral("Solo ciò che manca");
-
 // What the third answer takes: each reading of the file that no order holds, and each reading an
 // earlier run took only the short form of, completed, into the earlier order while it is still to
-// send, else into a new order. A short form cut inside its quantity gives its line the rest (a line
-// already sent: the rest as a line of its own); one cut inside a code named another product, or
-// none: it is given back from its line (unless the line went) and the whole reading is written.
+// send, else into a new order. A short form that names the whole reading's article (its code, any
+// of its barcodes, or the record's own article code the ladder falls back to), whatever field the
+// cut lost, gives its line the rest, wherever the line is (a line already sent: the rest as a line
+// of its own; its order no longer to send: the rest into the new order). One of another article, or
+// none, is given back from its line and the whole reading written; a line that went keeps it, and
+// the box says so.
 struct Missing
 {
     std::vector<bool> write; // by reading taken
@@ -50,29 +53,36 @@ struct Missing
     {
         size_t reading = 0; // among those taken
         OrderKey order;
-        qint64 line = 0;          // the line's identity
-        double shortForm = 0;     // what the short form gave the line
-        double rest = 0;          // what the line lacks of the whole reading
-        bool quantityCut = false; // the short form lacks only part of the quantity
+        qint64 line = 0;       // the line's identity
+        double shortForm = 0;  // what the short form gave the line
+        double rest = 0;       // what the line lacks of the whole reading
+        bool same = false;     // the short form names the whole reading's article: the line takes the rest
+        bool lineWent = false; // of another article, its line went: it stays as it went
     };
     std::vector<Completion> complete;
     std::optional<OrderKey> into;
     size_t written() const;
 };
 
+// What the road that takes what the earlier runs lack reads of a reading: the window's button, or,
+// `newOrder`, the window's new order where the earlier order is no longer to send.
+using RoadNaming = std::function<Naming(const Reading &, bool newOrder)>;
+
 // The question for a file whose readings already went into orders still there, naming how many of
-// them went into which order and how many are new, and what each answer writes; empty when none
-// did. `localPath`: the file as read, whose bytes name it in the rows of an older version. `cut`:
-// the last reading may be cut.
+// them went into which order (with its year) and how many are new, and what each answer writes;
+// empty when none did. `localPath`: the file as read, whose bytes name it in the rows of an older
+// version. `cut`: the last reading may be cut. The third answer is offered only when it writes
+// something on the road that takes it (`naming`; unset: it always does).
 struct TakenAgainQuestion
 {
     QString text;
-    // What the third answer takes; none when the earlier runs lack nothing (it is not offered).
+    // What the third answer takes; none when it would write nothing (it is not offered).
     std::optional<Missing> missing;
 };
 TakenAgainQuestion takenAgainQuestion(Database &db, const QString &shownPath, const QString &localPath,
                                       const std::vector<const Reading *> &taken,
-                                      const std::vector<quint64> &keys, bool cut);
+                                      const std::vector<quint64> &keys, bool cut,
+                                      const RoadNaming &naming = {});
 
 // What a run took, as it is kept beside each order it wrote.
 struct TakenRun

@@ -143,8 +143,7 @@ TargetRule datedToday(TargetRule target)
 TargetRule newOrderEveryReading(const QString &name, LinesOfRun linesOfRun, bool withSite, CodesSought seeks)
 {
     TargetRule rule{
-        name, [linesOfRun = std::move(linesOfRun), seeks = std::move(seeks), withSite](Database &db,
-                                                                                       TargetInput &in) {
+        name, [linesOfRun, seeks = std::move(seeks), withSite](Database &db, TargetInput &in) {
             catalogo::Catalogo catalogue(db);
             const LineOfReading lineOf = linesOfRun(db);
             static const std::vector<Reading> none;
@@ -204,6 +203,15 @@ TargetRule newOrderEveryReading(const QString &name, LinesOfRun linesOfRun, bool
         }};
     // Its own look-ups stand for the run's: the run makes no line of the layout's ladder for it.
     rule.readsItself = true;
+    // Every reading of a quantity gives a line, found or not.
+    rule.names = [linesOfRun](Database &db, catalogo::Catalogo &catalogue, const Reading &r) {
+        if (!r.quantityValid || r.zeroCode)
+            return Naming{};
+        const ReadingLine made = linesOfRun(db)(catalogue, r, OrderTarget{});
+        const bool held =
+            !made.notFound && catalogue.haArticolo(made.line.articoli, {.tenuto = made.articleHeld});
+        return Naming{held ? made.line.articoli : 0, true};
+    };
     return rule;
 }
 

@@ -158,7 +158,7 @@ TEST(WidgetMessages, ALongTextScrollsInABoxThatFitsTheScreen)
 }
 
 // A box of three answers shows "Sì", the third answer in its own words and "No": each button gives
-// its answer, Enter the default one (No) and Esc No.
+// its answer, the third one's accelerator too, Enter the default one (No) and Esc No.
 TEST(WidgetMessages, AThirdAnswerIsAButtonOfItsOwnWords)
 {
     WidgetMessageService messages;
@@ -173,8 +173,21 @@ TEST(WidgetMessages, AThirdAnswerIsAButtonOfItsOwnWords)
          [](QMessageBox &box) {
              auto *part = box.findChild<QPushButton *>(QStringLiteral("risposta_parte"));
              ASSERT_NE(part, nullptr);
-             EXPECT_EQ(part->text(), QStringLiteral("Solo ciò che manca"));
+             EXPECT_EQ(part->text(), QStringLiteral("Solo ciò che &manca"));
              QTest::mouseClick(part, Qt::LeftButton);
+         },
+         msg::Answer::Part},
+        // Its accelerator, as the keyboard gives it.
+        {"Alt+M",
+         [](QMessageBox &box) {
+             QApplication::setActiveWindow(&box);
+             EXPECT_TRUE(QTest::qWaitForWindowActive(&box));
+             QTest::keyClick(box.windowHandle(), Qt::Key_M, Qt::AltModifier);
+             // The button answers as a click it shows; one the accelerator missed answers No.
+             QTimer::singleShot(5000, &box, [&box] {
+                 if (!box.clickedButton())
+                     box.button(QMessageBox::No)->click();
+             });
          },
          msg::Answer::Part},
         {"Enter", [](QMessageBox &box) { QTest::keyClick(&box, Qt::Key_Return); }, msg::Answer::No},
@@ -194,12 +207,12 @@ TEST(WidgetMessages, AThirdAnswerIsAButtonOfItsOwnWords)
         });
         Message question{
             QStringLiteral("Il file dati.txt è già stato acquisito: 2 delle sue 3 letture sono "
-                           "nell'ordine 4 del 20/03/2024 10:00, 1 è nuova. Acquisirlo di nuovo?\n\n"
+                           "nell'ordine 4/2024 del 20/03/2024 10:00, 1 è nuova. Acquisirlo di nuovo?\n\n"
                            "Sì: acquisisce di nuovo tutte le sue 3 letture.\n"
                            "Solo ciò che manca: acquisisce la lettura che non è in nessun ordine, "
-                           "nell'ordine 4.\nNo: non acquisisce niente."),
+                           "nell'ordine 4/2024.\nNo: non acquisisce niente."),
             msg::Icon::Question, msg::Buttons::YesPartNo, msg::Answer::No};
-        question.part = QStringLiteral("Solo ciò che manca");
+        question.part = QStringLiteral("Solo ciò che &manca");
         EXPECT_EQ(messages.show(question), c.expected);
     }
 }

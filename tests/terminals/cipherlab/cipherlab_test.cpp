@@ -1253,7 +1253,9 @@ TEST_F(Family20, EveryRoadAddsToALineOfAnotherUnitWhatWasAsked)
                 r.aggiunge = true;
                 r.testata.anno = anno;
                 r.testata.dataor = t.session().today();
-                r.ancora = [](const QString &) { return true; }; // the same rows again: meant
+                r.ancora = [](const QString &, bool) {
+                    return msg::Answer::Yes;
+                }; // the same rows again: meant
                 const fogli::Esito e = fogli::importa(db, *fogli::politica(QStringLiteral("lis06b")), r);
                 ASSERT_TRUE(e.scritto()) << e.resoconto().toStdString();
                 EXPECT_TRUE(e.scartate.empty()) << e.resoconto().toStdString();

@@ -254,7 +254,7 @@ TEST_F(FixedRecord, Shop604352KeepsTheFile)
         append(w);
         ASSERT_FALSE(t.shown().isEmpty());
         EXPECT_TRUE(t.shown().first().contains(
-            QStringLiteral("è già stato acquisito: la sua lettura è nell'ordine 1 del")))
+            QStringLiteral("è già stato acquisito: la sua lettura è nell'ordine 1/2024 del")))
             << t.shown().join(u'|').toStdString();
         if (answer == msg::Answer::No) {
             EXPECT_EQ(
