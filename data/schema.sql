@@ -243,6 +243,8 @@ CREATE TABLE locmo (
     cosmp REAL,
     codpro TEXT COLLATE NOCASE
 );
+-- a promotion line by its article's code, as the check of a line's product seeks it
+CREATE INDEX locmo_articolo ON locmo (CAST(trim(articoli) AS INTEGER));
 
 CREATE TABLE locte (
     anno INTEGER,

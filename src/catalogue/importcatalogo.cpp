@@ -4,6 +4,8 @@
 #include "core/windownames.h"
 #include "orders/dainviare.h"
 
+#include <algorithm>
+
 ImportCatalogo::ImportCatalogo(Session &session) : m_session(session)
 {
     // A window that shows one article or promotion as it stood would go on showing it: an order
@@ -13,6 +15,7 @@ ImportCatalogo::ImportCatalogo(Session &session) : m_session(session)
     for (const char *finestra : {win::art16t, win::art19, win::art03, win::ali03})
         m_session.windows().unload(QString::fromLatin1(finestra));
     m_rimaste = catalogo::prendiQuantita(m_session.dati);
+    m_fermePrima = orders::righeDiAltroProdotto(m_session.dati);
 }
 
 QString ImportCatalogo::fine(const std::function<void(int)> &avanzamento)
@@ -22,8 +25,18 @@ QString ImportCatalogo::fine(const std::function<void(int)> &avanzamento)
     m_rimaste = {};
     // The lists show the catalogue as it is now before the clerk reads what changed under them.
     emit m_session.links().catalogoCambiato();
-    QStringList testi{effetto.messaggio(), orders::messaggioAltroProdotto(
-                                               orders::righeDiAltroProdotto(m_session.dati, avanzamento))};
+    // Named once for each change: an import that changed nothing of a held line's product says nothing
+    // of it again.
+    QList<orders::RigaDiAltroProdotto> ferme = orders::righeDiAltroProdotto(m_session.dati, avanzamento);
+    ferme.removeIf([this](const orders::RigaDiAltroProdotto &r) {
+        return std::any_of(m_fermePrima.cbegin(), m_fermePrima.cend(),
+                           [&r](const orders::RigaDiAltroProdotto &p) {
+                               return p.ordine == r.ordine && p.bns == r.bns && p.articolo == r.articolo &&
+                                      p.cambi == r.cambi;
+                           });
+    });
+    m_fermePrima.clear();
+    QStringList testi{effetto.messaggio(), orders::messaggioAltroProdotto(ferme)};
     testi.removeAll(QString());
     return testi.join(QStringLiteral("\n\n"));
 }

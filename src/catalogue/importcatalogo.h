@@ -1,8 +1,10 @@
 #pragma once
 
 #include "catalogue/quantitadigitate.h"
+#include "orders/dainviare.h"
 
 #include <functional>
+#include <QList>
 #include <QString>
 
 class Session;
@@ -15,7 +17,8 @@ class Session;
 // import keeps them. fine() after it, whatever its outcome (part of it may have been written): the
 // quantities go back on the articles they were typed on, the open lists read the catalogue again,
 // the text for the clerk names the quantities dropped and those whose price or pack changed, and
-// the lines still to send whose article code now names another product (empty when none).
+// the lines still to send whose article code this import made name another product: a line held
+// before it for the same change is not named again (empty when none).
 class ImportCatalogo
 {
 public:
@@ -29,6 +32,8 @@ private:
     Session &m_session;
     // What an import stopped before its end had left, given back as this one began.
     catalogo::EffettoSulleQuantita m_rimaste;
+    // The lines held as another product before the import, each with what changed.
+    QList<orders::RigaDiAltroProdotto> m_fermePrima;
 };
 
 // At the start of the program: the quantities an import stopped before its end still holds go

@@ -29,14 +29,18 @@ QString rigaInviata(const QString &riga)
     return QStringLiteral("coalesce(%1, 0) <> 0").arg(colonna(riga, "bflag3"));
 }
 
-QString nomeSede(const QString &cliente, const QString &codsede)
+QString sedeNominata(const QString &colonne, const QString &cliente, const QString &codsede)
 {
     // The site itself first, else the shop's own; the order names no outer column, which a
     // correlated subquery's may not.
-    return QStringLiteral(
-               "SELECT dscsede FROM sedi WHERE (codcliente = %1 AND codsede = %2) OR (codcliente = 1 "
-               "AND codsede = 0) ORDER BY codcliente = 1 AND codsede = 0 LIMIT 1")
-        .arg(cliente, codsede);
+    return QStringLiteral("SELECT %1 FROM sedi WHERE (codcliente = %2 AND codsede = %3) OR (codcliente = 1 "
+                          "AND codsede = 0) ORDER BY codcliente = 1 AND codsede = 0 LIMIT 1")
+        .arg(colonne, cliente, codsede);
+}
+
+QString nomeSede(const QString &cliente, const QString &codsede)
+{
+    return sedeNominata(QStringLiteral("dscsede"), cliente, codsede);
 }
 
 } // namespace ordinisql

@@ -17,6 +17,8 @@ QString rigaInviata(const QString &riga = {});
 // code, else the shop's own site's (customer 1, site 0); none when neither is there. A statement
 // of the name alone, its customer and site code the SQL expressions given.
 QString nomeSede(const QString &cliente, const QString &codsede);
+// The same row of the sites table, these of its columns.
+QString sedeNominata(const QString &colonne, const QString &cliente, const QString &codsede);
 
 // A promotion's order keeps its kind in its header (testa.ordine_tipo), named by the kind of its
 // promotion's offer (locte.tipo).

@@ -87,13 +87,14 @@ const QString comeSbloccare = QStringLiteral(
 
 std::optional<QString> articoloOra(Database &db, const OrderKey &ordine, qint32 bns)
 {
-    const auto r = db.first(QStringLiteral("SELECT m.descrizione, m.iva, a.desart, a.ivart FROM movimenti m "
-                                           "JOIN articolo a ON a.codart = m.articoli "
-                                           "WHERE m.bannoc = ? AND m.bnumer = ? AND m.bns = ?"),
-                            {ordine.anno, ordine.numero, bns});
-    if (!r || cambiDellaRiga(r->value(0), r->value(1), r->value(2), r->value(3)).isEmpty())
+    const auto r =
+        db.first(QStringLiteral("SELECT a.desart FROM movimenti m JOIN articolo a ON a.codart = "
+                                "m.articoli WHERE m.bannoc = ? AND m.bnumer = ? AND m.bns = ? AND ") +
+                     altroProdottoSql(db, QStringLiteral("m"), QStringLiteral("a")),
+                 {ordine.anno, ordine.numero, bns});
+    if (!r)
         return std::nullopt;
-    return r->value(2).toString();
+    return r->value(0).toString();
 }
 
 namespace {
@@ -191,11 +192,26 @@ struct Colonne
 QString altroProdottoSql(Database &db, const QString &m, const QString &a)
 {
     sqlfunction::define(db, "tarvek_altre_parole", 2, altreParole);
+    // The line's words and VAT rate against its article's in the list, then, for the few lines
+    // that differ, against a promotion line of its code with one of its barcodes: the words and rate
+    // the offers give the product. A promotion's order is never held for a rate.
+    const QString ordineDiPromozione =
+        QStringLiteral(
+            "EXISTS (SELECT 1 FROM testa tp WHERE tp.anno = %1.bannoc AND tp.numero = %1.bnumer "
+            "AND (coalesce(tp.numero_promozione, 0) <> 0 OR trim(tp.ordine_tipo) IN ('%2', '%3')))")
+            .arg(m, tipoOrdine(QStringLiteral("L")), tipoOrdine(QStringLiteral("V")));
+    const QString dellOfferta =
+        QStringLiteral(
+            "EXISTS (SELECT 1 FROM locmo lp WHERE CAST(trim(lp.articoli) AS INTEGER) = %1.articoli "
+            "AND lp.descrizione IS NOT NULL AND NOT tarvek_altre_parole(%1.descrizione, lp.descrizione) "
+            "AND EXISTS (SELECT 1 FROM codean cp WHERE cp.eanare = %2 AND cp.codare = %1.articoli) AND "
+            "(coalesce(%1.iva, 0) = 0 OR %1.iva = CAST(trim(lp.iva) AS INTEGER) OR %3))")
+            .arg(m, barcode::chiaveSql(QStringLiteral("lp.eanrig")), ordineDiPromozione);
     return QStringLiteral(
-               "(%2.desart IS NOT NULL AND ((coalesce(%1.iva, 0) <> 0 AND %1.iva IS NOT %2.ivart) OR "
-               "(%1.descrizione IS NOT %2.desart AND tarvek_altre_parole(%1.descrizione, "
-               "%2.desart))))")
-        .arg(m, a);
+               "(%2.desart IS NOT NULL AND ((coalesce(%1.iva, 0) <> 0 AND %1.iva IS NOT %2.ivart AND "
+               "NOT %3) OR (%1.descrizione IS NOT %2.desart AND tarvek_altre_parole(%1.descrizione, "
+               "%2.desart))) AND NOT %4)")
+        .arg(m, a, ordineDiPromozione, dellOfferta);
 }
 
 QString senzaArticoloSql(const QString &m, const QString &a)

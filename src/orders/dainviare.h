@@ -39,9 +39,12 @@ struct Prodotto
 QStringList altroProdotto(const Prodotto &prima, const Prodotto &ora, qsizetype campo = 0);
 
 // A line still to send whose article code the catalogue now gives to another product: sent as it
-// stands, the distributor would ship what the code names today. Its order does not go until the
-// clerk types the line again in the order's quick entry (it then takes the article as it is now)
-// or deletes it.
+// stands, the distributor would ship what the code names today. The product a line names is its
+// code with the words and VAT rate its road wrote it from: the list's article, or a promotion line
+// (locmo) of that code with one of its barcodes (codean), as the offers give it; a line that names
+// either is no other product, and a promotion's order is never held for a VAT rate. Its order does not go
+// until the clerk types the line again in the order's quick entry (it then takes the article as it is now, at
+// the line's price) or deletes it.
 struct RigaDiAltroProdotto
 {
     OrderKey ordine;
@@ -51,16 +54,17 @@ struct RigaDiAltroProdotto
     QStringList cambi;   // as altroProdotto() says them
 };
 
-// The rule for one line: what its article, as the catalogue holds it now (`desart`, `ivart`; null
-// when the catalogue has no such article), changed of the product the line names; empty when the
-// line still names its article's product. A line written without a description or a VAT rate (0)
-// is not compared on it.
+// What the article, as the catalogue holds it now (`desart`, `ivart`; null when the catalogue has
+// no such article), changed of the product a line names, in the clerk's words: the words and the
+// VAT rate, each named as such; empty when the line names its article's product. A line written
+// without a description or a VAT rate (0) is not compared on it. Whether a line is held is the
+// statement's rule (altroProdottoSql), which also knows the offers' words.
 QStringList cambiDellaRiga(const QVariant &descrizione, const QVariant &iva, const QVariant &desart,
                            const QVariant &ivart);
 
-// The same rule in SQL, over a line `m` and its catalogue article `a`, with the SQL function it calls
-// defined on the connection: true for the lines whose VAT rate or words differ from their
-// article's, so that a statement reading many lines hands cambiDellaRiga only those.
+// The rule in SQL, over a line `m` and its catalogue article `a`, with the SQL function it calls
+// defined on the connection: true for the lines held as another product (RigaDiAltroProdotto), so
+// that a statement reading many lines hands cambiDellaRiga only those.
 QString altroProdottoSql(Database &db, const QString &m, const QString &a);
 
 // What releases such a line, in the clerk's words: every message that names one says it.

@@ -258,14 +258,25 @@ Line lineFromRecord(const QSqlRecord &r)
     return l;
 }
 
-QString nomeSede(Database &db, qint32 cliente, qint16 codsede)
+std::optional<SedeNominata> sedeNominata(Database &db, qint32 cliente, qint16 codsede)
 {
-    Statement &q = keptStatement(db, ordinisql::nomeSede(QStringLiteral("?1"), QStringLiteral("?2")));
+    Statement &q = keptStatement(
+        db, ordinisql::sedeNominata(QStringLiteral("dscsede, codfat, indirizzo, cap, citta, provincia"),
+                                    QStringLiteral("?1"), QStringLiteral("?2")));
     q.bind(0, cliente);
     q.bind(1, int(codsede));
-    const QString nome = q.step() ? q.text(0) : QString();
+    std::optional<SedeNominata> sede;
+    if (q.step())
+        sede = SedeNominata{
+            vb::fixed(q.text(0), 35), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5)};
     q.reset();
-    return vb::fixed(nome, 35);
+    return sede;
+}
+
+QString nomeSede(Database &db, qint32 cliente, qint16 codsede)
+{
+    const std::optional<SedeNominata> sede = sedeNominata(db, cliente, codsede);
+    return sede ? sede->nome : vb::fixed(QString(), 35);
 }
 
 void insertHeader(Database &db, Header &header)

@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <stdexcept>
 #include <vector>
 
@@ -150,6 +151,15 @@ QString offertaDellOrdine(const QString &ordineTipo);
 // where the table no longer holds that site the name of the shop's own site (customer 1, site 0),
 // as the order file then goes under the shop's code; blank-padded to 35 characters.
 QString nomeSede(Database &db, qint32 cliente, qint16 codsede);
+// The row of the sites table that rule names: its name (blank-padded to 35 characters), its own
+// customer code at the distributor and its address, each null where the row holds none; a
+// document names a site by it. Nothing when the table holds neither that site nor the shop's own.
+struct SedeNominata
+{
+    QString nome;
+    QVariant codfat, indirizzo, cap, citta, provincia;
+};
+std::optional<SedeNominata> sedeNominata(Database &db, qint32 cliente, qint16 codsede);
 
 // The order's state (fl3ts) as its header holds it; nothing without a header.
 std::optional<QString> statoOrdine(Database &db, qint32 anno, qint32 numero);

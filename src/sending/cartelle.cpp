@@ -45,8 +45,11 @@ Destino destino(const SelectedLine &l, const PromozioniRiga &p)
         return {};
     const bool propria =
         p.numeroOrdine && p.nellaPromozione && (p.tipoOrdine == u'L' || p.tipoOrdine == u'V');
-    if (!propria)
-        return {Via::Volantini, p.numeroOrdine ? QString() : p.tipoOrdine};
+    if (!propria) {
+        // An order of the previous version keeps only its kind: its line may be of its promotion.
+        const bool aListino = !p.nellaPromozione && (p.numeroOrdine || p.tipoOrdine.isEmpty());
+        return {Via::Volantini, p.numeroOrdine ? QString() : p.tipoOrdine, aListino};
+    }
     // Frozen goods are not on the cash flyer: they go with the normal order.
     if (p.tipoOrdine == u'L' && text(l.tipart).trimmed() == QLatin1String("0"))
         return {};
@@ -103,9 +106,8 @@ QString CostruzioneCartelle::perUtente(QString text) const
 // The customer header of a flyer sheet and the customer of the order workbook.
 QString CostruzioneCartelle::cliente() const
 {
-    const qint64 codice = m_state.codice_cedi_sede != 0 ? m_state.codice_cedi_sede : m_s.codice_cedi;
-    return vb::format(static_cast<double>(codice), QStringLiteral("000000")) + u' ' +
-           vb::fixed(m_s.nome_cliente.text(), 35);
+    return vb::format(static_cast<double>(m_cliente.codiceStampato()), QStringLiteral("000000")) + u' ' +
+           vb::fixed(m_cliente.nomeCartelle(), 35);
 }
 
 void CostruzioneCartelle::cancellaOrdiniVecchi()
@@ -146,8 +148,6 @@ Destino CostruzioneCartelle::destinoDi(const SelectedLine &l) const
 bool CostruzioneCartelle::scegliOrdini()
 {
     Session &s = m_s;
-    m_state.codice_sede = s.codice_sede;
-    m_state.nome_sede = s.nome_sede;
     m_r.selection = chosenOrders(s.dati, LineOrder::TypeGroup);
     // The promotion each order was made from: its lines go on that promotion's form.
     for (const OrderKey &o : std::as_const(m_r.selection.orders))
@@ -168,20 +168,13 @@ bool CostruzioneCartelle::scegliOrdini()
                 << ChiavePromozione{q.value(0).toInt(), q.value(1).toInt()};
     }
     avvisaNonIntere(s.messages(), m_r.selection);
-    if (!m_r.selection.isEmpty())
-        m_state.codice_sede = m_r.selection.lines.first().codsede;
-    // The site's own customer code serves this build only; the shop's code stays as it is.
-    m_state.codice_cedi_sede = 0;
-    if (const auto site = s.dati.first(
-            QStringLiteral("SELECT codfat, dscsede FROM sedi WHERE codcliente = 1 AND codsede = ?"),
-            {m_state.codice_sede})) {
-        if (!text(site->value(0)).trimmed().isEmpty())
-            m_state.codice_cedi_sede = vb::cLng(vb::val(site->value(0).toString()));
-        if (!text(site->value(1)).trimmed().isEmpty())
-            m_state.nome_sede = site->value(1).toString();
-    }
-    if (!vb::trim(m_state.nome_sede.text()).isEmpty())
-        s.nome_cliente = m_state.nome_sede.text();
+    // The site of the first chosen line, its own customer code for this build only: the session's
+    // names and codes stay as they are.
+    m_cliente = clienteInvio(s, sedeDellInvio(m_r.selection));
+    m_state.codice_sede = m_cliente.codiceSede;
+    m_state.nome_sede = m_cliente.nomeSede;
+    m_state.codice_cedi_sede = m_cliente.codiceCediSede;
+    m_state.distributore = m_cliente.distributore;
 
     m_status(QStringLiteral("INIZIO ELABORAZIONI ORDINI  "));
     if (m_r.selection.isEmpty()) {
@@ -233,7 +226,8 @@ void CostruzioneCartelle::scriviOrdine()
         workbook::Sheet &f = *ordine->sheet(0);
         f.setText(1, 1, QStringLiteral("ORDINE NORMALE DEL  ") + m_in.datcow);
         f.setText(2, 1,
-                  QStringLiteral("CLIENTE : ") + cliente() + QStringLiteral(" Agente: ") + m_s.distributore);
+                  QStringLiteral("CLIENTE : ") + cliente() + QStringLiteral(" Agente: ") +
+                      m_cliente.distributore);
         const char *titoli[] = {"QUANTITA", "EAN", "UNITA", "DESCRIZIONE"};
         for (int c = 0; c < 4; ++c)
             f.setText(3, c + 1, QString::fromLatin1(titoli[c]));

@@ -48,11 +48,15 @@ struct Destino
     // Volantini: the kind whose flyers are looked in first (an order of the previous version);
     // none: in their own order.
     QString primi;
+    // Volantini: the line was ordered at the list's terms (its order is not of its promotion), so
+    // "ordine.xls" takes it where no flyer lists it.
+    bool altrimentiNormale = false;
     bool operator==(const Destino &) const = default;
 };
 // A line of an article in no promotion goes on "ordine.xls"; one of its order's promotion on that
 // promotion's form (frozen goods, not on the cash flyer, on "ordine.xls"); one of another promotion
-// where the look-up in every flyer puts it.
+// where the look-up in every flyer puts it, and, when no flyer lists it and its order is not of its
+// promotion, on "ordine.xls".
 Destino destino(const SelectedLine &line, const PromozioniRiga &promozioni);
 
 struct CartelleInput

@@ -223,6 +223,13 @@ bool CostruzioneCartelle::leggiVolantini()
         v.rifiuto = files::notToRead(v.locale);
         if (!v.rifiuto.isEmpty())
             continue;
+        // A folder under the flyer's name is no workbook, whatever disk it is on.
+        if (QFileInfo(v.locale).isDir()) {
+            v.rifiuto =
+                QStringLiteral("File ") + locale +
+                QStringLiteral(" non letto: al suo posto c'è una cartella, non una cartella di lavoro");
+            continue;
+        }
         v.vuoto = QFileInfo(v.locale).size() == 0;
         if (v.vuoto)
             continue;
@@ -332,13 +339,22 @@ CostruzioneCartelle::Posto CostruzioneCartelle::posto(const SelectedLine &l,
                 p.soloCash = true;
                 break;
             }
-            // The first row of the barcode whose quantity cell can be written.
+            // The first row of the barcode whose quantity cell can be written; a row whose cell is
+            // locked is where the line goes only when no later flyer has one.
             const auto libera = std::find_if(it->second.begin(), it->second.end(), [v](int row) {
                 return !v->modello->protetto || !v->foglio->locked(row, 2);
             });
-            p.dove = v;
-            p.riga = libera != it->second.end() ? *libera : it->second.front();
-            return p;
+            if (libera != it->second.end()) {
+                p.dove = v;
+                p.riga = *libera;
+                p.bloccato = false;
+                return p;
+            }
+            if (!p.dove) {
+                p.dove = v;
+                p.riga = it->second.front();
+                p.bloccato = true;
+            }
         }
     }
     return p;
@@ -385,6 +401,17 @@ Esclusione CostruzioneCartelle::colloca(const SelectedLine &l, const Posto &p)
     return {};
 }
 
+bool CostruzioneCartelle::inNessunVolantino(const SelectedLine &l, const Posto &p) const
+{
+    if (p.dove || p.illeggibile || p.soloCash)
+        return false;
+    // A promotion of its article without its form: that form may list it.
+    for (const ChiavePromozione &promozione : m_promozioniArticolo.value(QString::number(l.articoli)))
+        if (m_senzaForma.contains(promozione))
+            return false;
+    return true;
+}
+
 void CostruzioneCartelle::assegnaRighe()
 {
     for (const SelectedLine &l : std::as_const(m_r.selection.lines)) {
@@ -393,8 +420,10 @@ void CostruzioneCartelle::assegnaRighe()
         const std::vector<Volantino *> lista =
             d.via == Destino::Via::Normale ? std::vector<Volantino *>() : candidati(l, d, &perche);
         const Posto p = posto(l, lista);
-        // Frozen goods are not on the cash flyer: they go with the normal order.
-        if (d.via == Destino::Via::Normale || (!p.dove && p.soloCash)) {
+        // Frozen goods are not on the cash flyer: they go with the normal order. So does a line
+        // ordered at the list's terms that no flyer lists.
+        if (d.via == Destino::Via::Normale || (!p.dove && p.soloCash) ||
+            (d.altrimentiNormale && inNessunVolantino(l, p))) {
             m_normali << &l;
             continue;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sending/cartelle.h"
+#include "sending/clienteinvio.h"
 
 #include <map>
 #include <memory>
@@ -91,8 +92,9 @@ public:
     bool leggiVolantini();
     // Each line into one workbook (destino): a line of no promotion into the order workbook, one of
     // its order's promotion onto that promotion's form, one of another promotion onto the first
-    // flyer that lists one of its barcodes; quantities summed per sheet row. A line that fits
-    // nowhere is listed with why and what the clerk can do.
+    // flyer whose row for one of its barcodes can be written; one ordered at the list's terms that
+    // no flyer lists into the order workbook; quantities summed per sheet row. A line that fits nowhere is
+    // listed with why and what the clerk can do.
     void assegnaRighe();
     // The flyers filled: old quantities out (unlocked cells only), the header, the new quantities.
     void riempiVolantini();
@@ -125,17 +127,22 @@ private:
     // The flyers a line may go on, in the order they are looked in; none, and why, when the form of
     // its order's promotion is not there.
     std::vector<Volantino *> candidati(const SelectedLine &l, const Destino &d, Esclusione *assente);
-    // Where a line goes on the flyers it may go on: the first that lists one of its barcodes, and
-    // the row; or the first it may go on that could not be read, and whether only the cash flyer,
-    // which takes no frozen goods, lists it.
+    // Where a line goes on the flyers it may go on: the first whose row for one of its barcodes
+    // can be written, and the row; where none can, the first locked row (bloccato); the first flyer
+    // it may go on that could not be read, and whether only the cash flyer, which takes no frozen
+    // goods, lists it.
     struct Posto
     {
         Volantino *dove = nullptr;
         int riga = 0;
+        bool bloccato = false;
         const Volantino *illeggibile = nullptr;
         bool soloCash = false;
     };
     Posto posto(const SelectedLine &l, const std::vector<Volantino *> &lista);
+    // No flyer lists the line: none that was read, and none that could not be read or is missing
+    // may.
+    bool inNessunVolantino(const SelectedLine &l, const Posto &p) const;
     // Why a line has no place on the flyers it may go on.
     Esclusione senzaPosto(const SelectedLine &l, const Destino &d, const std::vector<Volantino *> &lista,
                           const Posto &p) const;
@@ -152,8 +159,9 @@ private:
     StatusSink m_status;
     std::shared_ptr<Office> m_office;
     CartelleResult m_r;
-    QString m_cartella; // the data folder as the program names it ("C:\tarvek\")
-    QDir m_dati;        // and on this machine
+    ClienteInvio m_cliente; // the shop and the site the workbooks name
+    QString m_cartella;     // the data folder as the program names it ("C:\tarvek\")
+    QDir m_dati;            // and on this machine
     QString m_ordineLocale;
     std::map<qint32, QStringList> m_codici; // article -> its barcodes
     // Of each chosen order made from a promotion: that promotion, and its kind (an order written

@@ -87,7 +87,7 @@ Esito Invio::caricaFtp(bool agente, Spedizione &spedizione)
 bool Invio::agenteImpostato(bool agente)
 {
     // An agent name of blanks is no name; one with trailing blanks is used as stored.
-    if (!agente || !m_s.distributore.trimmed().isEmpty())
+    if (!agente || !m_state.distributore.trimmed().isEmpty())
         return true;
     m_s.messages().inform(QStringLiteral("ATTENZIONE!!! NOME AGENTE NON IMPOSTATO AREA CLIENTE  ..."),
                           msg::Icon::Critical, testi::fendo);
@@ -106,7 +106,7 @@ std::unique_ptr<Uploader> Invio::cartellaDiCaricamento(const net::ServerRole &ro
     }
     m_status(QStringLiteral("Server pronto per la trasmissione  "));
     // Every step is checked: a file put in the wrong folder never reaches the distributor.
-    *cartellaRemota = agente ? cartella + QStringLiteral("/AGENTI/") + m_s.distributore
+    *cartellaRemota = agente ? cartella + QStringLiteral("/AGENTI/") + m_state.distributore
                              : cartella + QStringLiteral("/tarvek");
     if (ftp->changeFolder(*cartellaRemota))
         return ftp;

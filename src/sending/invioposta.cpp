@@ -113,8 +113,7 @@ bool Invio::caricaPosta(ShopMail *shop, std::unique_ptr<MailSender> *mailer, Fuo
         m_status(QStringLiteral("Password di posta non disponibile: ") + error);
         return false;
     }
-    if (!shop->dsccliente.isEmpty())
-        m_s.nome_cliente = shop->dsccliente;
+    m_nomeNegozio = shop->dsccliente.isEmpty() ? m_s.nome_cliente.text() : shop->dsccliente;
     m_mittente = shop->mittente;
     // The shop's port in every window: a provider on 587 or 465 is reached from each.
     const int porta = m_s.porta_smtp != 0 ? m_s.porta_smtp : 25;
@@ -341,7 +340,7 @@ bool Invio::qualcosaDaSpedire(const Profilo &p, const Spedizione &spedizione) co
 Invio::Testo Invio::componi() const
 {
     Testo t;
-    t.nome = m_s.nome_cliente.text();
+    t.nome = m_nomeNegozio.text();
     t.adesso = m_s.now();
     t.oggetto = QStringLiteral("Ordine nr. ") + QString::number(m_state.numero_ordine) +
                 QStringLiteral("  ") + t.nome;
@@ -532,7 +531,7 @@ Esito Invio::sendmail3(const Spedizione &spedizione)
     if (!caricaPosta(&shop, &mailer))
         return esito;
     const QDateTime adesso = m_s.now();
-    const QString oggetto = QStringLiteral("Ordine inviato da ") + m_s.nome_cliente.text();
+    const QString oggetto = QStringLiteral("Ordine inviato da ") + m_nomeNegozio.text();
     const QString corpo = QStringLiteral("Un ordine è stato inviato a tarvek dal cliente ") +
                           shop.dsccliente + QLatin1Char('-') + shop.indirizzo + QStringLiteral(" In data ") +
                           adesso.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("  alle ore ") +

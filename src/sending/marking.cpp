@@ -207,24 +207,29 @@ QList<Rifiuto> nonPiuDaInviare(const SentOrders &sent, const Riscontro &ora,
             rifiuti.append({o, Rifiuto::Motivo::Sede, {}, *sedeFile, testa->codsede});
             continue;
         }
-        // The order's lines as stored now, against what the file holds of each.
+        // The order's lines as stored now, against what the file holds of each: every one that
+        // changed is named.
         QList<LineKey> righe = perOrdine.value(o);
         std::sort(righe.begin(), righe.end(),
                   [](const LineKey &a, const LineKey &b) { return a.bns < b.bns; });
+        QList<Rifiuto::RigaCambiata> cambiate;
         for (const LineKey &k : std::as_const(righe)) {
             const auto riga = ora.righe.constFind(k);
             if (riga == ora.righe.cend() || riga->inviata) {
-                rifiuti.append({o, Rifiuto::Motivo::Cambiato, k});
-                break;
+                cambiate.append({k, {}, riga != ora.righe.cend()});
+                continue;
             }
             const auto file = sent.contenuto.constFind(k);
             if (file == sent.contenuto.cend())
                 continue;
             if (QList<Campo> campi = cambiati(*file, riga->contenuto, sent.campi, stessoProdotto);
-                !campi.isEmpty()) {
-                rifiuti.append({o, Rifiuto::Motivo::Cambiato, k, 0, 0, std::move(campi)});
-                break;
-            }
+                !campi.isEmpty())
+                cambiate.append({k, std::move(campi)});
+        }
+        if (!cambiate.isEmpty()) {
+            const Rifiuto::RigaCambiata prima = cambiate.first();
+            rifiuti.append(
+                {o, Rifiuto::Motivo::Cambiato, prima.riga, 0, 0, prima.campi, std::move(cambiate)});
         }
     }
     return rifiuti;
@@ -253,9 +258,19 @@ QString perche(const Rifiuto &r)
     case Rifiuto::Motivo::Cambiato:
         break;
     }
-    return ordine + QStringLiteral("è cambiato dopo la creazione del file (riga %1%2)")
-                        .arg(r.riga.bns)
-                        .arg(r.campi.isEmpty() ? QString() : QStringLiteral(": ") + nomi(r.campi));
+    // Each line that changed, with what changed of it.
+    QStringList righe;
+    for (const Rifiuto::RigaCambiata &c :
+         r.cambiate.isEmpty() ? QList<Rifiuto::RigaCambiata>{{r.riga, r.campi}} : r.cambiate) {
+        QString riga = QStringLiteral("riga %1").arg(c.riga.bns);
+        if (!c.campi.isEmpty())
+            riga += QStringLiteral(": ") + nomi(c.campi);
+        else if (!r.cambiate.isEmpty())
+            riga += c.inviata ? QStringLiteral(" già inviata") : QStringLiteral(" cancellata");
+        righe << riga;
+    }
+    return ordine +
+           QStringLiteral("è cambiato dopo la creazione del file (%1)").arg(righe.join(QStringLiteral("; ")));
 }
 
 Marcatura segnoTrasmessiPosta(Database &db, const SentOrders &sent, XxxCopy &copy,

@@ -85,6 +85,14 @@ struct Rifiuto
     qint16 sedeFile = 0; // the site the file carries, and the order's site now
     qint16 sedeOra = 0;
     QList<Campo> campi; // what changed of that line (none: it was sent or deleted)
+    // Cambiato: each carried line that changed, by number, the first one included.
+    struct RigaCambiata
+    {
+        LineKey riga;
+        QList<Campo> campi; // none: sent or deleted (inviata tells which)
+        bool inviata = false;
+    };
+    QList<RigaCambiata> cambiate;
 };
 
 // Read again under the archive's lock before anything goes out: each order of the sending that is

@@ -6,6 +6,7 @@
 #include "platform/vb/currency.h"
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
+#include "sending/clienteinvio.h"
 #include "sending/contenuto.h"
 #include "sending/orderdocumentlayout.h"
 #include "sending/paths.h"
@@ -106,43 +107,6 @@ bool togliDocumentoVecchio(Session &s, const QString &localFile, const StatusSin
     s.messages().inform(perche, msg::Icon::Critical);
     costruzioneFermata(status, perche);
     return false;
-}
-
-// The shop's address into the header, its distributor into the session.
-void datiNegozio(Session &s, HeaderData &h)
-{
-    const auto shop = s.dati.first(
-        QStringLiteral("SELECT indirizzo, cap, citta, provincia, distri FROM clienti WHERE codcliente = 1"));
-    if (!shop)
-        return;
-    h.indirizzo_sede = text(shop->value(0));
-    h.cap_sede = text(shop->value(1));
-    h.citta_sede = text(shop->value(2));
-    h.provincia_sede = text(shop->value(3));
-    s.distributore = text(shop->value(4));
-}
-
-// The delivery site of the first chosen line: its code at the distributor, its name and each part of
-// its address that the sites' table holds (the shop's stand for the others).
-void datiSede(Session &s, SendingState &state, const Selection &selection, HeaderData &h)
-{
-    if (!selection.isEmpty())
-        state.codice_sede = selection.lines.first().codsede;
-    state.codice_cedi_sede = 0;
-    const auto site = s.dati.first(QStringLiteral("SELECT codfat, dscsede, indirizzo, cap, citta, provincia "
-                                                  "FROM sedi WHERE codcliente = 1 AND codsede = ?"),
-                                   {state.codice_sede});
-    if (!site)
-        return;
-    if (!site->value(0).isNull())
-        state.codice_cedi_sede = vb::cLng(vb::val(site->value(0).toString()));
-    if (!site->value(1).isNull())
-        state.nome_sede = site->value(1).toString();
-    QString *address[] = {&h.indirizzo_sede, &h.cap_sede, &h.citta_sede, &h.provincia_sede};
-    for (int i = 0; i < 4; ++i) {
-        if (!site->value(2 + i).isNull())
-            *address[i] = site->value(2 + i).toString();
-    }
 }
 
 // Counting pass: the current order and site end as those of the last line; the first header shows
@@ -249,10 +213,12 @@ documento::DocLine rigaStampata(const SelectedLine &l, DocumentKind kind, UnitNa
     return d;
 }
 
-// The lines the document prints; each one it leaves out is recorded in `r` and told.
+// The lines the document prints; each one it leaves out is recorded in `r` and told, and why, once
+// for each reason, in `motivi`.
 QList<documento::DocLine> righeStampate(Session &s, const Stampa &stampa,
                                         const QList<const SelectedLine *> &rows, DocumentResult &r,
-                                        Currency &vat, Currency &grand, const StatusSink &status)
+                                        Currency &vat, Currency &grand, const StatusSink &status,
+                                        QStringList &motivi)
 {
     UnitNames units(s.dati);
     QList<documento::DocLine> lines;
@@ -263,6 +229,8 @@ QList<documento::DocLine> righeStampate(Session &s, const Stampa &stampa,
             continue;
         }
         r.leftOut.insert(l->key);
+        if (!motivi.contains(reason))
+            motivi << reason;
         if (stampa.promo.contains(code(*l)))
             r.inPromozione.insert(l->key);
         status(QStringLiteral("Riga non stampata: ordine ") + QString::number(l->key.numero) + u'/' +
@@ -285,15 +253,21 @@ DocumentInput inputStampato(const DocumentInput &in, const QList<documento::DocL
     return stampato;
 }
 
-// The rest of the page header: the shop, its site, the order as the counting pass left it.
-void compilaIntestazione(HeaderData &h, const Session &s, const SendingState &state, const DocumentInput &in)
+// The page header: the shop and the site of the sending, the order as the counting pass left it
+// (the site of its last line chooses between the shop's name and the site's).
+void compilaIntestazione(HeaderData &h, const ClienteInvio &cliente, const SendingState &state,
+                         const DocumentInput &in)
 {
-    h.distributore = s.distributore;
-    h.codice_cedi = s.codice_cedi;
-    h.codice_cedi_sede = state.codice_cedi_sede;
+    h.distributore = cliente.distributore;
+    h.codice_cedi = cliente.codiceCedi;
+    h.codice_cedi_sede = cliente.codiceCediSede;
     h.codice_sede = state.codice_sede;
-    h.nome_cliente = s.nome_cliente.text();
-    h.nome_sede = state.nome_sede.text();
+    h.nome_cliente = cliente.nomeNegozio;
+    h.nome_sede = cliente.nomeSede;
+    h.indirizzo_sede = cliente.indirizzo;
+    h.cap_sede = cliente.cap;
+    h.citta_sede = cliente.citta;
+    h.provincia_sede = cliente.provincia;
     h.numero_ordine = state.numero_ordine;
     h.tipo_merce = state.tipo_merce;
     h.dataw = in.dataw;
@@ -321,15 +295,16 @@ DocumentResult unico(Session &s, SendingState &state, DocumentKind kind, const D
     if (!togliDocumentoVecchio(s, r.localFile, status))
         return r;
 
-    HeaderData h;
-    state.codice_sede = s.codice_sede;
-    state.nome_sede = s.nome_sede;
-    datiNegozio(s, h);
     r.selection = chosenOrders(s.dati, department ? LineOrder::Group : LineOrder::TypeGroupName);
     if (in.soltanto)
         soltanto(r.selection, *in.soltanto);
     avvisaNonIntere(s.messages(), r.selection);
-    datiSede(s, state, r.selection, h);
+    // The site of the first chosen line: its name and address are printed.
+    const ClienteInvio cliente = clienteInvio(s, sedeDellInvio(r.selection));
+    state.codice_sede = cliente.codiceSede;
+    state.codice_cedi_sede = cliente.codiceCediSede;
+    state.distributore = cliente.distributore;
+    state.nome_sede = cliente.nomeSede;
     if (!department)
         state.numero_ordine = vb::cLng(vb::val(in.numerw));
     state.anno_ordine = vb::cLng(vb::val(in.annow));
@@ -350,10 +325,18 @@ DocumentResult unico(Session &s, SendingState &state, DocumentKind kind, const D
     const bool senzaSurgelati = department && surgelati < 15;
     const Stampa stampa{kind, senzaSurgelati, s.escludi_gran_risparmio != 0, promotionCodes(s.dati)};
     Currency vat, grand;
+    QStringList motivi;
     const QList<documento::DocLine> lines =
-        righeStampate(s, stampa, ordineDiStampa(r.selection, senzaSurgelati), r, vat, grand, status);
-    state.fatto_normale = !lines.isEmpty();
-    compilaIntestazione(h, s, state, in);
+        righeStampate(s, stampa, ordineDiStampa(r.selection, senzaSurgelati), r, vat, grand, status, motivi);
+    // A document of no line carries no order: it is not built, and the clerk reads why.
+    if (lines.isEmpty()) {
+        costruzioneFermata(status, QStringLiteral("Nessuna delle righe scelte va nel documento: ") +
+                                       motivi.join(QStringLiteral("; ")));
+        return r;
+    }
+    state.fatto_normale = true;
+    HeaderData h;
+    compilaIntestazione(h, cliente, state, in);
 
     QElapsedTimer timer;
     timer.start();

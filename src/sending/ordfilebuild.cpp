@@ -8,6 +8,7 @@
 #include "platform/vb/dates.h"
 #include "platform/vb/vb.h"
 #include "sending/arrivo.h"
+#include "sending/clienteinvio.h"
 #include "sending/numerofile.h"
 #include "sending/orderfile.h"
 
@@ -19,11 +20,6 @@
 namespace sending {
 
 namespace {
-
-qint64 wholeNumber(const QVariant &v)
-{
-    return vb::cLng(vb::val(text(v)));
-}
 
 // The data folder of the order files: the drive and "\tarvek\", whatever cartella_dati holds.
 QString dataFolder(const Session &s)
@@ -124,43 +120,6 @@ std::optional<SentOrders> senzaOrdini(Session &s, QString *nomefile, const Selec
 
 namespace {
 
-// The shop record: the distributor and the customer code of the file; the session's site to
-// start with.
-std::optional<QSqlRecord> leggiNegozio(Session &s, SendingState &state)
-{
-    state.codice_sede = s.codice_sede;
-    state.nome_sede = s.nome_sede;
-    auto shop =
-        s.dati.first(QStringLiteral("SELECT distri, codfat, ultimoordine FROM clienti WHERE codcliente = 1"));
-    if (shop) {
-        s.distributore = text(shop->value(0));
-        state.codice_file = wholeNumber(shop->value(1));
-    }
-    return shop;
-}
-
-// The delivery site of the year's first line decides the customer code of the file: the site's
-// own, else the shop's.
-qint64 codiceDelFile(Session &s, SendingState &state, const Selection &selection, qint32 anno)
-{
-    state.codice_cedi_sede = 0;
-    for (const SelectedLine &l : std::as_const(selection.lines)) {
-        if (l.key.anno == anno) {
-            state.codice_sede = l.codsede;
-            break;
-        }
-    }
-    if (const auto site = s.dati.first(
-            QStringLiteral("SELECT codfat, dscsede FROM sedi WHERE codcliente = 1 AND codsede = ?"),
-            {state.codice_sede})) {
-        if (!text(site->value(0)).isEmpty())
-            state.codice_cedi_sede = wholeNumber(site->value(0));
-        if (!text(site->value(1)).isEmpty())
-            state.nome_sede = text(site->value(1));
-    }
-    return state.codice_cedi_sede != 0 ? state.codice_cedi_sede : state.codice_file;
-}
-
 // The shop's order files of an earlier build go first, when the shop sends one file at a time.
 void togliOrdiniVecchi(Session &s, qint64 codiceFile, const StatusSink &status)
 {
@@ -175,9 +134,9 @@ void togliOrdiniVecchi(Session &s, qint64 codiceFile, const StatusSink &status)
     }
 }
 
-// The kind of goods of the lines; false, told, when the frozen cartons are fewer than the least
-// the distributor takes.
-bool surgelatiBastano(Session &s, SendingState &state, const Selection &selection, const StatusSink &status)
+// The kind of goods of the lines; false, told in a box, when the frozen cartons are fewer than the
+// least the distributor takes (the status line that the build stopped is the caller's).
+bool surgelatiBastano(Session &s, SendingState &state, const Selection &selection)
 {
     state.tipo_merce.clear();
     qint32 totaleSurgelati = 0;
@@ -194,7 +153,6 @@ bool surgelatiBastano(Session &s, SendingState &state, const Selection &selectio
             QStringLiteral("Attenzione Numero colli surgelati insufficienti(minimo 15 colli), "
                            "l'ordine non verrà trasmesso"),
             msg::Icon::Critical);
-        status(QStringLiteral("******* ELABORAZIONE TERMINATA ********** "));
         return false;
     }
     return true;
@@ -240,8 +198,6 @@ OrdBuildResult buildOrdFile(Session &s, SendingState &state, const OrdBuildInput
         return r;
     }
 
-    // The shop record and the delivery site decide the customer code of the file.
-    const auto shop = leggiNegozio(s, state);
     const qint32 anno = vb::cLng(vb::val(in.annow));
     // Reading the lines is most of the build; writing them the rest.
     const auto avanza = [&in](int percento) {
@@ -252,7 +208,15 @@ OrdBuildResult buildOrdFile(Session &s, SendingState &state, const OrdBuildInput
         chosenOrders(s.dati, LineOrder::TypeGroup,
                      in.avanzamento ? Avanzamento([&avanza](int p) { avanza(p * 8 / 10); }) : Avanzamento());
     avvisaNonIntere(s.messages(), r.selection);
-    const qint64 codiceFile = codiceDelFile(s, state, r.selection, anno);
+    // The delivery site of the year's first line decides the customer code of the file: the site's
+    // own, else the shop's.
+    const ClienteInvio cliente = clienteInvio(s, sedeDellInvio(r.selection, anno));
+    state.codice_sede = cliente.codiceSede;
+    state.nome_sede = cliente.nomeSede;
+    state.codice_cedi_sede = cliente.codiceCediSede;
+    state.distributore = cliente.distributore;
+    state.codice_file = cliente.codiceNegozio;
+    const qint64 codiceFile = cliente.codiceFile();
     togliOrdiniVecchi(s, codiceFile, status);
 
     state.anno_ordine = anno;
@@ -260,15 +224,15 @@ OrdBuildResult buildOrdFile(Session &s, SendingState &state, const OrdBuildInput
     status(QStringLiteral("INIZIO ELABORAZIONI ORDINI  "));
     if (in.aggiunta) {
         context.aggiunta = true;
-        if (shop)
-            context.ordinePrecedente = shop->value(2).toLongLong();
+        if (cliente.negozioTrovato)
+            context.ordinePrecedente = cliente.ultimoOrdine.toLongLong();
     }
     if (r.selection.isEmpty()) {
         costruzioneFermata(status, nienteDaInviare(r.selection));
         r.outcome = OrdBuildResult::Outcome::NoLines;
         return r;
     }
-    if (!surgelatiBastano(s, state, r.selection, status)) {
+    if (!surgelatiBastano(s, state, r.selection)) {
         costruzioneFermata(
             status, QStringLiteral("Colli surgelati insufficienti (minimo %1 colli)").arg(minimoSurgelati));
         r.outcome = OrdBuildResult::Outcome::FrozenTooFew;

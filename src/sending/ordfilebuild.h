@@ -42,7 +42,7 @@ struct OrdBuildResult
 inline constexpr qint32 minimoSurgelati = 15;
 
 // Builds the file. Writes clienti.ultimoordine after a normal build; leaves the order sent and its
-// site in the state, and distributore in the session, for the sending.
+// site in the state for the sending; the session is not written.
 OrdBuildResult buildOrdFile(Session &session, SendingState &state, const OrdBuildInput &input,
                             const StatusSink &status);
 

@@ -23,6 +23,9 @@ struct SendingState
     qint32 numero_ordine = 0;
     qint16 codice_sede = 0;
     FixedText<35> nome_sede;
+    // The shop's distributor as the build read it from the shop's record: the agent's folder of an
+    // upload.
+    QString distributore;
     // Goods type of the part of a document being printed.
     QString tipo_merce;
     // The normal part of the order document was printed.

@@ -137,14 +137,11 @@ void locksOutliveEveryWindow(bool linked)
     }
     const QString wal = target + QStringLiteral("-wal");
 
+    // Its one case whatever shard of the binary this one runs in.
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env;
     env.insert(QString::fromLatin1(rootVariable), t.root());
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=DatabaseLocksChild.DISABLED_Program"),
-                 QStringLiteral("--gtest_also_run_disabled_tests")});
-    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(startCaseInChild(child, QStringLiteral("DatabaseLocksChild.DISABLED_Program"), env));
     const QList<QByteArray> locks = nextLine(child);
     ASSERT_GE(locks.size(), 3) << "the child ended: " << child.readAllStandardOutput().toStdString();
     ASSERT_EQ(locks.at(0), "locks");

@@ -4,12 +4,18 @@
 #include "core/servers.h"
 #include "core/session.h"
 #include "core/windownames.h"
+#include "orders/dainviare.h"
 #include "platform/files/textfile.h"
 #include "platform/ui/gridview.h"
+#include "platform/workbook/office.h"
+#include "platform/workbook/workbook.h"
 #include "promotions/art19.h"
 #include "promotions/offerte.h"
 #include "promotions/righe.h"
+#include "sending/selection.h"
+#include "sending/windows/finestrainvio.h"
 #include "spreadsheets/foglio_support.h"
+#include "spreadsheets/listinofornitore.h"
 #include "support/controls.h"
 #include "support/core_testsession.h"
 #include "support/terminals_support.h"
@@ -18,14 +24,19 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <tuple>
 
 // Every door that writes an order's header, and the editor opened on the order after it: the header
 // carries the site its door gave by code (the site clicked in "Sedi di Consegna", or the shop's own),
@@ -200,7 +211,7 @@ QAbstractButton *bottone(QWidget *w, const char *nome)
 }
 
 // A line typed in the open editor's quick entry ("Inserimento Veloce"), by article number.
-void rigaVeloce(Session &s)
+void rigaVeloce(Session &s, const QString &codice = QStringLiteral("100"))
 {
     QWidget *editore = s.windows().find(win::ord02);
     ASSERT_TRUE(bottone(editore, "Command5"));
@@ -209,7 +220,7 @@ void rigaVeloce(Session &s)
     ASSERT_TRUE(veloce);
     controls::click(*veloce, "Sorv");
     auto *codarw = veloce->findChild<QLineEdit *>(QStringLiteral("codarw"));
-    QTest::keyClicks(codarw, QStringLiteral("100"));
+    QTest::keyClicks(codarw, codice);
     QTest::keyClick(codarw, Qt::Key_Return);
     auto *colliw = veloce->findChild<QLineEdit *>(QStringLiteral("colliw"));
     colliw->selectAll();
@@ -241,6 +252,32 @@ void letture(CoreTestSession &t, Session &s, const char *finestra, const char *f
     if (data)
         controls::type(*w, "datorw", QString::fromLatin1(data));
     QTest::mouseClick(bottone(w, "Command1"), Qt::LeftButton);
+}
+
+// The offers file of this record and no participation file (the shop takes part in every
+// promotion): the offers window's load imports them.
+void fileOfferte(CoreTestSession &t, const promozioni::RigaOfferta &offerta)
+{
+    t.scriviFile(QStringLiteral("C:\\tarvek\\voriradura.txt"),
+                 textfile::toCp1252(promozioni::scriviOfferta(offerta) + QStringLiteral("\r\n")));
+    t.scriviFile(QStringLiteral("C:\\tarvek\\darurazavev.txt"), QByteArray());
+}
+
+// "Crea Ordine" of the promotion of this offers record, 4 of its line chosen.
+void creaOrdine(CoreTestSession &t, Session &s, const promozioni::RigaOfferta &offerta)
+{
+    fileOfferte(t, offerta);
+    QWidget *finestra = s.windows().show(win::art16t);
+    auto *elenco = finestra ? finestra->findChild<ui::GridView *>(QStringLiteral("flex1")) : nullptr;
+    ASSERT_TRUE(elenco);
+    controls::clickCell(*elenco, 0, 0);
+    controls::click(*finestra, "Command2");
+    auto *righe = s.windows().find<art19>(win::art19);
+    ASSERT_TRUE(righe);
+    controls::clickCell(*righe->flex1(), 0, promozioni::ColQta);
+    QTest::keyClicks(righe->quanw(), QStringLiteral("4"));
+    t.messages().script(msg::Answer::Yes);
+    controls::click(*righe, "Cmdok");
 }
 
 using foglitest::_;
@@ -305,24 +342,10 @@ const PortaTestata porteTestata[] = {
          QTest::mouseClick(bottone(listino, "Command1"), Qt::LeftButton);
      },
      Sede::Negozio},
+    // The offers' words for article 100 are not the list's.
     {"Promozione",
      [](SedeOrdineTest &, CoreTestSession &t, Session &s, qint16) {
-         t.scriviFile(
-             QStringLiteral("C:\\tarvek\\voriradura.txt"),
-             textfile::toCp1252(promozioni::scriviOfferta(testdata::offerta(2023, 45, 100, 8000000000100LL)) +
-                                QStringLiteral("\r\n")));
-         t.scriviFile(QStringLiteral("C:\\tarvek\\darurazavev.txt"), QByteArray());
-         QWidget *offerte = s.windows().show(win::art16t);
-         auto *elenco = offerte ? offerte->findChild<ui::GridView *>(QStringLiteral("flex1")) : nullptr;
-         ASSERT_TRUE(elenco);
-         controls::clickCell(*elenco, 0, 0);
-         controls::click(*offerte, "Command2");
-         auto *righe = s.windows().find<art19>(win::art19);
-         ASSERT_TRUE(righe);
-         controls::clickCell(*righe->flex1(), 0, promozioni::ColQta);
-         QTest::keyClicks(righe->quanw(), QStringLiteral("4"));
-         t.messages().script(msg::Answer::Yes);
-         controls::click(*righe, "Cmdok");
+         creaOrdine(t, s, testdata::offerta(2023, 45, 100, 8000000000100LL));
      },
      Sede::Negozio},
     // "Crea Ordine" of the invoice check: a copy of a sent order, at its site (named otherwise
@@ -338,6 +361,8 @@ const PortaTestata porteTestata[] = {
          testdata::riga(s.dati, 2024, 50, 1,
                         {{QStringLiteral("articoli"), 100},
                          {QStringLiteral("eanrig"), QStringLiteral("8000000000100")},
+                         {QStringLiteral("descrizione"), QStringLiteral("OLIO")},
+                         {QStringLiteral("iva"), 10},
                          {QStringLiteral("unitam"), QStringLiteral("CT")},
                          {QStringLiteral("quantita"), 1},
                          {QStringLiteral("bflag3"), 1}});
@@ -412,6 +437,253 @@ TEST_F(SedeOrdineTest, EveryDoorWritesTheNameOfTheSiteItsCodeNames)
                 s.dati.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabella)));
             t.messages().clear();
         }
+    }
+}
+
+// A PDF's text as pdftotext reads it.
+QString testoPdf(const QString &file)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    EXPECT_TRUE(p.waitForFinished(30000)) << file.toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Order 2 goes to site 5, deleted since, and the editor was last on an order of site 3, with an
+// address of its own: the department and the goods-type documents name the site as the store names
+// its code (the shop's own, with the shop's address), never the site the editor showed last. The
+// workbook-only build of an order of site 1 names site 1 and leaves the session's names as they
+// were: the next new order is the shop's.
+TEST_F(SedeOrdineTest, TheDocumentsNameTheSiteByItsCodeAndTheWorkbookBuildLeavesTheSessionLibreOffice)
+{
+    s.dati.exec(QStringLiteral("UPDATE clienti SET indirizzo = 'VIA GARIBALDI 3', cap = '10100', citta = "
+                               "'TORINO', provincia = 'TO' WHERE codcliente = 1"));
+    for (const auto &[codice, nome, via] :
+         {std::tuple{3, "SEDE MARE", "VIA ROMA 1"}, std::tuple{5, "SEDE MONTE", "VIA DEI PINI 9"}})
+        s.dati.insert(QStringLiteral("sedi"), {{QStringLiteral("codcliente"), 1},
+                                               {QStringLiteral("codsede"), codice},
+                                               {QStringLiteral("dscsede"), QString::fromLatin1(nome)},
+                                               {QStringLiteral("indirizzo"), QString::fromLatin1(via)},
+                                               {QStringLiteral("citta"), QStringLiteral("ALTROVE")}});
+    for (const auto &[numero, codice, nome] : {std::tuple{2, 5, "SEDE MONTE"}, std::tuple{3, 3, "SEDE MARE"},
+                                               std::tuple{4, 1, "FILIALE CENTRO"}}) {
+        testdata::testa(s.dati, 2024, numero,
+                        {{QStringLiteral("codsede"), codice},
+                         {QStringLiteral("dscsede"), QString::fromLatin1(nome)},
+                         {QStringLiteral("dsccliente"), QStringLiteral("NEGOZIO DEMO")},
+                         {QStringLiteral("codlis"), QStringLiteral("01")}});
+        testdata::riga(s.dati, 2024, numero, 1,
+                       {{QStringLiteral("articoli"), 100},
+                        {QStringLiteral("eanrig"), QStringLiteral("8000000000100")},
+                        {QStringLiteral("descrizione"), QStringLiteral("OLIO")},
+                        {QStringLiteral("iva"), 10},
+                        {QStringLiteral("unitam"), QStringLiteral("CT")},
+                        {QStringLiteral("tipart"), QStringLiteral("1")},
+                        {QStringLiteral("quantita"), 2}});
+    }
+    apriEChiudiEditore({2024, 3}, {});
+    ASSERT_EQ(s.nome_sede.text().trimmed(), QStringLiteral("SEDE MARE"));
+    s.dati.exec(QStringLiteral("DELETE FROM sedi WHERE codsede = 5"));
+    const auto scegli = [this](qint32 numero) {
+        s.dati.exec(QStringLiteral("UPDATE testa SET sel = CASE numero WHEN ? THEN 'X' ELSE ' ' END"),
+                    {numero});
+    };
+    scegli(2);
+    s.modo_invio = 0;
+    for (const bool reparti : {true, false}) {
+        SCOPED_TRACE(reparti ? "reparti" : "tipi di merce");
+        std::unique_ptr<FinestraInvio> w;
+        if (reparti)
+            w = std::make_unique<trxordM>(s);
+        else
+            w = std::make_unique<trxordMC>(s);
+        w->show();
+        controls::click(*w, "Command1");
+        const QString pdf = testoPdf(w->findChild<QLineEdit *>(QStringLiteral("nomefile"))->text());
+        ASSERT_TRUE(pdf.contains(QStringLiteral("OLIO"))) << pdf.toStdString();
+        EXPECT_TRUE(pdf.contains(QStringLiteral("NEGOZIO DEMO"))) << pdf.toStdString();
+        EXPECT_TRUE(pdf.contains(QStringLiteral("VIA GARIBALDI 3"))) << pdf.toStdString();
+        for (const char *altrove : {"SEDE MARE", "VIA ROMA", "SEDE MONTE", "VIA DEI PINI", "ALTROVE"})
+            EXPECT_FALSE(pdf.contains(QString::fromLatin1(altrove))) << altrove << "\n" << pdf.toStdString();
+    }
+
+    // The workbooks of site 1's order, with its code at the distributor.
+    scegli(4);
+    const QString negozio = s.nome_cliente.text();
+    {
+        trxordMB w(s);
+        w.show();
+        controls::click(w, "Command1");
+        ASSERT_TRUE(w.findChild<QPushButton *>(QStringLiteral("Command3"))->isEnabled())
+            << w.findChild<QPlainTextEdit *>(QStringLiteral("txtStatus"))->toPlainText().toStdString();
+    }
+    EXPECT_EQ(s.nome_cliente.text(), negozio);
+    QString errore;
+    const auto ordine = workbook::Workbook::open(t.local(QStringLiteral("C:\\tarvek\\ordine.xls")), &errore,
+                                                 std::make_shared<Office>());
+    ASSERT_TRUE(ordine && ordine->sheet(0)) << errore.toStdString();
+    EXPECT_TRUE(
+        ordine->sheet(0)->cell(2, 1).text.startsWith(QStringLiteral("CLIENTE : 004713 FILIALE CENTRO")))
+        << ordine->sheet(0)->cell(2, 1).text.toStdString();
+    // A new order of the same session is the shop's.
+    s.windows().unloadAll();
+    std::optional<OrderKey> nuovo;
+    const QMetaObject::Connection ascolto = QObject::connect(
+        &s.orderHandOver(), &CurrentOrderHandOver::orderWritten, [&](qint32 anno, qint32 numero) {
+            if (!nuovo && anno != 0 && numero > 4)
+                nuovo = OrderKey{anno, numero};
+        });
+    for (const PortaTestata &porta : porteTestata)
+        if (qstrcmp(porta.nome, "ElencoOrdini Nuovo") == 0)
+            porta.scrivi(*this, t, s, 0);
+    QApplication::processEvents();
+    QObject::disconnect(ascolto);
+    ASSERT_TRUE(nuovo);
+    EXPECT_EQ(testata(*nuovo).dsccliente, QStringLiteral("NEGOZIO DEMO").leftJustified(35));
+}
+
+// What a road writes into a line: the words and VAT rate of its source, in its own form.
+struct StradaDelleParole
+{
+    const char *nome;
+    std::function<void(SedeOrdineTest &, CoreTestSession &, Session &)> scrivi;
+    qint32 articolo = 100;
+    // The line is of the promotion the order was made from: the list's VAT rate holds it not.
+    bool promozione = false;
+    // The line names the product as the offers give it: the list's rate, not the offers', holds it
+    // not either.
+    bool comeLeOfferte = false;
+};
+
+// A new order opened in the editor and one line of the article typed in its quick entry.
+void nuovaRigaVeloce(Session &s, const QString &codice)
+{
+    s.orderHandOver().makeCurrent(2024, 7, QStringLiteral("05/03/2024"));
+    ASSERT_TRUE(s.windows().show(win::ord02));
+    rigaVeloce(s, codice);
+}
+
+// Every road that writes a line's words, each door of the headers and the roads that write an
+// article's words before a line takes them (an article the offers brought, the catalogue of a
+// supplier's workbook), the offers' words and VAT rate on a promotion's line: the line written is
+// no other product, nor after the offers' import again; a change of the list's VAT rate holds a
+// line the list's words wrote and no promotion's; the list giving the code to another product (its
+// words and barcodes) holds every line, named with the product it names now.
+TEST_F(SedeOrdineTest, EveryRoadsLineNamesItsProductUntilTheListGivesItsCodeToAnother)
+{
+    std::vector<StradaDelleParole> strade;
+    for (const PortaTestata &porta : porteTestata)
+        strade.push_back(
+            {porta.nome,
+             [&porta](SedeOrdineTest &f, CoreTestSession &t, Session &s) { porta.scrivi(f, t, s, 1); }, 100,
+             qstrcmp(porta.nome, "Promozione") == 0});
+    promozioni::RigaOfferta piselli = testdata::offerta(2024, 46, 100, 8000000000100LL);
+    piselli.descrizione = QStringLiteral("PISELLI FINI SURG. 450G");
+    piselli.iva = QStringLiteral("04");
+    strade.push_back(
+        {"Crea Ordine, parole e IVA dell'offerta",
+         [piselli](SedeOrdineTest &, CoreTestSession &t, Session &s) { creaOrdine(t, s, piselli); }, 100,
+         true});
+    promozioni::RigaOfferta nuovo = testdata::offerta(2024, 47, 300, 8000000000300LL);
+    nuovo.descrizione = QStringLiteral("CECI LESSATI 400G");
+    nuovo.iva = QStringLiteral("04");
+    strade.push_back({"Articolo portato dalle offerte",
+                      [nuovo](SedeOrdineTest &, CoreTestSession &t, Session &s) {
+                          fileOfferte(t, nuovo);
+                          ASSERT_TRUE(s.windows().show(win::art16t));
+                          s.windows().unload(win::art16t);
+                          nuovaRigaVeloce(s, QStringLiteral("300"));
+                      },
+                      300, false, true});
+    strade.push_back(
+        {"Listino del fornitore", [](SedeOrdineTest &, CoreTestSession &ts, Session &s) {
+             const QString file = ts.local(QStringLiteral("C:\\tarvek\\fornitore.xlsx"));
+             QString errore;
+             ASSERT_TRUE(foglitest::scriviXlsx(
+                 file,
+                 {{QStringLiteral("L"),
+                   {{foglitest::t("EAN"), foglitest::t("DESCR"), foglitest::t("UM"), foglitest::t("IVA"),
+                     foglitest::t("IMB"), foglitest::t("PREZZO"), foglitest::t("COD")},
+                    {foglitest::n(8000000000100.0), foglitest::t("OLIO DI OLIVA DEL FORNITORE"),
+                     foglitest::t("CT"), foglitest::n(10), foglitest::n(6), foglitest::n(200),
+                     foglitest::n(100)}}}},
+                 &errore))
+                 << errore.toStdString();
+             fogli::RichiestaListino r;
+             r.percorso = file;
+             r.mostrato = QStringLiteral("C:\\tarvek\\fornitore.xlsx");
+             for (int campo = 1; campo <= 7; ++campo)
+                 r.colonne[campo] = campo - 1;
+             r.decimali = 2;
+             r.conferma = [](const QString &) { return true; };
+             ASSERT_EQ(fogli::importaListino(s.dati, r).stato, fogli::EsitoListino::Stato::Scritto);
+             nuovaRigaVeloce(s, QStringLiteral("100"));
+         }});
+    const auto ferme = [this] {
+        QStringList out;
+        for (const orders::RigaDiAltroProdotto &r : orders::righeDiAltroProdotto(s.dati))
+            out << QString::number(r.articolo) + u' ' + r.cambi.join(QStringLiteral(", "));
+        return out;
+    };
+    for (const StradaDelleParole &strada : strade) {
+        SCOPED_TRACE(strada.nome);
+        s.windows().unloadAll();
+        for (const char *tabella : {"movimenti", "testa", "fogli_importati", "locte", "locmo"})
+            s.dati.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabella)));
+        s.dati.exec(QStringLiteral("DELETE FROM articolo WHERE codart IN (100, 300, 999)"));
+        s.dati.exec(QStringLiteral("DELETE FROM codean WHERE codare IN (100, 300, 999)"));
+        testdata::articolo(s.dati, testdata::Articolo{100, "OLIO", "CT", 6, 2.0, 10});
+        testdata::ean(s.dati, QStringLiteral("8000000000100"), 100);
+        t.messages().clear();
+
+        strada.scrivi(*this, t, s);
+        QApplication::processEvents();
+        s.windows().unloadAll();
+        const qint32 art = strada.articolo;
+        ASSERT_EQ(
+            s.dati
+                .scalar(QStringLiteral(
+                            "SELECT count(*) FROM movimenti WHERE articoli = ? AND coalesce(bflag3, 0) = 0"),
+                        {art})
+                .toInt(),
+            1)
+            << t.shown().join(u'|').toStdString();
+        s.dati.exec(QStringLiteral("UPDATE testa SET sel = 'X'"));
+        const QString riga =
+            s.dati
+                .first(QStringLiteral(
+                    "SELECT descrizione || ' / ' || iva FROM movimenti WHERE coalesce(bflag3, 0) = 0"))
+                ->value(0)
+                .toString();
+        SCOPED_TRACE(riga.toStdString());
+        EXPECT_TRUE(ferme().isEmpty()) << ferme().join(u'|').toStdString();
+        sending::Selection scelta = sending::chosenOrders(s.dati, sending::LineOrder::TypeGroup);
+        EXPECT_EQ(scelta.orders.size(), 1);
+        EXPECT_TRUE(scelta.altroProdotto.isEmpty());
+
+        // The same offers imported again.
+        if (strada.promozione || strada.comeLeOfferte) {
+            ASSERT_TRUE(s.windows().show(win::art16t));
+            s.windows().unloadAll();
+            EXPECT_TRUE(ferme().isEmpty()) << ferme().join(u'|').toStdString();
+        }
+
+        // The list's VAT rate changes.
+        const qint32 iva =
+            s.dati.scalar(QStringLiteral("SELECT iva FROM movimenti WHERE coalesce(bflag3, 0) = 0")).toInt();
+        s.dati.exec(QStringLiteral("UPDATE articolo SET ivart = 22 WHERE codart = ?"), {art});
+        const bool ivaFerma = !strada.promozione && !strada.comeLeOfferte;
+        EXPECT_EQ(ferme(), ivaFerma ? QStringList{QStringLiteral("%1 IVA da %2 a 22").arg(art).arg(iva)}
+                                    : QStringList());
+
+        // The list gives the code to another product: its words and its barcodes.
+        s.dati.exec(
+            QStringLiteral("UPDATE articolo SET desart = 'DETERSIVO PIATTI 1L', ivart = ? WHERE codart = ?"),
+            {iva, art});
+        s.dati.exec(QStringLiteral("UPDATE codean SET codare = 999 WHERE codare = ?"), {art});
+        testdata::ean(s.dati, QStringLiteral("8000000000999"), art);
+        EXPECT_EQ(ferme(), QStringList{QStringLiteral("%1 ora DETERSIVO PIATTI 1L").arg(art)});
+        EXPECT_TRUE(sending::chosenOrders(s.dati, sending::LineOrder::TypeGroup).orders.isEmpty());
     }
 }
 

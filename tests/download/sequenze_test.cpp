@@ -673,9 +673,10 @@ TEST_F(SequenzeTest, AQuantityTypedInEitherListShowsInTheOther)
 
 // A line still to send whose code this week's list gives to another product, by download and by
 // "Manuale": the import's end names it, "Crea file" names it again and builds the file without
-// its order while the other order goes, and once the clerk types the line again in the editor it
-// takes the article as it is now and its order goes. A description changed only in case and
-// spacing names the same product; a VAT rate changed does not.
+// its order while the other order goes (the same list imported again names them no more), and once
+// the clerk types the line again in the editor it takes the article as it is now and its order
+// goes. A description changed only in case and spacing names the same product; a VAT rate changed
+// does not.
 TEST_F(SequenzeTest, ALineWhoseCodeNowNamesAnotherProductHoldsItsOrderUntilTypedAgain)
 {
     Session &s = t.session();
@@ -744,6 +745,10 @@ TEST_F(SequenzeTest, ALineWhoseCodeNowNamesAnotherProductHoldsItsOrderUntilTyped
 
         strada.importa();
         EXPECT_EQ(t.shown(), QStringList{nominate});
+        // Named once for the change: the same list again names nothing.
+        t.messages().clear();
+        aMano();
+        EXPECT_TRUE(t.shown().isEmpty()) << qPrintable(t.shown().join(u'\n'));
 
         t.messages().clear();
         const QStringList soloIlSecondo = creaFile();

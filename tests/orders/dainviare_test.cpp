@@ -148,4 +148,81 @@ TEST(AltroProdotto, TheCheckPicksTheLinesTheRuleNamesThroughTheIndexOfUnsentLine
         << passi.join(u'|').toStdString();
     EXPECT_FALSE(passi.join(u'|').contains(QStringLiteral("SCAN a"))) << passi.join(u'|').toStdString();
     EXPECT_FALSE(passi.join(u'|').contains(QStringLiteral("SCAN t"))) << passi.join(u'|').toStdString();
+    // The offers' words of a line that differs from its article are sought by the article's code.
+    EXPECT_TRUE(passi.join(u'|').contains(QStringLiteral("USING INDEX locmo_articolo")))
+        << passi.join(u'|').toStdString();
+    EXPECT_FALSE(passi.join(u'|').contains(QStringLiteral("SCAN lp"))) << passi.join(u'|').toStdString();
+}
+
+// The rule over a line and its sources: the list's article ("OLIO", VAT 10, barcode ...001) and a
+// promotion line of the offers for its code, as each road writes them (the offers' words padded to
+// 35, their VAT rate as text), in an order of no promotion, of a promotion by its number, or of the
+// previous version by its kind. The line is no other product while it names either source; a
+// promotion's order is never held for a VAT rate; a promotion line counts only with one of the
+// article's barcodes.
+TEST(AltroProdotto, ALinesProductIsItsCodeWithTheWordsAndVatOfTheListOrOfTheOffers)
+{
+    struct Caso
+    {
+        const char *caso;
+        const char *parole;  // the line's words
+        int iva;             // the line's VAT rate
+        const char *ordine;  // "": no promotion, "numero": of a promotion by its number, "tipo": by its kind
+        const char *offerta; // the offers' words for the code; none: no promotion line
+        const char *ivaOfferta;
+        const char *barcodeOfferta;
+        bool ferma;
+    } casi[] = {
+        {"the list's words and rate", "OLIO", 10, "", nullptr, "", "", false},
+        {"the list's rate changed, no promotion", "OLIO", 4, "", nullptr, "", "", true},
+        {"the list's rate changed, a promotion's order", "OLIO", 4, "numero", nullptr, "", "", false},
+        {"the list's rate changed, an order of the previous version", "OLIO", 4, "tipo", nullptr, "", "",
+         false},
+        {"the offers' words and rate", "PISELLI FINI SURG. 450G", 4, "numero", "PISELLI FINI SURG. 450G",
+         "04", "8000000000001", false},
+        {"the offers' words, padded", "PISELLI FINI SURG. 450G            ", 4, "", "PISELLI FINI SURG. 450G",
+         "04", "8000000000001", false},
+        {"the offers' words on another of the article's barcodes", "PISELLI FINI SURG. 450G", 10, "",
+         "PISELLI FINI SURG. 450G", "10", "8000000000002", false},
+        {"the offers' words on a barcode that is not the article's", "PISELLI FINI SURG. 450G", 10, "numero",
+         "PISELLI FINI SURG. 450G", "10", "8000000000999", true},
+        {"the offers' words, another rate, no promotion", "PISELLI FINI SURG. 450G", 22, "",
+         "PISELLI FINI SURG. 450G", "04", "8000000000001", true},
+        {"the offers' words, another rate, a promotion's order", "PISELLI FINI SURG. 450G", 22, "numero",
+         "PISELLI FINI SURG. 450G", "04", "8000000000001", false},
+        {"neither the list's words nor the offers'", "DETERSIVO", 10, "numero", "PISELLI FINI SURG. 450G",
+         "10", "8000000000001", true},
+        {"a line without words", "", 10, "", "PISELLI FINI SURG. 450G", "10", "8000000000001", false},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.caso);
+        CoreTestSession t;
+        ASSERT_TRUE(t.creaDatabase());
+        Database &db = t.session().dati;
+        testdata::articolo(db, testdata::Articolo{100, "OLIO", "CT", 6, 2.0, 10});
+        testdata::ean(db, QStringLiteral("8000000000001"), 100);
+        testdata::ean(db, QStringLiteral("8000000000002"), 100);
+        testdata::ean(db, QStringLiteral("8000000000999"), 999);
+        QVariantMap testata;
+        if (qstrcmp(c.ordine, "numero") == 0)
+            testata = {{QStringLiteral("anno_promozione"), 2024}, {QStringLiteral("numero_promozione"), 46}};
+        else if (qstrcmp(c.ordine, "tipo") == 0)
+            testata = {{QStringLiteral("ordine_tipo"), QStringLiteral("VOLANTINO CASH")}};
+        testdata::testa(db, 2024, 1, testata);
+        testdata::riga(db, 2024, 1, 1,
+                       {{QStringLiteral("articoli"), 100},
+                        {QStringLiteral("eanrig"), QStringLiteral("8000000000001")},
+                        {QStringLiteral("descrizione"), QString::fromLatin1(c.parole)},
+                        {QStringLiteral("iva"), c.iva}});
+        if (c.offerta)
+            db.insert(QStringLiteral("locmo"),
+                      {{QStringLiteral("bannoc"), 2024},
+                       {QStringLiteral("bnumer"), 46},
+                       {QStringLiteral("articoli"), QStringLiteral("100")},
+                       {QStringLiteral("eanrig"), QString::fromLatin1(c.barcodeOfferta)},
+                       {QStringLiteral("descrizione"), QString::fromLatin1(c.offerta).leftJustified(35)},
+                       {QStringLiteral("iva"), QString::fromLatin1(c.ivaOfferta)}});
+        EXPECT_EQ(righeDiAltroProdotto(db).size(), c.ferma ? 1 : 0);
+        EXPECT_EQ(articoloOra(db, {2024, 1}, 1).has_value(), c.ferma);
+    }
 }

@@ -285,7 +285,8 @@ protected:
 std::shared_ptr<Office> CartelleTest::office;
 
 // Where a line is looked for, by the promotion its order was made from and those its article is
-// on; the line's own offer kind plays no part.
+// on, and whether "ordine.xls" takes it where no flyer lists it (a line ordered at the list's terms); the
+// line's own offer kind plays no part.
 TEST(Destino, ByTheOrdersPromotionAndThoseOfTheArticle)
 {
     using Via = Destino::Via;
@@ -299,15 +300,15 @@ TEST(Destino, ByTheOrdersPromotionAndThoseOfTheArticle)
         Destino atteso;
     } casi[] = {
         {"ordine normale, articolo di nessuna promozione", "", false, "", "1", {}},
-        {"ordine normale, articolo in promozione", "", false, "altra", "1", {Via::Volantini}},
+        {"ordine normale, articolo in promozione", "", false, "altra", "1", {Via::Volantini, {}, true}},
         {"ordine cash, riga di nessuna promozione", "L", true, "", "1", {}},
         {"ordine GR, riga di nessuna promozione", "V", true, "", "2", {}},
         {"ordine cash, riga della sua promozione", "L", true, "sua", "1", {Via::Promozione}},
         {"ordine GR, riga della sua promozione", "V", true, "sua", "3", {Via::Promozione}},
         {"ordine cash, surgelato della sua promozione", "L", true, "sua", "0", {}},
         {"ordine GR, surgelato della sua promozione", "V", true, "sua", "0", {Via::Promozione}},
-        {"ordine cash, riga dell'altra promozione", "L", true, "altra", "1", {Via::Volantini}},
-        {"ordine GR, riga dell'altra promozione", "V", true, "altra", "1", {Via::Volantini}},
+        {"ordine cash, riga dell'altra promozione", "L", true, "altra", "1", {Via::Volantini, {}, true}},
+        {"ordine GR, riga dell'altra promozione", "V", true, "altra", "1", {Via::Volantini, {}, true}},
         {"ordine cash della versione precedente",
          "L",
          false,
@@ -338,14 +339,15 @@ TEST(Destino, ByTheOrdersPromotionAndThoseOfTheArticle)
             const Destino d = destino(l, p);
             EXPECT_EQ(int(d.via), int(c.atteso.via));
             EXPECT_EQ(d.primi, c.atteso.primi);
+            EXPECT_EQ(d.altrimentiNormale, c.atteso.altrimentiNormale);
         }
 }
 
 // Every line lands in exactly one workbook (.xlsx flyers, the order workbook as .xls read back): a
 // line of no promotion on the order workbook whatever its offer kind (frozen too), a promoted
 // article on the first flyer that lists it whatever its offer kind (frozen goods past the cash
-// flyer), the lines of one barcode summed, an empty A cell never matched; a line that fits nowhere
-// is listed and waits with its order.
+// flyer), the lines of one barcode summed, an empty A cell never matched; a normal order's line of a
+// promoted article that no flyer lists goes on the order workbook.
 TEST_F(CartelleTest, EveryLineLandsInOneWorkbookSavedByLibreOffice)
 {
     testa(2024, 1);
@@ -358,7 +360,7 @@ TEST_F(CartelleTest, EveryLineLandsInOneWorkbookSavedByLibreOffice)
     linea(2, 2, 20, eanRiso, QVariant(), QStringLiteral("2"), 5);           // promoted, no offer kind
     linea(2, 3, 20, eanRiso, QStringLiteral("L"), QStringLiteral("2"), 2);  // same barcode: summed
     linea(9, 1, 50, eanAssente, QStringLiteral("V"), QStringLiteral("1"), 1, QStringLiteral("CT"),
-          2023); // in no flyer
+          2023); // in no flyer: normal
     inPromozione({20, 30, 50});
     // A number 0 barcode of an article that a flyer's empty A cells must not match.
     testdata::ean(s.dati, QStringLiteral("0000000000000"), 20);
@@ -383,8 +385,7 @@ TEST_F(CartelleTest, EveryLineLandsInOneWorkbookSavedByLibreOffice)
     EXPECT_TRUE(state.fatto_volantino);
     EXPECT_EQ(state.fatto_gr, (std::array<bool, 3>{true, false, false}));
     EXPECT_EQ(state.nomi_gr.at(0), QStringLiteral("GR 7.xlsx"));
-    ASSERT_EQ(r.nowhere.size(), 1u);
-    EXPECT_EQ(r.nowhere.begin()->first, QStringLiteral("2023/9/1"));
+    EXPECT_TRUE(r.nowhere.empty()) << r.nowhere.begin()->first.toStdString();
     EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT count(*) FROM promozioni")).toInt(), 2 + 1 + 2 + 2 + 1);
 
     // The cash flyer: the three lines of the promoted article summed on the barcode's row, the rest
@@ -403,7 +404,8 @@ TEST_F(CartelleTest, EveryLineLandsInOneWorkbookSavedByLibreOffice)
     EXPECT_EQ(valore(g, 8, 2), QStringLiteral("2 FR"));
     EXPECT_TRUE(g->cell(9, 2).isEmpty());
 
-    // The order workbook: the two lines of no promotion, in goods-type order, and the totals line.
+    // The order workbook: the lines of no promotion and the one no flyer lists, in goods-type order,
+    // and the totals line.
     auto ordine = apri(QStringLiteral("ordine.xls"));
     workbook::Sheet *o = ordine->sheet(0);
     EXPECT_EQ(o->cell(1, 1).text, QStringLiteral("ORDINE NORMALE DEL  06/03/2024"));
@@ -411,22 +413,21 @@ TEST_F(CartelleTest, EveryLineLandsInOneWorkbookSavedByLibreOffice)
                                       QStringLiteral("SUPERMERCATO ROSSI").leftJustified(35) +
                                       QStringLiteral(" Agente: AGENTE1"));
     QStringList eans;
-    for (int row = 4; row <= 5; ++row)
+    for (int row = 4; row <= 6; ++row)
         eans << o->cell(row, 2).text;
-    EXPECT_EQ(eans, (QStringList{eanPesce, eanPasta}));
+    EXPECT_EQ(eans, (QStringList{eanPesce, eanAssente, eanPasta}));
     EXPECT_EQ(o->cell(4, 5).text, QStringLiteral("SURGELATI"));
-    EXPECT_TRUE(o->cell(6, 2).isEmpty());
-    EXPECT_EQ(o->cell(8, 2).text,
+    EXPECT_TRUE(o->cell(7, 2).isEmpty());
+    EXPECT_EQ(o->cell(9, 2).text,
               QStringLiteral("TOTALE IMPONIBILE ORDINE(Normale+Cash+GR) = €  123,00 TOTALE COLLI = 12"));
 
     // Marking: the lines of the workbooks mailed went, every other line waits with its order.
     const QString gr7 = QStringLiteral("C:\\tarvek\\GR 7.xlsx");
     const SentOrders tutte = ordiniDaMarcare(r, {r.nomefile, r.nomefileE, gr7});
     EXPECT_EQ(tutte.orders, r.selection.orders);
-    EXPECT_EQ(tutte.carried.size(), 6);
-    EXPECT_EQ(tutte.leftOut, (QSet<LineKey>{{2023, 9, 1}}));
-    EXPECT_EQ(ordiniDaMarcare(r, {r.nomefile, r.nomefileE}).leftOut,
-              (QSet<LineKey>{{2023, 9, 1}, {2024, 1, 3}}));
+    EXPECT_EQ(tutte.carried.size(), 7);
+    EXPECT_TRUE(tutte.leftOut.isEmpty());
+    EXPECT_EQ(ordiniDaMarcare(r, {r.nomefile, r.nomefileE}).leftOut, (QSet<LineKey>{{2024, 1, 3}}));
     EXPECT_EQ(ordiniDaMarcare(r, {r.nomefileE}).carried,
               (QSet<LineKey>{{2024, 1, 2}, {2024, 2, 2}, {2024, 2, 3}}));
     EXPECT_TRUE(ordiniDaMarcare(r, {}).orders.isEmpty());
@@ -821,6 +822,117 @@ TEST_F(CartelleTest, APromotionLineGoesOnTheFlyerOfThePromotionItWasOrderedFrom)
                             {QStringLiteral("%1 x4").arg(daCash), QStringLiteral("volantino cash 3.xlsx")},
                             {QStringLiteral("%1 x3").arg(daGr), QStringLiteral("GR63.XLSX")}}));
         stato.clear();
+    }
+}
+
+// The look-up in every flyer for a line of a promoted article, its order of no promotion or of the
+// previous version (its kind kept, not its number): the first flyer whose row can be written takes
+// it, a locked row is named only when no flyer's can be; a line ordered at the list's terms that no
+// flyer lists goes on "ordine.xls", one of an order of the previous version is named.
+TEST_F(CartelleTest, TheFirstFlyerWhoseRowCanBeWrittenTakesALineAndOrdineXlsOneNoFlyerLists)
+{
+    const QString tonno = QStringLiteral("8007777777777");
+    struct Caso
+    {
+        const char *nome;
+        const char *ordineTipo;             // the order's kind (an order of the previous version), or none
+        std::map<int, QString> natale, bis; // the rows of GR NATALE 82 and GR BIS 83
+        QSet<int> bloccateNatale, bloccateBis;
+        const char *dove;   // the flyer that takes the line, "ordine.xls", or none: named
+        const char *motivo; // why it is named
+    } casi[] = {
+        {"locked on the first, writable on the second",
+         "",
+         {{11, tonno}},
+         {{9, tonno}},
+         {11},
+         {},
+         "GR BIS 83.xlsx",
+         ""},
+        {"writable on the first", "", {{11, tonno}}, {{9, tonno}}, {}, {}, "GR NATALE 82.xlsx", ""},
+        {"locked on both",
+         "",
+         {{11, tonno}},
+         {{9, tonno}},
+         {11},
+         {9},
+         "",
+         "cella protetta GR NATALE 82.xlsx!B11"},
+        {"on no flyer", "", {{11, eanPasta}}, {{9, eanRiso}}, {}, {}, "ordine.xls", ""},
+        {"on no flyer, an order of the previous version",
+         "VUDU ZEZOZUDEV",
+         {{11, eanPasta}},
+         {{9, eanRiso}},
+         {},
+         {},
+         "",
+         "articolo in promozione non presente in nessun volantino"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        s.dati.execScript(
+            QStringLiteral("DELETE FROM testa; DELETE FROM movimenti; DELETE FROM locte; DELETE FROM locmo"));
+        state = SendingState();
+        stato.clear();
+        scrivi(QStringLiteral("GR NATALE 82.xlsx"),
+               flyer(QStringLiteral("PRODOTTI GR"), c.natale, c.bloccateNatale));
+        scrivi(QStringLiteral("GR BIS 83.xlsx"), flyer(QStringLiteral("PRODOTTI GR"), c.bis, c.bloccateBis));
+        gr(QStringLiteral("GR NATALE 82.xlsx"), 82);
+        gr(QStringLiteral("GR BIS 83.xlsx"), 83);
+        inPromozione({70}, 82);
+        inPromozione({70}, 83);
+        testa(2024, 1);
+        s.dati.exec(QStringLiteral("UPDATE testa SET ordine_tipo = ? WHERE numero = 1"),
+                    {QString::fromLatin1(c.ordineTipo)});
+        linea(1, 1, 70, tonno, QStringLiteral("V"), QStringLiteral("2"), 4);
+
+        CostruzioneCartelle cc(s, state, {QStringLiteral("06/03/2024"), QString(), QString()}, raccogli(),
+                               office);
+        ASSERT_TRUE(finoAlleRighe(cc)) << stato.join(u'\n').toStdString();
+        QString dove;
+        for (const Volantino &v : cc.volantini())
+            for (const auto &[riga, q] : v.scritte)
+                if (q.linee.contains(LineKey{2024, 1, 1}))
+                    dove = v.nome;
+        if (cc.normali().size() == 1)
+            dove = QStringLiteral("ordine.xls");
+        EXPECT_EQ(dove, QString::fromLatin1(c.dove)) << stato.join(u'\n').toStdString();
+        const auto nominata = cc.risultato().nowhere.find(QStringLiteral("2024/1/1"));
+        EXPECT_EQ(nominata == cc.risultato().nowhere.end() ? QString() : nominata->second,
+                  QString::fromLatin1(c.motivo));
+        EXPECT_EQ(stato.join(u'\n').contains(QStringLiteral("Riga non inviata")), *c.motivo != 0)
+            << stato.join(u'\n').toStdString();
+    }
+}
+
+// A folder where the offers name a Gran Risparmio workbook (.xls, which goes through LibreOffice,
+// and .xlsx): named as a folder, never as a full disk, its line listed as on an unreadable flyer.
+TEST_F(CartelleTest, AFolderUnderAFlyersNameIsNamedAsAFolder)
+{
+    for (const char *nome : {"gr1.xls", "gr1.xlsx"}) {
+        SCOPED_TRACE(nome);
+        s.dati.execScript(
+            QStringLiteral("DELETE FROM testa; DELETE FROM movimenti; DELETE FROM locte; DELETE FROM locmo"));
+        stato.clear();
+        ASSERT_TRUE(QDir(dati()).mkpath(QString::fromLatin1(nome)));
+        gr(QString::fromLatin1(nome));
+        inPromozione({30});
+        testa(2024, 1);
+        linea(1, 1, 30, eanOlio, QStringLiteral("V"), QStringLiteral("1"), 4);
+
+        CostruzioneCartelle c(s, state, {QStringLiteral("06/03/2024"), QString(), QString()}, raccogli(),
+                              office);
+        ASSERT_TRUE(finoAlleRighe(c));
+        const QString cartella = QDir::toNativeSeparators(dati() + u'/' + QString::fromLatin1(nome));
+        EXPECT_TRUE(stato.contains(QStringLiteral(" Attenzione ... File ") + cartella +
+                                   QStringLiteral(" non letto: al suo posto c'è una cartella, non una "
+                                                  "cartella di lavoro")))
+            << stato.join(u'\n').toStdString();
+        EXPECT_FALSE(stato.join(u'\n').contains(QStringLiteral("disco"))) << stato.join(u'\n').toStdString();
+        EXPECT_EQ(c.risultato().nowhere,
+                  (std::map<QString, QString>{
+                      {QStringLiteral("2024/1/1"), QStringLiteral("volantino %1 non leggibile").arg(nome)}}));
+        ASSERT_TRUE(QDir(dati()).rmdir(QString::fromLatin1(nome)));
     }
 }
 

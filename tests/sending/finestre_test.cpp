@@ -1,12 +1,14 @@
 #include "finestre_fixture.h"
 #include "terminals/engine/importprofile.h"
 
+#include <QGroupBox>
+
 // The order-transfer windows: load, activation, date checks, button states, and a build and a
 // sending end to end against the loopback servers.
 
 // Load and activation: totals of what the build will carry (the older chosen order too), today and tomorrow,
 // the build offered, "Invia Ordine" disabled, "Crea Aggiunta" only in mode 3; the boxes' frame hidden and
-// disabled.
+// disabled; the path's box labelled by the file it holds; no number without an order in hand.
 TEST_F(FinestreTest, MainWindowLoadsTheTotalsAndOffersTheBuild)
 {
     for (qint16 modo : {qint16(0), qint16(3)}) {
@@ -25,9 +27,17 @@ TEST_F(FinestreTest, MainWindowLoadsTheTotalsAndOffersTheBuild)
         EXPECT_EQ(attivo(w, "Command4"), modo == 3);
         EXPECT_FALSE(attivo(w, "Frame9"));
         EXPECT_TRUE(figlio<QWidget>(w, "Frame9")->isHidden());
+        // The box of the file's path says which file it holds: mode 3 builds the order file.
+        EXPECT_EQ(figlio<QGroupBox>(w, "Frame6")->title(), modo == 3
+                                                               ? QStringLiteral("Percorso/Nome File TXT")
+                                                               : QStringLiteral("Percorso/Nome File PDF"));
         if (modo == 3)
             guarda(w, QStringLiteral("trxordM"));
     }
+    // No order in hand: no number.
+    s.orderHandOver().makeCurrent(0, 0, QStringLiteral("05/03/2024"));
+    trxordM w(s);
+    EXPECT_EQ(testo(w, "numerw"), QString());
 }
 
 // "Crea file Ordine Normale" refuses what is not a date and a date before today; today passes, and in
@@ -1453,6 +1463,48 @@ TEST_F(FinestreTest, AnOrderChangedAfterTheBuildIsToldAndTheOthersGoByMail)
 TEST_F(FinestreTest, AnOrderChangedAfterTheBuildIsToldAndTheOthersGoFromThePdfWindow)
 {
     cambiataDopoLaCostruzione(Via::pdf(), cambiDiRiga());
+}
+
+// Four lines of order 1 changed after the build (a quantity, a price, a unit, a line deleted), one
+// left as it was: "Invia" names every changed line with what changed of it, by FTP and by mail, and
+// the other orders go.
+TEST_F(FinestreTest, InviaNamesEveryLineChangedSinceTheBuild)
+{
+    articoloInCatalogo = QStringLiteral("ARTICOLO");
+    for (const Via &via : {Via::ftp(), Via::pdf()}) {
+        SCOPED_TRACE(via.nome);
+        FtpTestServer ftp;
+        SmtpTestServer smtp;
+        ASSERT_NO_FATAL_FAILURE(ordiniDelListino());
+        Riga r;
+        r.descrizione = QStringLiteral("ARTICOLO");
+        r.totrig = 18;
+        for (r.bns = 2; r.bns <= 5; ++r.bns)
+            riga(r);
+        daCapo();
+        ASSERT_NO_FATAL_FAILURE(serverInLocale(ftp, smtp, via.diretto));
+        s.modo_invio = via.modo;
+        const std::unique_ptr<FinestraInvio> w = nuovaFinestra(via.soloPdf);
+        premi(*w, "Command1");
+        ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
+        ts.messages().clear();
+        for (const char *cambio :
+             {"UPDATE movimenti SET quantita = 7 WHERE bannoc = 2024 AND bnumer = 1 AND bns = 1",
+              "UPDATE movimenti SET prezzo = 9 WHERE bannoc = 2024 AND bnumer = 1 AND bns = 2",
+              "UPDATE movimenti SET unitam = 'PZ' WHERE bannoc = 2024 AND bnumer = 1 AND bns = 4",
+              "DELETE FROM movimenti WHERE bannoc = 2024 AND bnumer = 1 AND bns = 5"})
+            s.dati.exec(QString::fromLatin1(cambio));
+
+        premi(*w, "Command3");
+        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
+        EXPECT_EQ(leggiTesta(2024, 2).value(0).toString(), QStringLiteral("T"));
+        const QString prezzo = via.soloPdf ? QString() : QStringLiteral("riga 2: prezzo; ");
+        ASSERT_FALSE(ts.shown().isEmpty());
+        EXPECT_TRUE(ts.shown().last().contains(
+            QStringLiteral("- l'ordine 1/2024 è cambiato dopo la creazione del file (riga 1: quantità; ") +
+            prezzo + QStringLiteral("riga 4: unità; riga 5 cancellata)\n")))
+            << ts.shown().last().toStdString();
+    }
 }
 
 // The same after a change of what names the line's product or of its words (cambiDelProdotto): a

@@ -804,7 +804,8 @@ TEST_F(InterruzioneTest, AfterInviaTheWindowShowsItsOrderAndOffersTheAdditionAga
         }
         s.orderHandOver().makeCurrent(2024, 0, QString());
         const std::unique_ptr<FinestraInvio> w = finestraDi(strade[2]);
-        EXPECT_EQ(testo(*w, "numerw"), QStringLiteral("0"));
+        // No order in hand: no number.
+        EXPECT_EQ(testo(*w, "numerw"), QString());
         premi(*w, "Command4");
         ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
         EXPECT_FALSE(figlio<QWidget>(*w, "Command4")->isVisibleTo(w.get()));

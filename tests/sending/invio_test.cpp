@@ -234,7 +234,7 @@ TEST_F(InvioTest, FtpUploadMarksWhatTheFileCarriedAndMailsTheNotice)
 // Mode 4: into the agent's folder; an agent name is used as stored, trailing blanks included.
 TEST_F(InvioTest, AgentUploadUsesTheAgentsFolderAsStored)
 {
-    s.distributore = QStringLiteral("AGENTE1");
+    state.distributore = QStringLiteral("AGENTE1");
     const Spedizione sp = fileOrdine();
     invio().inviaOrdine(Finestra::Principale, 4, sp);
     EXPECT_EQ(ts.shown(), QStringList{QStringLiteral("L'ordine è stato  trasmesso con successo ")});
@@ -264,7 +264,7 @@ TEST_F(InvioTest, AgentUploadUsesTheAgentsFolderAsStored)
         u->cartelle = &cartelle;
         return u;
     };
-    s.distributore = QStringLiteral("AGENTE1 ");
+    state.distributore = QStringLiteral("AGENTE1 ");
     invio(t).inviaOrdine(Finestra::Principale, 4, sp);
     EXPECT_EQ(cartelle, QStringList{QStringLiteral("tarvek.it/AGENTI/AGENTE1 ")});
 }
@@ -311,7 +311,7 @@ TEST_F(InvioTest, EveryFtpFailureLeavesTheOrdersToSend)
     const Spedizione sp = fileOrdine();
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
-        s.distributore = c.distributore;
+        state.distributore = c.distributore;
         c.guasto();
         ts.messages().clear();
         Transport t = Transport::standard();

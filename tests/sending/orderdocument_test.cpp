@@ -277,6 +277,36 @@ TEST_F(OrderDocumentTest, NoChosenLineNoDocument)
                                     "nessun ordine in stato \"I\" scelto per l'invio")}));
 }
 
+// Every chosen line left out of the document (frozen goods under the minimum, a promotion line): no
+// document is built, the clerk reads why, once for each reason.
+TEST_F(OrderDocumentTest, ADocumentThatWouldCarryNoLineIsNotBuilt)
+{
+    testa(2024, 1);
+    Riga r;
+    r.tipart = QStringLiteral("0");
+    r.quantita = 7;
+    riga(r);
+    r.bns = 2;
+    riga(r);
+    r.bns = 3;
+    r.articoli = 88;
+    r.tipart = QStringLiteral("1");
+    riga(r);
+    articolo(88, {{QStringLiteral("tipart"), QStringLiteral("1")}});
+    s.dati.insert(QStringLiteral("locmo"), {{QStringLiteral("articoli"), QStringLiteral("88")}});
+
+    const DocumentResult res = stampa();
+    EXPECT_FALSE(res.written);
+    EXPECT_TRUE(recording->documents().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(res.localFile));
+    EXPECT_FALSE(state.fatto_normale);
+    EXPECT_EQ(stato.last(),
+              QStringLiteral("Elaborazione interrotta, nessun file creato. Nessuna delle righe scelte "
+                             "va nel documento: surgelati sotto il minimo di 15 colli; articolo in "
+                             "promozione"));
+    EXPECT_TRUE(stato.filter(QStringLiteral("pronto per essere inviato")).isEmpty());
+}
+
 TEST_F(OrderDocumentTest, HeaderKeepsTheShopsCodeAndChoosesTheFirm)
 {
     s.dati.insert(QStringLiteral("sedi"), {{QStringLiteral("codcliente"), 1},

@@ -218,9 +218,10 @@ TEST_F(OrderFileTest, FrozenMinimum)
             EXPECT_EQ(ts.shown(),
                       QStringList(QStringLiteral("Attenzione Numero colli surgelati insufficienti"
                                                  "(minimo 15 colli), l'ordine non verrà trasmesso")));
+            // One line says that the build stopped, and why.
             EXPECT_EQ(
                 stato.mid(stato.size() - 2),
-                (QStringList{QStringLiteral("******* ELABORAZIONE TERMINATA ********** "),
+                (QStringList{QStringLiteral("INIZIO ELABORAZIONI ORDINI  "),
                              QStringLiteral("Elaborazione interrotta, nessun file creato. Colli surgelati "
                                             "insufficienti (minimo 15 colli)")}));
             EXPECT_TRUE(res.localFile.isEmpty());

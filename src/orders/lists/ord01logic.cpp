@@ -25,6 +25,7 @@ const QString msgNessunCliente = QStringLiteral("ATTENZIONE !!!! Non è stato se
 const QString msgRigaRibattuta =
     QStringLiteral("La riga %1 dell'ordine, ferma perché il suo codice è ora di un altro prodotto, è stata "
                    "ribattuta: ora è %2, quantità %3 %4, e non è più ferma.");
+const QString msgIvaRibattuta = QStringLiteral(" IVA da %1 a %2.");
 
 namespace {
 
@@ -251,12 +252,23 @@ Esito carica(Session &s, const OrderKey &ordine, const Voce &voce, Variante vari
         // what went if the line went: only another product takes its article's main barcode.
         if (catalogo::stessoProdotto(s.dati, art->codart, prima.eanrig))
             line.eanrig = prima.eanrig;
+        // A line held back as another product keeps the price it was ordered at: typed again it
+        // takes the product as the list names it now, not the list's price.
+        if (ferma || articoloOra(s.dati, ordine, esito.bns)) {
+            line.prezzo = prima.prezzo;
+            line.totrig =
+                totale::ricalcolo(voce.unita, line.quantita, line.imballo, line.prezzo,
+                                  totale::veloce(voce.unita, line.quantita, line.imballo, line.prezzo));
+        }
         if (ferma) {
             // A note typed now replaces the line's; none typed keeps it.
             if (line.note.isEmpty())
                 line.note = prima.note;
             esito.messaggio =
                 msgRigaRibattuta.arg(esito.bns).arg(art->desart.trimmed()).arg(*quantita).arg(voce.unita);
+            // The rate it takes from the list, where it is not the line's.
+            if (prima.iva != 0 && prima.iva != line.iva)
+                esito.messaggio += msgIvaRibattuta.arg(prima.iva).arg(line.iva);
         }
         rewriteEntry(s.dati, line);
         s.numero_riga = orders::nextLine(s.dati, ordine.anno, ordine.numero);

@@ -22,8 +22,10 @@ extern const QString msgArticoloInesistente;
 extern const QString msgColliZero;
 extern const QString msgNessunCliente;
 // A line held back for naming another product, typed again (Information): %1 its number, %2 the
-// article as it is now, %3 and %4 the quantity and unit typed.
+// article as it is now, %3 and %4 the quantity and unit typed; after it, where the list's VAT rate
+// is not the line's, the two rates.
 extern const QString msgRigaRibattuta;
+extern const QString msgIvaRibattuta;
 
 enum class Variante
 {
@@ -139,8 +141,9 @@ std::optional<qint32> quantitaAccettata(const QString &testo, Variante variante)
 // `sostituisci` names the line the editor opened for change; only that line is rewritten, or,
 // without one, the order's line of the article held back because its code now names another
 // product (rigaDiAltroProdotto; said in the outcome's message); every other entry becomes a new
-// line under the order's next free number. The line is written as a
-// totalling run would leave it (the catalogue's fields, a "CT" or "PZ" total to the cent), and the
+// line under the order's next free number. A line held back is rewritten at its own price. The line
+// is written as a totalling run would leave it (the catalogue's fields, a "CT" or "PZ" total to the
+// cent), and the
 // header's totals follow by its amounts: nothing else of the order is read again. A line rewritten
 // keeps its barcode when that is one of the article's (the same product, catalogo::stessoProdotto);
 // else it takes eanRiga. On success sets

@@ -211,14 +211,19 @@ void FinestraInvio::carica()
     m_aggiunta = false;
     if (m_command4)
         m_command4->setEnabled(s.modo_invio == 3);
+    // In modes 3 and 4 the main window builds the order record file, not a document.
+    if (m_finestra == Finestra::Principale && (s.modo_invio == 3 || s.modo_invio == 4))
+        findChild<QGroupBox *>(QStringLiteral("Frame6"))->setTitle(QStringLiteral("Percorso/Nome File TXT"));
 }
 
 void FinestraInvio::mostraOrdine()
 {
     Session &s = m_session;
-    // The clerk's current order until this window built a sending; then the order it sends.
-    m_numerw->setText(QString::number(m_state.numero_ordine != 0 ? m_state.numero_ordine : s.numero_ordine));
-    m_annow->setText(QString::number(m_state.anno_ordine != 0 ? m_state.anno_ordine : s.anno_ordine));
+    // The clerk's current order until this window built a sending; then the order it sends. No
+    // order shows no number.
+    const auto numero = [](qint32 n) { return n != 0 ? QString::number(n) : QString(); };
+    m_numerw->setText(numero(m_state.numero_ordine != 0 ? m_state.numero_ordine : s.numero_ordine));
+    m_annow->setText(numero(m_state.anno_ordine != 0 ? m_state.anno_ordine : s.anno_ordine));
 }
 
 void FinestraInvio::attiva()

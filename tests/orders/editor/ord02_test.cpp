@@ -1853,9 +1853,9 @@ TEST_F(Ord02Test, AfterAManualeImportTheEditorFollowsTheLineTheListWrote)
 
 // A line held back because its code now names another product is released by what its message
 // names, from the editor's own windows: its code and quantity typed again in "Inserimento Veloce"
-// rewrite it with the article as it is now (no second line, its note kept, told), and a click on its
-// code opens it there showing the product CONFERMA writes. Its order then goes; a line typed after
-// that is a new line.
+// rewrite it with the article as it is now at its own price (no second line, its note kept, told
+// with the VAT rate it takes), and a click on its code opens it there showing the product CONFERMA
+// writes. Its order then goes; a line typed after that is a new line.
 TEST_F(Ord02Test, ALineOfAnotherProductIsReleasedByWhatItsMessageNames)
 {
     testdata::testa(s.dati, 2024, 1, {{"sel", "X"}});
@@ -1902,13 +1902,16 @@ TEST_F(Ord02Test, ALineOfAnotherProductIsReleasedByWhatItsMessageNames)
     QTest::keyClick(casella("colliw"), Qt::Key_Return);
     EXPECT_EQ(
         ts.shown(),
-        QStringList{orders::veloce::msgRigaRibattuta.arg(1).arg("DETERSIVO PIATTI 1L").arg(5).arg("CT")});
+        QStringList{orders::veloce::msgRigaRibattuta.arg(1).arg("DETERSIVO PIATTI 1L").arg(5).arg("CT") +
+                    orders::veloce::msgIvaRibattuta.arg(10).arg(22)});
     EXPECT_EQ(s.dati.scalar("SELECT COUNT(*) FROM movimenti").toInt(), 2) << "no second line";
     const QSqlRecord ribattuta = leggiRiga(1);
     EXPECT_EQ(ribattuta.value("descrizione").toString(), "DETERSIVO PIATTI 1L");
     EXPECT_EQ(ribattuta.value("iva").toInt(), 22);
     EXPECT_EQ(ribattuta.value("quantita").toInt(), 5);
-    EXPECT_DOUBLE_EQ(ribattuta.value("prezzo").toDouble(), 2.0);
+    // At the price it was ordered at, not the list's 2,00.
+    EXPECT_DOUBLE_EQ(ribattuta.value("prezzo").toDouble(), 1.5);
+    EXPECT_DOUBLE_EQ(ribattuta.value("totrig").toDouble(), 5 * 6 * 1.5);
     EXPECT_EQ(ribattuta.value("note").toString(), "dal banco");
     EXPECT_EQ(w->righe()->cellText(0, OrderLinesModel::Descrizione), "DETERSIVO PIATTI 1L");
     EXPECT_EQ(ferme(), QList<qint32>({2}));
