@@ -10,7 +10,9 @@
 #include "core/session.h"
 #include "database/schemaupgrade.h"
 #include "platform/db/database.h"
+#include "sending/assestamento.h"
 #include "sending/incorso.h"
+#include "sending/letturaincorso.h"
 #include "sending/riscontro.h"
 #include "sending/selection.h"
 

@@ -99,9 +99,6 @@ struct InvioInCorso
     bool conContenuto() const;
 };
 
-// The sending with what each carried line carried, read from the record where it was not yet.
-SentOrders contenutiLetti(const InvioInCorso &record);
-
 // The last step of an upload after its first byte (a removal of the file or its new upload), or none.
 const Passo *ultimoCaricamento(const InvioInCorso &record);
 // The sending as far as these of its mails arrived (one flag per step, true where a mail arrived):
@@ -118,18 +115,6 @@ bool scriviInvioInCorso(const QString &localPath, const InvioInCorso &record, QS
 // when it cannot be.
 bool passoIniziato(const QString &localPath, InvioInCorso &record, const Passo &passo, QString *error);
 bool passoFinito(const QString &localPath, InvioInCorso &record, Passo::Stato stato, QString *error);
-
-struct LetturaInCorso
-{
-    std::optional<InvioInCorso> record;
-    // Why a record that is there cannot be read (damaged, empty, a folder, a link to nothing, a
-    // file that cannot be read, or named twice in two cases); empty when there is none or it was
-    // read.
-    QString illeggibile;
-    QStringList gemelli; // the twins' local paths
-};
-// Read through the file layer: a twin or a damaged record is told, never taken for none.
-LetturaInCorso leggiInvioInCorso(const QString &localPath);
 
 // In the marking's transaction: the record with that id is closed.
 void chiudiInvio(Database &db, const QString &id);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sending/incorso.h"
+#include "sending/letturaincorso.h"
 #include "sending/marking.h"
 #include "sending/postalogin.h"
 #include "sending/sendingstate.h"
@@ -227,6 +228,25 @@ private:
     // marked as Invia would send them, the others named.
     Ripresa segnaArrivato(const InvioInCorso &r, const QByteArray *copia, Esito &esito,
                           const QList<bool> &arrivati = {});
+    // What of a cut sending arrived, to be marked: its lines not marked since, the documents of the
+    // mails that arrived and whether they carried only part of it; what the clerk is told of it
+    // (the orders not marked, what is marked otherwise than it is stored).
+    struct Arrivato
+    {
+        SentOrders inviati;
+        QStringList documenti;
+        bool inParte = false;
+        QStringList nonSegnati;
+        QStringList diversi;
+    };
+    // The steps of segnaArrivato: what arrived, what a record that kept no content lacks read from
+    // the file (none: the clerk stopped at the question of the lines that named no article); its
+    // marking under the archive's lock, each line as it went (none: the archive is busy); the
+    // clerk's message.
+    std::optional<Arrivato> daSegnareArrivato(const InvioInCorso &r, const QByteArray *copia,
+                                              const QList<bool> &arrivati);
+    std::optional<Marcatura> segnaComeAndato(const InvioInCorso &r, const QByteArray *copia, Arrivato &a);
+    void avvisaArrivato(const InvioInCorso &r, const Arrivato &a, const Marcatura &m);
     // A mailing cut before its marking: each mail accepted is marked, each whose acceptance was not
     // seen is the clerk's question by its documents, the rest goes again.
     Ripresa ripresaPosta(const InvioInCorso &r, Esito &esito);

@@ -6,7 +6,10 @@
 #include "platform/db/database.h"
 #include "platform/files/errorlog.h"
 #include "sending/arrivo.h"
+#include "sending/assestamento.h"
+#include "sending/letturaincorso.h"
 #include "sending/orderfile.h"
+#include "sending/registrodiprima.h"
 #include "sending/riscontro.h"
 #include "sending/testiinvio.h"
 
@@ -384,6 +387,22 @@ Invio::Ripresa Invio::segnaArrivato(const InvioInCorso &r, const QByteArray *cop
     // Lines marked since are not its business. A changed line is recorded as it went, what is ordered
     // beyond it goes as a new line; a decrease, another description, price or site, a line or order
     // deleted is named for the clerk to tell the distributor, who holds the file as it was.
+    std::optional<Arrivato> a = daSegnareArrivato(r, copia, arrivati);
+    if (!a)
+        return Ripresa::NonVerificata;
+    const std::optional<Marcatura> m = segnaComeAndato(r, copia, *a);
+    if (!m || m->nonSegnato)
+        return Ripresa::NonVerificata;
+    togliRegistro(percorsoInvioInCorso(m_s));
+    esito.marcati = !m->nulla();
+    esito.daRifare = true;
+    avvisaArrivato(r, *a, *m);
+    return Ripresa::Segnata;
+}
+
+std::optional<Invio::Arrivato> Invio::daSegnareArrivato(const InvioInCorso &r, const QByteArray *copia,
+                                                        const QList<bool> &arrivati)
+{
     SentOrders inviati = contenutiLetti(r);
     QStringList documenti;
     if (!arrivati.isEmpty()) {
@@ -410,24 +429,29 @@ Invio::Ripresa Invio::segnaArrivato(const InvioInCorso &r, const QByteArray *cop
         const std::optional<bool> stesso = prodottoDetto(m_s.messages(), r, d);
         if (!stesso) {
             m_status(testi::nonInviato);
-            return Ripresa::NonVerificata;
+            return std::nullopt;
         }
         if (*stesso)
             stessoProdottoDetto(inviati, d);
     }
+    return Arrivato{std::move(inviati), documenti, inParte, nonSegnati, {}};
+}
+
+std::optional<Marcatura> Invio::segnaComeAndato(const InvioInCorso &r, const QByteArray *copia, Arrivato &a)
+{
     std::unique_ptr<Transaction> blocco = prendiArchivio();
     if (!blocco)
-        return Ripresa::NonVerificata;
-    const Assestamento assestamento = assesta(m_s.dati, inviati, m_avanzamento);
-    nonSegnati << assestamento.nonSegnati;
-    QStringList diversi = assestamento.diversi;
+        return std::nullopt;
+    const Assestamento assestamento = assesta(m_s.dati, a.inviati, m_avanzamento);
+    a.nonSegnati << assestamento.nonSegnati;
+    a.diversi = assestamento.diversi;
     const QList<Cambio> &cambi = assestamento.cambi;
     // The file's number is taken whatever its orders: the file is on the server.
     std::optional<NumeroFile> numero = r.numero;
     if (!numero && copia)
         numero = numeroNelRecord(copia->left(copia->indexOf('\n')));
-    const Marcatura m = segna(blocco, [&] {
-        registraCambi(m_s.dati, cambi, diversi);
+    return segna(blocco, [&] {
+        registraCambi(m_s.dati, cambi, a.diversi);
         // The main window's mail flags its lines for the XXX copy, as its own marking does.
         const Marcatura marcatura =
             r.copia ? segnoTrasmessiPerCopia(m_s.dati, assestamento.daSegnare, m_avanzamento)
@@ -437,45 +461,44 @@ Invio::Ripresa Invio::segnaArrivato(const InvioInCorso &r, const QByteArray *cop
         chiudiInvio(m_s.dati, r.id);
         return marcatura;
     });
-    if (m.nonSegnato)
-        return Ripresa::NonVerificata;
-    togliRegistro(percorsoInvioInCorso(m_s));
-    esito.marcati = !m.nulla();
-    esito.daRifare = true;
+}
+
+void Invio::avvisaArrivato(const InvioInCorso &r, const Arrivato &a, const Marcatura &m)
+{
     const QString cosa =
         !r.posta
             ? QStringLiteral("Il file ") + r.file
             : QStringLiteral("Il messaggio a ") + r.destinatari.join(QStringLiteral(", ")) +
-                  (documenti.isEmpty() ? QString() : QStringLiteral(" con ") + percorsiNativi(documenti));
+                  (a.documenti.isEmpty() ? QString() : QStringLiteral(" con ") + percorsiNativi(a.documenti));
     const QString dove = r.posta ? QStringLiteral("al distributore") : QStringLiteral("al server");
     m_status(cosa + QStringLiteral(" dell'invio interrotto è arrivato ") + dove);
     QString testo = cosa + QStringLiteral(" di un invio precedente, interrotto, è arrivato ") + dove;
-    if (nonSegnati.isEmpty() && diversi.isEmpty() && !m.nulla())
+    if (a.nonSegnati.isEmpty() && a.diversi.isEmpty() && !m.nulla())
         testo += QStringLiteral(": gli ordini che porta sono ora segnati come inviati.");
     else
         testo += QLatin1Char('.');
-    if (!nonSegnati.isEmpty()) {
+    if (!a.nonSegnati.isEmpty()) {
         testo += QStringLiteral("\nQuesti ordini NON sono segnati come inviati: il distributore li ha come "
                                 "erano allora, avvisarlo.");
-        for (const QString &motivo : std::as_const(nonSegnati)) {
+        for (const QString &motivo : std::as_const(a.nonSegnati)) {
             m_status(QStringLiteral("NON SEGNATO: ") + motivo);
             testo += QStringLiteral("\n- ") + motivo;
         }
     }
-    if (!diversi.isEmpty()) {
+    if (!a.diversi.isEmpty()) {
         testo += QStringLiteral("\nSegnato come è andato, diverso da come è ora:");
-        for (const QString &motivo : std::as_const(diversi)) {
+        for (const QString &motivo : std::as_const(a.diversi)) {
             m_status(QStringLiteral("DIVERSO: ") + motivo);
             testo += QStringLiteral("\n- ") + motivo;
         }
     }
-    if (!nonSegnati.isEmpty() && !m.nulla())
+    if (!a.nonSegnati.isEmpty() && !m.nulla())
         testo += QStringLiteral("\nGli altri ordini sono ora segnati come inviati.");
     if (r.copiaIgnota && !m.nulla())
         testo += QStringLiteral("\nLa copia XXX di quel messaggio non viene fatta: il suo registro, di una "
                                 "versione precedente del programma, non dice se è partito dalla finestra "
                                 "principale.");
-    if (inParte)
+    if (a.inParte)
         testo += QStringLiteral("\nCiò che i messaggi arrivati non portavano resta da inviare.");
     else if (!m.inAttesa.isEmpty())
         testo += QStringLiteral(
@@ -483,7 +506,6 @@ Invio::Ripresa Invio::segnaArrivato(const InvioInCorso &r, const QByteArray *cop
     testo += QStringLiteral("\nQuesto invio NON è partito: se restano ordini da inviare, creare di nuovo il "
                             "file.");
     m_s.messages().inform(testo, msg::Icon::Exclamation);
-    return Ripresa::Segnata;
 }
 
 } // namespace sending

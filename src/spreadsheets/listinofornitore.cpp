@@ -55,24 +55,25 @@ std::optional<double> prezzoDellaCella(const workbook::Cell &c, int decimali)
     return importo ? std::optional<double>(importo->toDouble()) : std::nullopt;
 }
 
-// Reads a row; false with the reason when it cannot be written (reason empty: a blank row).
-bool leggiRiga(const workbook::Sheet &sheet, const RichiestaListino &req, int r, Riportati &rip,
-               RigaListino *out, QString *motivo)
+// A row's cell of a field: none where the list gives the field no column, or the cell is empty.
+std::optional<workbook::Cell> cellaDelCampo(const workbook::Sheet &sheet, const RichiestaListino &req, int r,
+                                            int campo)
 {
-    auto cella = [&](int campo) -> std::optional<workbook::Cell> {
-        if (!req.colonne[campo])
-            return std::nullopt;
-        workbook::Cell c = sheet.cell(r, *req.colonne[campo] + 1);
-        if (c.isEmpty())
-            return std::nullopt;
-        return c;
-    };
-    bool vuota = true;
-    for (int k = 1; k <= campiListino; ++k)
-        if (cella(k))
-            vuota = false;
+    if (!req.colonne[campo])
+        return std::nullopt;
+    workbook::Cell c = sheet.cell(r, *req.colonne[campo] + 1);
+    if (c.isEmpty())
+        return std::nullopt;
+    return c;
+}
 
-    out->riga = r;
+// The steps of leggiRiga: the fields a row carries over to the next ones (description, unit, VAT
+// rate, pack, group), taken into the row; its barcode and article code; its prices. False with the
+// reason when the row cannot be written (reason empty: a blank row).
+void riportaCampi(const workbook::Sheet &sheet, const RichiestaListino &req, int r, Riportati &rip,
+                  RigaListino *out)
+{
+    const auto cella = [&](int campo) { return cellaDelCampo(sheet, req, r, campo); };
     if (auto c = cella(CampoDescrizione))
         rip.descrizione = testo(*c);
     if (auto c = cella(CampoUnita))
@@ -95,6 +96,12 @@ bool leggiRiga(const workbook::Sheet &sheet, const RichiestaListino &req, int r,
     out->iva = rip.iva;
     out->imballo = rip.imballo;
     out->gruppo = rip.gruppo;
+}
+
+bool codiciDellaRiga(const workbook::Sheet &sheet, const RichiestaListino &req, int r, bool vuota,
+                     RigaListino *out, QString *motivo)
+{
+    const auto cella = [&](int campo) { return cellaDelCampo(sheet, req, r, campo); };
     const std::optional<workbook::Cell> ean = cella(CampoBarcode);
     if (!ean) {
         if (!vuota)
@@ -120,7 +127,13 @@ bool leggiRiga(const workbook::Sheet &sheet, const RichiestaListino &req, int r,
         return false;
     }
     out->codice = vb::cLng(*n);
+    return true;
+}
 
+bool prezziDellaRiga(const workbook::Sheet &sheet, const RichiestaListino &req, int r, RigaListino *out,
+                     QString *motivo)
+{
+    const auto cella = [&](int campo) { return cellaDelCampo(sheet, req, r, campo); };
     // A price that is not read is never written as 0: the article would be sold at it.
     for (const auto &[campo, nome] :
          {std::pair{CampoPrezzo, "prezzo"}, std::pair{CampoPrezzoConsigliato, "prezzo consigliato"}}) {
@@ -158,6 +171,20 @@ bool leggiRiga(const workbook::Sheet &sheet, const RichiestaListino &req, int r,
         }
     }
     return true;
+}
+
+// Reads a row; false with the reason when it cannot be written (reason empty: a blank row).
+bool leggiRiga(const workbook::Sheet &sheet, const RichiestaListino &req, int r, Riportati &rip,
+               RigaListino *out, QString *motivo)
+{
+    bool vuota = true;
+    for (int k = 1; k <= campiListino; ++k)
+        if (cellaDelCampo(sheet, req, r, k))
+            vuota = false;
+
+    out->riga = r;
+    riportaCampi(sheet, req, r, rip, out);
+    return codiciDellaRiga(sheet, req, r, vuota, out, motivo) && prezziDellaRiga(sheet, req, r, out, motivo);
 }
 
 ValoriListino valori(const RigaListino &r)

@@ -1,4 +1,5 @@
 #include "sending/incorso.h"
+#include "sending/letturaincorso.h"
 
 #include <gtest/gtest.h>
 #include <limits>

@@ -1,5 +1,6 @@
 #include "orders/ordertotals.h"
 #include "platform/db/database.h"
+#include "sending/assestamento.h"
 #include "sending/marking.h"
 #include "sending/riscontro.h"
 #include "sending_fixture.h"

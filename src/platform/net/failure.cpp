@@ -322,4 +322,24 @@ Failure localFailure(const QString &text)
     return {Problem::LocalFile, text, text};
 }
 
+bool lineLost(const Failure &f)
+{
+    switch (f.problem) {
+    case Problem::Unreachable:
+    case Problem::Stalled:
+    case Problem::Dropped:
+    case Problem::Cancelled:
+        return true;
+    case Problem::Other:
+        return f.reply.isEmpty();
+    default:
+        return false;
+    }
+}
+
+QChar kindOf(const QString &reply)
+{
+    return reply.isEmpty() ? QChar() : reply.front();
+}
+
 } // namespace net

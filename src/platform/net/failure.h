@@ -81,4 +81,10 @@ QString serverSaid(const QString &reply);
 // A failure of the program's side (a local file, no connection yet).
 Failure localFailure(const QString &text);
 
+// A failure of the line, not an answer of the server: nothing can be asked on it.
+bool lineLost(const Failure &f);
+
+// A reply's code class: '1' to '5', or none for no reply.
+QChar kindOf(const QString &reply);
+
 } // namespace net
