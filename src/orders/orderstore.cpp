@@ -14,6 +14,9 @@
 #include <QStringList>
 #include <type_traits>
 
+// An order's lines: their numbers and identities, the rules of an order still to send, the one
+// reader of its lines, and the writers of a new order, of lines after its last and of a line
+// rewritten. The header is in orderstore_testata.cpp.
 namespace orders {
 
 namespace {
@@ -34,12 +37,6 @@ const QString &lineInsertSql()
             .arg(names.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u','));
     }();
     return sql;
-}
-
-bool headerExists(Database &db, qint32 anno, qint32 numero)
-{
-    return db.first(QStringLiteral("SELECT numero FROM testa WHERE anno = ? AND numero = ?"), {anno, numero})
-        .has_value();
 }
 
 } // namespace
@@ -71,26 +68,6 @@ QString dateText(const QDate &date)
 {
     // Dates are stored as ISO text; a missing date is the date zero.
     return date.isValid() ? vb::toDbText(date) : vb::toDbText(vb::dateZero());
-}
-
-std::optional<qint32> ultimoOrdine(Database &db, qint32 anno)
-{
-    const QVariant last = db.scalar(QStringLiteral("SELECT MAX(numero) FROM testa WHERE anno = ?"), {anno});
-    return last.isNull() ? std::nullopt : std::optional(last.toInt());
-}
-
-qint32 nextNumber(Database &db, qint32 anno)
-{
-    return ultimoOrdine(db, anno).value_or(0) + 1;
-}
-
-QString dataTestata(Database &db, qint32 anno, qint32 numero)
-{
-    const QString testo =
-        db.scalar(QStringLiteral("SELECT dataor FROM testa WHERE anno = ? AND numero = ?"), {anno, numero})
-            .toString();
-    return QDate::fromString(testo.left(10), QStringLiteral("yyyy-MM-dd"))
-        .toString(QStringLiteral("dd/MM/yyyy"));
 }
 
 // Read at every line a window writes: prepared once.
@@ -258,65 +235,6 @@ Line lineFromRecord(const QSqlRecord &r)
     return l;
 }
 
-std::optional<SedeNominata> sedeNominata(Database &db, qint32 cliente, qint16 codsede)
-{
-    Statement &q = keptStatement(
-        db, ordinisql::sedeNominata(QStringLiteral("dscsede, codfat, indirizzo, cap, citta, provincia"),
-                                    QStringLiteral("?1"), QStringLiteral("?2")));
-    q.bind(0, cliente);
-    q.bind(1, int(codsede));
-    std::optional<SedeNominata> sede;
-    if (q.step())
-        sede = SedeNominata{
-            vb::fixed(q.text(0), 35), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5)};
-    q.reset();
-    return sede;
-}
-
-QString nomeSede(Database &db, qint32 cliente, qint16 codsede)
-{
-    const std::optional<SedeNominata> sede = sedeNominata(db, cliente, codsede);
-    return sede ? sede->nome : vb::fixed(QString(), 35);
-}
-
-void insertHeader(Database &db, Header &header)
-{
-    // The number shown when the creator loaded is only a proposal: take the next free one when
-    // it was taken in the meantime. The savepoint keeps look-up and insert together.
-    Transaction tx(db);
-    if (header.numero == 0 || headerExists(db, header.anno, header.numero))
-        header.numero = nextNumber(db, header.anno);
-    QVariantMap row{
-        {QStringLiteral("anno"), header.anno},
-        {QStringLiteral("numero"), header.numero},
-        {QStringLiteral("dataor"), dateText(header.dataor)},
-        {QStringLiteral("cliente"), header.cliente},
-        {QStringLiteral("dsccliente"), header.dsccliente},
-        {QStringLiteral("codsede"), header.codsede},
-        {QStringLiteral("dscsede"), nomeSede(db, header.cliente, header.codsede)},
-        {QStringLiteral("codlis"), header.codlis},
-        {QStringLiteral("fl1ts"), header.fl1ts},
-        {QStringLiteral("fl3ts"), header.fl3ts},
-        {QStringLiteral("identita"), header.identita = nuovaIdentita()},
-    };
-    for (const auto &[name, value] :
-         {std::pair(QStringLiteral("fl2ts"), &header.fl2ts),
-          std::pair(QStringLiteral("ordine_tipo"), &header.ordine_tipo),
-          std::pair(QStringLiteral("data1"), &header.data1),
-          std::pair(QStringLiteral("data2"), &header.data2),
-          std::pair(QStringLiteral("cliente_nome"), &header.cliente_nome),
-          std::pair(QStringLiteral("cliente_indirizzo"), &header.cliente_indirizzo)})
-        if (!value->isNull())
-            row.insert(name, *value);
-    if (header.promozione) {
-        row.insert(QStringLiteral("anno_promozione"), header.promozione.anno);
-        row.insert(QStringLiteral("numero_promozione"), header.promozione.numero);
-    }
-    db.insert(QStringLiteral("testa"), row);
-    noteChange(db, OrderChange::Written, header.anno, header.numero);
-    tx.commit();
-}
-
 qint32 writeOrder(Database &db, OrderDraft &draft, const std::function<void()> &perLine)
 {
     // Line numbers are 16 bits: past the bound they would wrap.
@@ -400,33 +318,6 @@ std::optional<Line> rigaIntera(Database &db, qint32 anno, qint32 numero, qint32 
         db.first(QStringLiteral("SELECT * FROM movimenti WHERE bannoc = ? AND bnumer = ? AND bns = ?"),
                  {anno, numero, bns});
     return r ? std::optional(lineFromRecord(*r)) : std::nullopt;
-}
-
-std::optional<TestataSalvata> testataSalvata(Database &db, qint32 anno, qint32 numero)
-{
-    Statement &q = keptStatement(db, QStringLiteral("SELECT * FROM testa WHERE anno = ? AND numero = ?"));
-    q.bind(0, anno);
-    q.bind(1, numero);
-    std::optional<TestataSalvata> t;
-    if (q.step()) {
-        const auto testo = [&q](const char *campo) { return q.text(q.column(campo)); };
-        t = TestataSalvata{testo("fl3ts"),
-                           qint16(q.integer(q.column("codsede"))),
-                           q.integer(q.column("identita")),
-                           qint32(q.integer(q.column("cliente"))),
-                           testo("dsccliente"),
-                           testo("dscsede"),
-                           testo("codlis"),
-                           testo("fl1ts"),
-                           testo("ordine_tipo"),
-                           {qint32(q.integer(q.column("anno_promozione"))),
-                            qint32(q.integer(q.column("numero_promozione")))},
-                           testo("fl2ts"),
-                           testo("cliente_nome"),
-                           testo("cliente_indirizzo")};
-    }
-    q.reset();
-    return t;
 }
 
 namespace {

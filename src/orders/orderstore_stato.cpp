@@ -7,8 +7,8 @@
 
 #include <QStringList>
 
-// The header's site, the sending mark, an order's state and its lines' sent flags: a flagged line
-// went to the distributor, whoever writes the flag.
+// The sending mark, an order's state and its lines' sent flags: a flagged line went to the
+// distributor, whoever writes the flag.
 namespace orders {
 
 namespace {
@@ -131,25 +131,6 @@ constexpr const transizioni::Transizione &unica(Verbo verbo)
 }
 
 } // namespace
-
-bool scriviSede(Database &db, qint32 anno, qint32 numero, qint16 codsede)
-{
-    Transaction tx(db);
-    // Read in the write's transaction: a sending that marked the order meanwhile is seen here.
-    if (const auto motivo = testataBloccata(db, anno, numero, QStringLiteral("la sede non è stata cambiata")))
-        throw Refused(motivo->toStdString());
-    const auto cliente =
-        db.first(QStringLiteral("SELECT cliente FROM testa WHERE ") + suOrdine, {anno, numero});
-    const bool scritta =
-        cliente && db.update(QStringLiteral("testa"),
-                             {{QStringLiteral("dscsede"), nomeSede(db, cliente->value(0).toInt(), codsede)},
-                              {QStringLiteral("codsede"), codsede}},
-                             suOrdine, {anno, numero}) > 0;
-    if (scritta)
-        noteChange(db, OrderChange::Written, anno, numero);
-    tx.commit();
-    return scritta;
-}
 
 std::optional<QString> cambiaSelezione(Database &db, qint32 anno, qint32 numero)
 {

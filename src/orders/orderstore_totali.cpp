@@ -7,7 +7,6 @@
 #include "platform/db/database.h"
 #include "platform/db/sqlfunction.h"
 #include "platform/db/statement.h"
-#include "platform/vb/vb.h"
 
 #include <memory>
 #include <QStringList>
@@ -70,6 +69,8 @@ struct SommeRicordate
     std::optional<Database::ChangeStamp> stamp;
 };
 
+} // namespace
+
 std::optional<SommeRighe> ricordate(Database &db, qint32 anno, qint32 numero)
 {
     const SommeRicordate &r = db.kept<SommeRicordate>();
@@ -85,6 +86,8 @@ void ricorda(Database &db, qint32 anno, qint32 numero, const SommeRighe &somme)
     r.somme = somme;
     r.stamp = db.changeStamp();
 }
+
+namespace {
 
 // The sums in line order, each field read as the line reader reads it.
 SommeRighe leggiSomme(Database &db, qint32 anno, qint32 numero)
@@ -207,54 +210,6 @@ std::optional<OrderTotals> totalizza(Database &db, qint32 anno, qint32 numero, T
     noteChange(db, OrderChange::Lines, anno, numero);
     tx.commit();
     return t;
-}
-
-void testata(Database &db, const OrderKey &ordine, const Intestazione &i)
-{
-    if (i.cliente == 0 || ordine.numero == 0)
-        return;
-    // The header's customer and site are no part of its totals: the sums stay remembered.
-    const auto sommeIntatte = ricordate(db, ordine.anno, ordine.numero);
-    Transaction tx(db);
-    const bool exists = db.first(QStringLiteral("SELECT numero FROM testa WHERE anno = ? AND numero = ?"),
-                                 {ordine.anno, ordine.numero})
-                            .has_value();
-    const QString dsccliente = vb::left(i.dsccliente, 35);
-    const QVariantMap values{
-        {QStringLiteral("dsccliente"), dsccliente},
-        {QStringLiteral("cliente"), i.cliente},
-        {QStringLiteral("codlis"), i.codlis},
-        {QStringLiteral("dscsede"), nomeSede(db, i.cliente, i.codsede)},
-        {QStringLiteral("codsede"), i.codsede},
-    };
-    // A header that went stays as the distributor has it.
-    if (exists && !testataBloccata(db, ordine.anno, ordine.numero, QString())) {
-        // Written only when something differs; an open list then shows the customer and site.
-        QString diversi;
-        QVariantList params{ordine.anno, ordine.numero};
-        for (auto it = values.cbegin(); it != values.cend(); ++it) {
-            diversi += (diversi.isEmpty() ? QString() : QStringLiteral(" OR ")) + it.key() +
-                       QStringLiteral(" IS NOT ? COLLATE BINARY");
-            params << it.value();
-        }
-        if (db.update(QStringLiteral("testa"), values,
-                      QStringLiteral("anno = ? AND numero = ? AND (%1)").arg(diversi), params) > 0)
-            noteChange(db, OrderChange::Written, ordine.anno, ordine.numero);
-    } else if (!exists) {
-        // Free by the check above, so the writer keeps the number the window shows.
-        Header h;
-        h.anno = ordine.anno;
-        h.numero = ordine.numero;
-        h.dataor = i.oggi;
-        h.cliente = i.cliente;
-        h.dsccliente = dsccliente;
-        h.codsede = i.codsede;
-        h.codlis = i.codlis;
-        insertHeader(db, h);
-    }
-    if (sommeIntatte && exists)
-        ricorda(db, ordine.anno, ordine.numero, *sommeIntatte);
-    tx.commit();
 }
 
 } // namespace orders

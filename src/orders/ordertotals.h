@@ -77,6 +77,12 @@ Currency totaleDellaRiga(const Line &line);
 // there is no line. In the caller's transaction.
 std::optional<OrderTotals> registraTotali(Database &db, qint32 anno, qint32 numero, const SommeRighe &somme);
 
+// The sums the order's header totals were last stored from, while nothing was written since;
+// nothing otherwise. A write that leaves the totals as they were (the header's customer and site)
+// remembers them again after it (ricorda).
+std::optional<SommeRighe> ricordate(Database &db, qint32 anno, qint32 numero);
+void ricorda(Database &db, qint32 anno, qint32 numero, const SommeRighe &somme);
+
 // The order's totals as its header holds them (exact): remembered from the last write, or summed
 // from its lines and stored when something else wrote since. Nothing when it has no line.
 std::optional<OrderTotals> totaliOrdine(Database &db, qint32 anno, qint32 numero);

@@ -12,8 +12,8 @@
 
 // "Invia Ordine": the road of the sending mode, and what every road shares (the archive's lock,
 // the sending checked under it against what is stored, the marking and what the clerk is told).
-// The roads themselves are in invioftp.cpp and invioposta.cpp, the record of a sending in flight in
-// incorso.cpp.
+// The roads themselves are in invioftp.cpp and invioposta.cpp (with inviocopia.cpp,
+// inviomittente.cpp and invioprogramma.cpp), the record of a sending in flight in incorso.cpp.
 namespace sending {
 
 bool spedisce(Finestra finestra, qint16 modo)

@@ -24,8 +24,9 @@ struct ServerRole;
 }
 
 // The sending routines of the order-transfer windows: the order record file by FTP (via_ftp,
-// via_ftpA; invioftp.cpp), the documents by e-mail (sendmail2, the notice sendmail3) and the
-// hand-over to the user's mail program (tramite_out; invioposta.cpp). Orders are marked as sent
+// via_ftpA; invioftp.cpp), the documents by e-mail (sendmail2; invioposta.cpp, its XXX copy
+// inviocopia.cpp), the notice sendmail3 and the shop's mail sender (inviomittente.cpp) and the
+// hand-over to the user's mail program (tramite_out; invioprogramma.cpp). Orders are marked as sent
 // only after their file was uploaded or mailed, and only the orders that file carried.
 namespace sending {
 

@@ -1,37 +1,17 @@
 #include "sending/invio.h"
 
-#include "core/servers.h"
 #include "core/session.h"
 #include "platform/db/database.h"
-#include "platform/files/fileops.h"
-#include "sending/arrivo.h"
-#include "sending/orderfile.h"
-#include "sending/postalogin.h"
-#include "sending/shopmail.h"
 #include "sending/testiinvio.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <utility>
 
-// The mail roads of a sending: the documents mailed (sendmail2) with the XXX copy uploaded after
-// them, the notice of an upload (sendmail3) and the hand-over to the user's mail program.
+// The documents mailed (sendmail2), step by step: each mail to the distributor a step of the record
+// of the sending, written before it goes; the mails in doubt left to the next sending's question;
+// the orders marked by what went. The main window's XXX copy is in inviocopia.cpp, the shop's mail
+// sender in inviomittente.cpp.
 namespace sending {
-namespace {
-
-const QString pdfNonInviato = QStringLiteral("L'ordine PDF NON E STATO INVIATO A ");
-
-net::Endpoint smtpEndpoint(const ShopMail &shop, int port)
-{
-    net::Endpoint e;
-    e.host = shop.server;
-    e.port = port;
-    e.user = shop.mittente;
-    e.password = shop.password;
-    return e;
-}
-
-} // namespace
 
 // What differs between the three windows' mail senders.
 struct Invio::Profilo
@@ -52,77 +32,6 @@ Invio::Profilo Invio::profilo(Finestra f)
         break;
     }
     return {false, false, "L'ordine in PDF è  stato inviato al seguente indirizzo "};
-}
-
-QString Invio::programmaPosta()
-{
-    return QStringLiteral("xdg-email");
-}
-
-bool Invio::spedisci(MailSender &mailer, const QString &to, const QString &subject, const QString &body,
-                     const QString &programPath)
-{
-    net::Mail mail;
-    mail.from = m_mittente;
-    mail.to = {to};
-    mail.subject = subject;
-    mail.body = body;
-    mail.attachments = {m_s.local(programPath)};
-    if (mailer.send(mail)) {
-        ++m_partite;
-        return true;
-    }
-    if (m_motivoPosta.isEmpty())
-        m_motivoPosta = mailer.lastError();
-    return false;
-}
-
-void Invio::avvisaPosta(const Esito &esito)
-{
-    if (m_motivoPosta.isEmpty() || m_bloccoPerso || !m_incerte.isEmpty())
-        return;
-    const QString testo =
-        esito.conteggio == 0
-            ? QStringLiteral("L'ordine non è stato inviato per posta.\n%1\nGli ordini restano da inviare.")
-            : QStringLiteral("Non tutti i messaggi di posta sono stati inviati.\n%1");
-    m_s.messages().inform(testo.arg(m_motivoPosta), msg::Icon::Critical);
-}
-
-void Invio::altriDestinatari(MailSender &mailer, const ShopMail &shop, const QString &oggetto,
-                             const QString &corpo, const QString &allegato,
-                             const std::array<QString, 2> &riuscito)
-{
-    const QString *destinatari[] = {&shop.secondo, &shop.terzo};
-    for (int i = 0; i < 2; ++i) {
-        const QString &a = *destinatari[i];
-        if (a.isEmpty())
-            continue;
-        if (spedisci(mailer, a, oggetto, corpo, allegato)) {
-            m_status(riuscito.at(i) + a);
-        } else {
-            // The sender's reason, then the failure line (the third's with a trailing blank).
-            m_status(mailer.lastError());
-            m_status(i == 0 ? testi::nonInviato : testi::nonInviato + QLatin1Char(' '));
-        }
-    }
-}
-bool Invio::caricaPosta(ShopMail *shop, std::unique_ptr<MailSender> *mailer, FuoriDalBlocco fuori)
-{
-    QString error;
-    if (!loadShopMail(m_s.dati, shop, &error)) {
-        m_status(QStringLiteral("Password di posta non disponibile: ") + error);
-        return false;
-    }
-    m_nomeNegozio = shop->dsccliente.isEmpty() ? m_s.nome_cliente.text() : shop->dsccliente;
-    m_mittente = shop->mittente;
-    // The shop's port in every window: a provider on 587 or 465 is reached from each.
-    const int porta = m_s.porta_smtp != 0 ? m_s.porta_smtp : 25;
-    *mailer = postaConLogin(m_s, m_transport, smtpEndpoint(*shop, porta), &error, std::move(fuori));
-    if (!*mailer) {
-        m_status(error);
-        return false;
-    }
-    return true;
 }
 
 FuoriDalBlocco Invio::fuoriDalBlocco(Posta *posta, Spedizione &spedizione)
@@ -378,7 +287,7 @@ QStringList Invio::spedisciDocumenti(const Profilo &p, const Spedizione &spedizi
                 spediti << spedizione.nomefile;
             } else {
                 if (!m_incerte.contains(spedizione.nomefile))
-                    m_status(pdfNonInviato + dest);
+                    m_status(testi::pdfNonInviato + dest);
                 *fallite = true;
             }
         }
@@ -438,167 +347,6 @@ void Invio::segnaSpediti(Posta &posta, const Spedizione &spedizione, const QStri
         return;
     esitoMarcatura(m, fallite);
     esito.marcati = !m.nulla();
-}
-
-void Invio::copiaECarica(Posta &posta, const Spedizione &spedizione, const QDateTime &adesso, Esito &esito,
-                         const QString &chiude)
-{
-    // The main window: the XXX copy of what was mailed, then its upload.
-    if (m_state.codice_cedi_sede != 0)
-        m_state.codice_file = m_state.codice_cedi_sede;
-    XxxCopy copia;
-    copia.oggi = adesso.date();
-    copia.codiceFile = m_state.codice_file;
-    const QString percorso =
-        m_s.unita_disco.text() + QStringLiteral("\\tarvek\\") +
-        orderFileName(OrderFileKind::Xxx, m_state.codice_file, m_state.numero_ordine, adesso);
-    copia.localPath = m_s.local(percorso);
-    esito.nomefile = percorso;
-    const Marcatura m = segna(posta.blocco, [&] {
-        const Marcatura marcatura = segnoTrasmessiPosta(m_s.dati, spedizione.inviati, copia, m_avanzamento);
-        chiudiInvio(m_s.dati, chiude);
-        return marcatura;
-    });
-    if (m.nonSegnato)
-        return;
-    esitoMarcatura(m, false);
-    esito.marcati = !m.nulla();
-    if (!copia.written) {
-        m_status(QStringLiteral("Impossibile scrivere il file ") + QDir::toNativeSeparators(copia.localPath) +
-                 QStringLiteral(": ") + files::cannotWriteReason(copia.localPath));
-        return;
-    }
-    uploadCopia(esito);
-}
-
-void Invio::uploadCopia(Esito &esito)
-{
-    MessageService &messages = m_s.messages();
-    // The mail went and its orders are marked: what failed is the copy alone, and the clerk must not
-    // send the order again for it.
-    const QString soloCopia =
-        QStringLiteral("\n\nL'ordine è stato inviato per posta") +
-        (esito.marcati ? QStringLiteral(" e i suoi ordini sono segnati come inviati") : QString()) +
-        QStringLiteral(": NON va inviato di nuovo. Non è stata caricata sul sito solo la sua copia ") +
-        fileName(esito.nomefile) + QLatin1Char('.');
-    QString cartella, error;
-    const std::unique_ptr<Uploader> ftp = m_transport.uploader();
-    if (!servers::collega(m_s, servers::documenti(), *ftp, &cartella, &error)) {
-        messages.inform(QStringLiteral("ATTENZIONE !!! CONNESSIONE NON DISPONIBILE ....\n") + error +
-                            soloCopia,
-                        msg::Icon::Critical, testi::fendo);
-        return;
-    }
-    const QString remoteFolder = cartella + QStringLiteral("/clienti/ordini/");
-    if (!ftp->changeFolder(remoteFolder)) {
-        ftp->disconnect();
-        messages.inform(net::folderFailureText(
-                            ftp->lastFailure(),
-                            QStringLiteral("ATTENZIONE!!! AREA CLIENTI SUL SITO NON TROVATA ..."),
-                            QStringLiteral("ATTENZIONE!!! AREA CLIENTI SUL SITO NON ACCESSIBILE ...")) +
-                            soloCopia,
-                        msg::Icon::Critical, testi::fendo);
-        return;
-    }
-    // As the order file: a copy already there is never replaced.
-    const QString remoto = nomeSulServer(*ftp, fileName(esito.nomefile), &error);
-    m_status(QStringLiteral("File locale  ") + QDir::toNativeSeparators(m_s.local(esito.nomefile)));
-    if (!remoto.isEmpty())
-        m_status(QStringLiteral("File remoto  ") + remoto);
-    if (remoto.isEmpty() || !ftp->put(m_s.local(esito.nomefile), remoto)) {
-        if (!remoto.isEmpty())
-            error = ftp->lastError();
-        ftp->disconnect();
-        messages.inform(testi::trasmissioneFallita + error + nellaCartella(remoteFolder) + soloCopia,
-                        msg::Icon::Critical);
-        return;
-    }
-    // With orders left out, the box that names them says that the others went.
-    if (m_esclusi.isEmpty())
-        messages.inform(QStringLiteral("Ordine Trasmesso con successo "), msg::Icon::Information);
-    ftp->disconnect();
-    esito.svuotaCaselle = true;
-}
-
-Esito Invio::sendmail3(const Spedizione &spedizione)
-{
-    Esito esito;
-    esito.eseguito = true;
-    esito.nomefile = spedizione.nomefile;
-    esito.svuotaCaselle = true;
-    ShopMail shop;
-    std::unique_ptr<MailSender> mailer;
-    if (!caricaPosta(&shop, &mailer))
-        return esito;
-    const QDateTime adesso = m_s.now();
-    const QString oggetto = QStringLiteral("Ordine inviato da ") + m_nomeNegozio.text();
-    const QString corpo = QStringLiteral("Un ordine è stato inviato a tarvek dal cliente ") +
-                          shop.dsccliente + QLatin1Char('-') + shop.indirizzo + QStringLiteral(" In data ") +
-                          adesso.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("  alle ore ") +
-                          adesso.toString(QStringLiteral("HH:mm:ss"));
-    bool primo = false;
-    if (!shop.destinatario.isEmpty()) {
-        primo = spedisci(*mailer, shop.destinatario, oggetto, corpo, spedizione.nomefile);
-        // A notice that did not go: the sender's reason (the server's words), then the failure line.
-        if (!primo)
-            m_status(mailer->lastError());
-        m_status(primo ? QStringLiteral("Una comunicazione di invio d'ordine è  stato inviata a ") +
-                             shop.destinatario
-                       : pdfNonInviato + shop.destinatario);
-        esito.conteggio = primo ? 1 : 0;
-    }
-    altriDestinatari(*mailer, shop, oggetto, corpo, spedizione.nomefile,
-                     {QStringLiteral("Una comunicazione di invio d'ordine  è  stato inviata "),
-                      QStringLiteral("Una comunicazione di invio d'ordine è stata inviata a ")});
-    // The upload before this notice has marked the orders it carried; nothing is left to mark.
-    if (primo && !m_nonSegnato && !m_restano && m_esclusi.isEmpty()) {
-        m_status(QStringLiteral("TUTTI GLI ORDINI SONO STATI INVIATI."));
-        m_status(QStringLiteral("SONO ARCHIVIATI NELLA CARTELLA TRASMESSI "));
-    }
-    return esito;
-}
-
-Esito Invio::tramiteOut(Spedizione spedizione)
-{
-    Esito esito;
-    esito.eseguito = true;
-    esito.nomefile = spedizione.nomefile;
-    if (!sistemato(esito))
-        return esito;
-    const QString programma = programmaPosta();
-    const QString trovato = m_transport.find(programma);
-    if (trovato.isEmpty()) {
-        m_status(QStringLiteral("Il file ") + programma + QStringLiteral(" non esiste !!!"));
-        return esito;
-    }
-    // The clerk mails what is handed over as it stands: an order sent, changed or whose code the
-    // catalogue now gives to another product since the build is checked as on every road. Nothing
-    // is marked here, so the lock goes at once.
-    if (!bloccaArchivio(spedizione)) {
-        esito.daRifare = m_daRifare;
-        return esito;
-    }
-    esito.nomefile = spedizione.nomefile;
-    const QString locale = m_s.local(spedizione.nomefile);
-    const QString comando = programma + QStringLiteral(" --attach ") + QDir::toNativeSeparators(locale);
-    if (!QFileInfo(locale).isFile()) {
-        m_status(QStringLiteral("Il file ") + comando + QStringLiteral(" non esiste !!!"));
-        return esito;
-    }
-    // The file is handed over as one argument, blanks and all; no command line is ever built.
-    QString error;
-    QStringList argomenti{QStringLiteral("--attach"), QFileInfo(locale).absoluteFilePath()};
-    for (const QString &altro : spedizione.allegati) {
-        const QString file = m_s.local(altro);
-        if (QFileInfo(file).isFile())
-            argomenti << QStringLiteral("--attach") << QFileInfo(file).absoluteFilePath();
-    }
-    esito.consegnato = m_transport.start(trovato, argomenti, &error);
-    if (!esito.consegnato)
-        m_status(error);
-    avvisaEsclusi(esito);
-    esito.daRifare = esito.daRifare || m_daRifare;
-    return esito;
 }
 
 } // namespace sending

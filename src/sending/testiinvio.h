@@ -6,6 +6,7 @@
 namespace sending::testi {
 
 inline const QString nonInviato = QStringLiteral("ATTENZIONE.... L'ORDINE NON E' STATO INVIATO");
+inline const QString pdfNonInviato = QStringLiteral("L'ordine PDF NON E STATO INVIATO A ");
 inline const QString fendo = QStringLiteral("Fendo");
 inline const QString trasmissioneFallita = QStringLiteral("Trasmissione non riuscita,riprovare .... ");
 
