@@ -222,116 +222,131 @@ const TargetRule &aggiungeAOrdine()
     return rule;
 }
 
+namespace {
+
+// The steps of an append: the order's lines it may add to, read once the order takes readings (a
+// refusal writes nothing); each reading added to one of them or made a line of its own; the lines
+// written in one pass of the store, each reading-file line given the identity of its line.
+RigheAggiunte righeDellOrdine(Database &db, const TargetInput &in, TargetResult &r)
+{
+    r.anno = in.into ? in.into->anno : in.order.anno;
+    r.numero = in.into ? in.into->numero : in.order.numero;
+    if (const auto motivo = orders::rifiuto(db, r.anno, r.numero, QStringLiteral("nessuna lettura aggiunta")))
+        refuse(*motivo);
+
+    // The order's lines by barcode, each reading added to the first of them in the unit it
+    // asks in (the article's), or to the first that takes its pieces whole in its own unit;
+    // else it makes a line of its own. A line already sent stays as it went: the pieces
+    // read for it go as a new line. The quantities are added up here and written once
+    // every reading is read: the order's lines rewritten, the new ones added after its
+    // highest line number, in the order the readings first name them.
+    RigheAggiunte lines;
+    const std::vector<orders::RigaDaUnire> salvate = orders::righeDaUnire(db, r.anno, r.numero);
+    lines.riserva(salvate.size(), in.readings ? in.readings->size() : 0);
+    for (const orders::RigaDaUnire &riga : salvate) {
+        r.righe = riga.bns;
+        if (!riga.inviata)
+            lines.tieni(riga.riga({r.anno, r.numero}), false, riga.eanrig);
+    }
+    return lines;
+}
+
+// The line each reading-file line went into, by its index among the lines.
+using LineeDelFile = std::map<int, size_t>;
+
+LineeDelFile aggiungiLetture(Database &db, TargetInput &in, const AppendLookup &lookup,
+                             const AppendSeeks &seeks, RigheAggiunte &lines, TargetResult &r)
+{
+    // The connection's own, its statements prepared once for every run.
+    catalogo::Catalogo &catalogue = catalogo::catalogoDi(db);
+    const std::vector<Reading> &readings = in.allReadings();
+    size_t done = 0;
+    const catalogo::holders::Search search = seekTogether(db, in, seeks, done);
+    std::vector<NotFound> notFound;
+    LineeDelFile lineOf;
+    for (const Reading &reading : readings) {
+        if (in.working)
+            in.working(++done, readings.size());
+        if (!reading.quantityValid)
+            continue;
+        if (in.at)
+            in.at(reading.line);
+        if (reading.zeroCode) {
+            notFound.push_back({NotFound::Kind::Barcode, reading.quantity, reading.shown, reading.line,
+                                reading.raw, reading.quantityText});
+            continue;
+        }
+        // A code that is no number is listed, as the new orders list it, unsought.
+        const AppendMatch match = reading.lookedUp() ? lookup(db, catalogue, reading) : AppendMatch{};
+        const QString &ean = match.ean;
+        const qint32 article = match.article;
+        const std::optional<size_t> held = lines.prima(ean);
+        // The article as its look-up read it along, else read by its code.
+        const auto found = article ? catalogue.perRiga(article, match.letto) : std::nullopt;
+        if (found)
+            ++r.written;
+        else
+            notFound.push_back({article ? NotFound::Kind::Article : NotFound::Kind::Barcode, reading.quantity,
+                                reading.shown, reading.line, reading.raw, reading.quantityText, QString(),
+                                true});
+        const double q = reading.quantity;
+        if (const std::optional<size_t> into = held ? lines.aggiungi(*held, q, found) : std::nullopt) {
+            lineOf[reading.line] = *into;
+            continue;
+        }
+        // A reading the catalogue does not know keeps its code on its line, for the clerk.
+        orders::Line line = catalogueLine(found, article, ean.isEmpty() ? reading.barcode.trimmed() : ean);
+        line.quantita = q;
+        line.colli = orders::pezziRiga(q, line.imballo);
+        line.totrig = orders::totale::pezzi(q, line.imballo, line.prezzo);
+        if (const std::optional<size_t> into = lines.tieni(std::move(line), true, ean))
+            lineOf[reading.line] = *into;
+    }
+    r.notFound = std::move(notFound);
+    return lineOf;
+}
+
+void scriviAggiunte(Database &db, TargetInput &in, RigheAggiunte &lines, const LineeDelFile &lineOf,
+                    TargetResult &r)
+{
+    // The order's lines added to and the new ones, in one pass of the store.
+    auto [merged, fresh] = lines.daScrivere();
+    const size_t toWrite = merged.size() + fresh.size();
+    size_t written = 0;
+    const orders::Unione scritte = orders::unisciRighe(db, r.anno, r.numero, merged, std::move(fresh), [&] {
+        if (in.working)
+            in.working(++written, toWrite);
+    });
+    if (scritte.ultima)
+        r.righe = scritte.ultima;
+    for (const auto &[fileLine, i] : lineOf)
+        r.identita[fileLine] = lines.identita(i, scritte);
+}
+
+} // namespace
+
 TargetRule aggiungeAOrdine(AppendLookup lookup, AppendSeeks seeks)
 {
-    return TargetRule{
-        .name = QStringLiteral("added to the order"),
-        .apply =
-            [lookup, seeks](Database &db, TargetInput &in) {
-                TargetResult r;
-                r.anno = in.into ? in.into->anno : in.order.anno;
-                r.numero = in.into ? in.into->numero : in.order.numero;
-                if (const auto motivo =
-                        orders::rifiuto(db, r.anno, r.numero, QStringLiteral("nessuna lettura aggiunta")))
-                    refuse(*motivo);
-
-                // The order's lines by barcode, each reading added to the first of them in the unit it
-                // asks in (the article's), or to the first that takes its pieces whole in its own unit;
-                // else it makes a line of its own. A line already sent stays as it went: the pieces
-                // read for it go as a new line. The quantities are added up here and written once
-                // every reading is read: the order's lines rewritten, the new ones added after its
-                // highest line number, in the order the readings first name them.
-                RigheAggiunte lines;
-                const std::vector<orders::RigaDaUnire> salvate = orders::righeDaUnire(db, r.anno, r.numero);
-                lines.riserva(salvate.size(), in.readings ? in.readings->size() : 0);
-                for (const orders::RigaDaUnire &riga : salvate) {
-                    r.righe = riga.bns;
-                    if (!riga.inviata)
-                        lines.tieni(riga.riga({r.anno, r.numero}), false, riga.eanrig);
-                }
-
-                // The connection's own, its statements prepared once for every run.
-                catalogo::Catalogo &catalogue = catalogo::catalogoDi(db);
-                static const std::vector<Reading> none;
-                const std::vector<Reading> &readings = in.readings ? *in.readings : none;
-                size_t done = 0;
-                // The codes looked for inside the barcodes, found together (the window kept alive).
-                const catalogo::holders::Search search(db, seeks ? seeks(readings) : std::vector<QString>{},
-                                                       [&] {
-                                                           if (in.working)
-                                                               in.working(done, readings.size());
-                                                       });
-                std::vector<NotFound> notFound;
-                // The line each reading-file line went into, by its index among the lines.
-                std::map<int, size_t> lineOf;
-                for (const Reading &reading : readings) {
-                    if (in.working)
-                        in.working(++done, readings.size());
-                    if (!reading.quantityValid)
-                        continue;
-                    if (in.at)
-                        in.at(reading.line);
-                    if (reading.zeroCode) {
-                        notFound.push_back({NotFound::Kind::Barcode, reading.quantity, reading.shown,
-                                            reading.line, reading.raw, reading.quantityText});
-                        continue;
-                    }
-                    // A code that is no number is listed, as the new orders list it, unsought.
-                    const AppendMatch match =
-                        reading.lookedUp() ? lookup(db, catalogue, reading) : AppendMatch{};
-                    const QString &ean = match.ean;
-                    const qint32 article = match.article;
-                    const std::optional<size_t> held = lines.prima(ean);
-                    // The article as its look-up read it along, else read by its code.
-                    const auto found = article ? catalogue.perRiga(article, match.letto) : std::nullopt;
-                    if (found)
-                        ++r.written;
-                    else
-                        notFound.push_back({article ? NotFound::Kind::Article : NotFound::Kind::Barcode,
-                                            reading.quantity, reading.shown, reading.line, reading.raw,
-                                            reading.quantityText, QString(), true});
-                    const double q = reading.quantity;
-                    if (const std::optional<size_t> into =
-                            held ? lines.aggiungi(*held, q, found) : std::nullopt) {
-                        lineOf[reading.line] = *into;
-                        continue;
-                    }
-                    // A reading the catalogue does not know keeps its code on its line, for the clerk.
-                    orders::Line line =
-                        catalogueLine(found, article, ean.isEmpty() ? reading.barcode.trimmed() : ean);
-                    line.quantita = q;
-                    line.colli = orders::pezziRiga(q, line.imballo);
-                    line.totrig = orders::totale::pezzi(q, line.imballo, line.prezzo);
-                    if (const std::optional<size_t> into = lines.tieni(std::move(line), true, ean))
-                        lineOf[reading.line] = *into;
-                }
-                // The order's lines added to and the new ones, in one pass of the store.
-                auto [merged, fresh] = lines.daScrivere();
-                const size_t toWrite = merged.size() + fresh.size();
-                size_t written = 0;
-                const orders::Unione scritte =
-                    orders::unisciRighe(db, r.anno, r.numero, merged, std::move(fresh), [&] {
-                        if (in.working)
-                            in.working(++written, toWrite);
-                    });
-                if (scritte.ultima)
-                    r.righe = scritte.ultima;
-                for (const auto &[fileLine, i] : lineOf)
-                    r.identita[fileLine] = lines.identita(i, scritte);
-                r.notFound = std::move(notFound);
-                return r;
-            },
-        .readsItself = true,
-        // Every reading of a quantity gives a line, of the article 999999 where none is found.
-        .names =
-            [lookup](Database &db, catalogo::Catalogo &catalogue, const Reading &reading) {
-                if (!reading.quantityValid || reading.zeroCode)
-                    return Naming{};
-                const AppendMatch m = reading.lookedUp() ? lookup(db, catalogue, reading) : AppendMatch{};
-                const bool held = m.article != 0 && catalogue.perRiga(m.article, m.letto).has_value();
-                return Naming{held ? m.article : 0, true};
-            },
-        .addsToOrder = true};
+    auto apply = [lookup, seeks](Database &db, TargetInput &in) {
+        TargetResult r;
+        RigheAggiunte lines = righeDellOrdine(db, in, r);
+        const LineeDelFile lineOf = aggiungiLetture(db, in, lookup, seeks, lines, r);
+        scriviAggiunte(db, in, lines, lineOf, r);
+        return r;
+    };
+    // Every reading of a quantity gives a line, of the article 999999 where none is found.
+    auto names = [lookup](Database &db, catalogo::Catalogo &catalogue, const Reading &reading) {
+        if (!reading.quantityValid || reading.zeroCode)
+            return Naming{};
+        const AppendMatch m = reading.lookedUp() ? lookup(db, catalogue, reading) : AppendMatch{};
+        const bool held = m.article != 0 && catalogue.perRiga(m.article, m.letto).has_value();
+        return Naming{held ? m.article : 0, true};
+    };
+    return TargetRule{.name = QStringLiteral("added to the order"),
+                      .apply = std::move(apply),
+                      .readsItself = true,
+                      .names = std::move(names),
+                      .addsToOrder = true};
 }
 
 } // namespace targets

@@ -1,5 +1,6 @@
 #include "terminals/engine/readingimport.h"
 
+#include "database/barcodeholders.h"
 #include "orders/orderstore.h"
 #include "orders/ordertotals.h"
 #include "platform/db/takeninput.h"
@@ -39,6 +40,25 @@ std::vector<Reading> readingsOfRows(const Tracciato &layout, const SourceRows &r
     if (rows.lastRowUnended && mayEndInAField(layout, rows.rows.back()))
         out.unendedLine = rows.rows.back().line;
     return readings;
+}
+
+const std::vector<Reading> &TargetInput::allReadings() const
+{
+    static const std::vector<Reading> none;
+    return readings ? *readings : none;
+}
+
+catalogo::holders::Search
+seekTogether(Database &db, const TargetInput &in,
+             const std::function<std::vector<QString>(const std::vector<Reading> &)> &seeks,
+             const size_t &done)
+{
+    const std::vector<Reading> &readings = in.allReadings();
+    return catalogo::holders::Search(db, seeks ? seeks(readings) : std::vector<QString>{},
+                                     [&in, &readings, &done] {
+                                         if (in.working)
+                                             in.working(done, readings.size());
+                                     });
 }
 
 void TargetResult::noteLines(const std::vector<orders::Line> &lines, const std::vector<int> &fileLines)

@@ -25,6 +25,10 @@ namespace catalogo {
 class Catalogo;
 } // namespace catalogo
 
+namespace catalogo::holders {
+class Search;
+} // namespace catalogo::holders
+
 // The import that turns a reading source into orders: the readings of the layout, each looked up
 // by the layout's ladder, written by the job's order target in one durable transaction. A reading
 // file that the deletion rule takes is set aside before it is read and deleted only after the
@@ -132,7 +136,17 @@ struct TargetInput
     // The order the lines go into in place of the one the target makes or names (the readings an
     // earlier run lacked, into its order): a new order's lines follow its last line.
     std::optional<OrderKey> into = std::nullopt;
+
+    // Every reading of the run; none where it handed the target none.
+    const std::vector<Reading> &allReadings() const;
 };
+// The codes a target that looks the readings up itself seeks inside the barcodes (`seeks` of the
+// run's readings; none without it), found together while the search lives; `done` of the readings
+// tells the window it is alive.
+catalogo::holders::Search
+seekTogether(Database &db, const TargetInput &in,
+             const std::function<std::vector<QString>(const std::vector<Reading> &)> &seeks,
+             const size_t &done);
 struct TargetResult
 {
     qint32 anno = 0;

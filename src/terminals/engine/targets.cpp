@@ -146,14 +146,9 @@ TargetRule newOrderEveryReading(const QString &name, LinesOfRun linesOfRun, bool
         name, [linesOfRun, seeks = std::move(seeks), withSite](Database &db, TargetInput &in) {
             catalogo::Catalogo catalogue(db);
             const LineOfReading lineOf = linesOfRun(db);
-            static const std::vector<Reading> none;
-            const std::vector<Reading> &readings = in.readings ? *in.readings : none;
+            const std::vector<Reading> &readings = in.allReadings();
             size_t done = 0;
-            // The codes looked for inside the barcodes, found together (the window kept alive).
-            const catalogo::holders::Search search(db, seeks ? seeks(readings) : std::vector<QString>{}, [&] {
-                if (in.working)
-                    in.working(done, readings.size());
-            });
+            const catalogo::holders::Search search = seekTogether(db, in, seeks, done);
             std::vector<orders::Line> lines;
             std::vector<int> fileLines;
             std::vector<NotFound> notFound;
