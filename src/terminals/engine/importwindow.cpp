@@ -155,12 +155,27 @@ void TerminalImportWindow::buildControls()
 
 bool TerminalImportWindow::load()
 {
+    chooseOptions();
+    const QDate today = m_session.today();
+    showHeading(today);
+    if (!findReadingFile())
+        return withoutReadingFile();
+    emptyNotFoundFile();
+    proposeNumbers(today);
+    return true;
+}
+
+void TerminalImportWindow::chooseOptions()
+{
     setShown(m_command5, false);
     if (!m_options.empty() && m_options.front())
         m_options.front()->setChecked(true);
     if (m_profile.optionOf)
         m_shopOption = m_profile.optionOf(m_session);
-    const QDate today = m_session.today();
+}
+
+void TerminalImportWindow::showHeading(const QDate &today)
+{
     m_datorw->setText(vb::formatDate(QDateTime(today, QTime()), QStringLiteral("dd/mm/yyyy")));
     if (auto *desclw = findChild<QLineEdit *>(QStringLiteral("desclw")))
         desclw->setText(m_profile.maker);
@@ -168,22 +183,26 @@ bool TerminalImportWindow::load()
     if (const auto shop =
             m_session.dati.first(QStringLiteral("SELECT dsccliente FROM clienti WHERE codcliente = ?"), {1}))
         m_session.nome_cliente = shop->value(0).toString();
+}
 
-    // No reading file: the window closes, or stays with "Uscita" only.
-    const auto noFile = [&] {
-        if (m_profile.missingAtLoad == MissingAtLoad::Close)
-            return false;
-        for (QWidget *w : std::initializer_list<QWidget *>{m_command1, m_command2, m_numerow, m_numulw,
-                                                           m_check1, m_check2, m_progress})
-            setShown(w, false);
-        return true;
-    };
+bool TerminalImportWindow::withoutReadingFile()
+{
+    if (m_profile.missingAtLoad == MissingAtLoad::Close)
+        return false;
+    for (QWidget *w : std::initializer_list<QWidget *>{m_command1, m_command2, m_numerow, m_numulw, m_check1,
+                                                       m_check2, m_progress})
+        setShown(w, false);
+    return true;
+}
+
+bool TerminalImportWindow::findReadingFile()
+{
     const std::optional<QString> given = m_profile.readingPath
                                              ? m_profile.readingPath(m_session)
                                              : m_session.unita_disco.text() + m_profile.readingFile;
     // A place that could not be learnt was told why where it was looked for: nothing more is said.
     if (!given)
-        return noFile();
+        return false;
     QString path = expandReadingPath(m_session, *given);
     // Reading files that an interrupted run left aside are waiting under their names again.
     try {
@@ -196,7 +215,7 @@ bool TerminalImportWindow::load()
         m_session.messages().inform(
             message.replace(QStringLiteral("{file}"), path.isEmpty() ? QString() : m_session.local(path)),
             msg::Icon::Critical);
-        return noFile();
+        return false;
     };
     // A path from a setting names a file below the drive, never one outside it.
     if (path.split(QRegularExpression(QStringLiteral("[\\\\/]"))).contains(QStringLiteral("..")))
@@ -231,6 +250,11 @@ bool TerminalImportWindow::load()
         m_fileLabel->setText(path);
     if (!QFile::exists(readingLocal()))
         return missing(texts.fileMissing);
+    return true;
+}
+
+void TerminalImportWindow::emptyNotFoundFile()
+{
     if (!m_profile.notFoundFile.isEmpty()) {
         // Emptied now: what it holds after an import is that import's readings only.
         m_notFoundFile = m_profile.notFoundFile;
@@ -239,7 +263,10 @@ bool TerminalImportWindow::load()
         if (empty.open(m_session.local(m_notFoundFile)))
             empty.close();
     }
+}
 
+void TerminalImportWindow::proposeNumbers(const QDate &today)
+{
     // The numbers are the window's own: the current order moves only when an order is written.
     m_anno = today.year();
     m_annow->setText(QString::number(m_anno));
@@ -252,7 +279,6 @@ bool TerminalImportWindow::load()
     if (m_check2)
         m_check2->setChecked(true);
     primoLibero();
-    return true;
 }
 
 void TerminalImportWindow::primoLiberoAncora()

@@ -9,6 +9,7 @@
 #include <vector>
 
 class QCheckBox;
+class QDate;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -53,6 +54,16 @@ private:
 
     TerminalImportWindow(Session &session, const WindowProfile &profile, QWidget *parent);
     bool load();
+    // Its steps: the first option and the shop's; the window's date, maker and the shop's name; the
+    // reading file found (false, told where there is something to tell, when it is not there); the
+    // list of the readings not found emptied; the year's numbers proposed, "Primo Libero" chosen.
+    void chooseOptions();
+    void showHeading(const QDate &today);
+    bool findReadingFile();
+    void emptyNotFoundFile();
+    void proposeNumbers(const QDate &today);
+    // No reading file: the window closes (false), or stays with "Uscita" only.
+    bool withoutReadingFile();
     void buildControls();
     int chosenOption() const;
     const Tracciato *chosenLayout() const;
