@@ -20,10 +20,9 @@ Tenuta::Tenuta(Database &db, const Candidata &c)
     m_articles = fogliimportati::articoliDi(read.blob(1));
     m_identities = fogliimportati::identitaDi(read.blob(2));
     m_ultima = read.number(3);
-    Statement lines(db,
-                    QStringLiteral("SELECT articoli, identita, %1, quantita, bns FROM movimenti WHERE "
-                                   "bannoc = ? AND bnumer = ? ORDER BY bns")
-                        .arg(ordinisql::rigaInviata()));
+    Statement lines(db, QStringLiteral("SELECT articoli, identita, %1, quantita, bns FROM movimenti WHERE "
+                                       "bannoc = ? AND bnumer = ? ORDER BY bns")
+                            .arg(ordinisql::rigaInviata()));
     lines.bind(0, c.ordine.anno);
     lines.bind(1, c.ordine.numero);
     qint64 last = 0;
@@ -50,8 +49,7 @@ Tenuta::Stato Tenuta::stato(size_t j, const std::function<qint32()> &articolo) c
                    ? Stato::Tenuta
                    : Stato::Fuori;
     if (!m_articles.empty())
-        return j < m_articles.size() && m_lineArticles.count(m_articles[j]) ? Stato::Tenuta
-                                                                            : Stato::Fuori;
+        return j < m_articles.size() && m_lineArticles.count(m_articles[j]) ? Stato::Tenuta : Stato::Fuori;
     if (const qint32 named = articolo ? articolo() : 0; named != 0 && !m_lineArticles.count(named))
         return Stato::Fuori;
     return m_lost ? Stato::Forse : Stato::Tenuta;
