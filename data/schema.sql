@@ -399,7 +399,9 @@ CREATE TABLE fogli_importati (
     identita BLOB,    -- the identity of the line each reading went into, eight bytes each
     testi BLOB,       -- every reading as its terminal wrote it, compressed
     primotesto TEXT,  -- the first reading as its terminal wrote it
-    ultima REAL       -- the quantity the run took of its last reading
+    ultima REAL,      -- the quantity the run took of its last reading
+    identita_allora BLOB -- a run that kept neither identities nor articles (an earlier version's):
+                         -- the identities of its order's lines at this version's first start
 );
 CREATE INDEX fogli_importati_primo ON fogli_importati (primo, sinistra);
 CREATE INDEX fogli_importati_sinistra ON fogli_importati (sinistra) WHERE sinistra > 0;

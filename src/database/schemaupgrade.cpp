@@ -439,10 +439,10 @@ void testateDiPrima(Database &db)
 namespace {
 
 const char *const colonneDeiFogli[][2] = {
-    {"primo", "INTEGER"}, {"quante", "INTEGER"},  {"sinistra", "INTEGER"}, {"intera", "INTEGER"},
-    {"inizio", "BLOB"},   {"nellordine", "BLOB"}, {"chiavi", "BLOB"},      {"tronca", "INTEGER"},
-    {"articoli", "BLOB"}, {"identita", "BLOB"},   {"testi", "BLOB"},       {"primotesto", "TEXT"},
-    {"ultima", "REAL"}};
+    {"primo", "INTEGER"}, {"quante", "INTEGER"},      {"sinistra", "INTEGER"}, {"intera", "INTEGER"},
+    {"inizio", "BLOB"},   {"nellordine", "BLOB"},     {"chiavi", "BLOB"},      {"tronca", "INTEGER"},
+    {"articoli", "BLOB"}, {"identita", "BLOB"},       {"testi", "BLOB"},       {"primotesto", "TEXT"},
+    {"ultima", "REAL"},   {"identita_allora", "BLOB"}};
 // Each index's name and what follows its table.
 const char *const indiciDeiFogli[][2] = {
     {"fogli_importati_primo", "(primo, sinistra)"},
@@ -473,6 +473,36 @@ std::vector<qint64> chiaviComeTesto(Database &db, bool conColonne)
     return righe;
 }
 
+// A run that kept neither its lines' identities nor their articles (an earlier version's) keeps
+// those of its order's lines as the start that adds the column finds them: a line deleted since is
+// told by its identity gone, also the order's last, whose number a new line takes again. Every
+// start gives every line an identity before this; a line keeps it while it is there.
+void righeDiAllora(Database &db)
+{
+    if (!haColonne(db, QStringLiteral("movimenti"), {"bannoc", "bnumer", "identita"}))
+        return;
+    const QString senzaRighe = QStringLiteral("anno IS NOT NULL AND numero IS NOT NULL AND "
+                                              "coalesce(length(identita), 0) = 0 AND "
+                                              "coalesce(length(articoli), 0) = 0");
+    std::vector<std::pair<qint32, qint32>> ordini;
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT DISTINCT anno, numero FROM fogli_importati WHERE ") + senzaRighe);
+    while (q.next())
+        ordini.emplace_back(q.value(0).toInt(), q.value(1).toInt());
+    for (const auto &[anno, numero] : ordini) {
+        std::vector<qint64> identita;
+        QSqlQuery righe = db.exec(QStringLiteral("SELECT identita FROM movimenti WHERE bannoc = ? AND "
+                                                 "bnumer = ? AND identita <> 0 ORDER BY bns"),
+                                  {anno, numero});
+        while (righe.next())
+            identita.push_back(righe.value(0).toLongLong());
+        db.exec(QStringLiteral("UPDATE fogli_importati SET identita_allora = ? WHERE anno = ? AND numero = ? "
+                               "AND ") +
+                    senzaRighe,
+                {fogliimportati::impaccaIdentita(identita), anno, numero});
+    }
+}
+
 } // namespace
 
 void chiaviDeiFogli(Database &db)
@@ -493,6 +523,7 @@ void chiaviDeiFogli(Database &db)
         chiaviComeTesto(db, campi.contains(QStringLiteral("primo"), Qt::CaseInsensitive));
     if (mancanti.isEmpty() && righe.empty())
         return;
+    const bool allora = !campi.contains(QStringLiteral("identita_allora"), Qt::CaseInsensitive);
     Transaction tx(db);
     for (const QString &sql : mancanti)
         db.exec(sql);
@@ -502,6 +533,9 @@ void chiaviDeiFogli(Database &db)
     for (const qint64 rowid : righe)
         if (const auto a = fogliimportati::daImprontaVecchia(improntaDi(db, rowid)))
             db.exec(assegna, QVariantList{a->tipo} + fogliimportati::valori(*a) + QVariantList{rowid});
+    // With the column: a later start would take lines deleted meanwhile for the order's then.
+    if (allora)
+        righeDiAllora(db);
     tx.commit();
 }
 

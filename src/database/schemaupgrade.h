@@ -43,8 +43,9 @@ void colonneProprie(Database &db);
 // its sell-out dates name. A start with nothing to do takes no write lock.
 void testateDiPrima(Database &db);
 // The columns and indexes by which `fogli_importati` finds a run's readings, on a table made
-// before them; the rows that kept a reading file's keys in their digest get them. Whole or
-// absent, at every start (tabelleProprie runs it).
+// before them; the rows that kept a reading file's keys in their digest get them; with the column
+// `identita_allora`, the runs that kept neither their lines' identities nor their articles get those
+// of their order's lines as they are then. Whole or absent, at every start (tabelleProprie runs it).
 void chiaviDeiFogli(Database &db);
 
 // From here to aggiornaArchivio: the long upgrade of an older database (archiveupgrade.cpp).

@@ -10,7 +10,7 @@ namespace orders::corse {
 
 Tenuta::Tenuta(Database &db, const Candidata &c)
 {
-    Statement read(db, QStringLiteral("SELECT nellordine, articoli, identita, ultima FROM "
+    Statement read(db, QStringLiteral("SELECT nellordine, articoli, identita, ultima, identita_allora FROM "
                                       "fogli_importati WHERE rowid = ?"));
     read.bind(0, c.rowid);
     if (!read.step())
@@ -20,6 +20,7 @@ Tenuta::Tenuta(Database &db, const Candidata &c)
     m_articles = fogliimportati::articoliDi(read.blob(1));
     m_identities = fogliimportati::identitaDi(read.blob(2));
     m_ultima = read.number(3);
+    const std::vector<qint64> allora = fogliimportati::identitaDi(read.blob(4));
     Statement lines(db, QStringLiteral("SELECT articoli, identita, %1, quantita, bns FROM movimenti WHERE "
                                        "bannoc = ? AND bnumer = ? ORDER BY bns")
                             .arg(ordinisql::rigaInviata()));
@@ -34,8 +35,12 @@ Tenuta::Tenuta(Database &db, const Candidata &c)
         m_lineIdentities.try_emplace(riga.identita, riga);
         last = std::max(last, lines.integer(4));
     }
-    // Lines are numbered on from the last: a number passed over is a line deleted.
-    m_lost = last > qint64(m_lines.size());
+    // Lines are numbered on from the last: a number passed over is a line deleted. The last one's
+    // number a new line takes again: a line the order held at this version's first start and holds
+    // no more tells it.
+    m_lost = last > qint64(m_lines.size()) || std::any_of(allora.begin(), allora.end(), [this](qint64 id) {
+                 return !m_lineIdentities.count(id);
+             });
 }
 
 Tenuta::Stato Tenuta::stato(size_t j, const std::function<qint32()> &articolo) const

@@ -16,8 +16,9 @@ namespace orders::corse {
 // What of a run's readings its order still holds: which went into it, and into which line (known by
 // its identity, or, as an earlier version kept it, by its article), while that line is there. A run
 // that kept neither (an earlier version's) holds a reading while the order holds a line of the
-// article it names, and perhaps only, once the order lost lines since: then nothing tells whether
-// the reading's own is among them.
+// article it names, and perhaps only, once the order lost lines since (a line number passed over,
+// or a line the order held at this version's first start gone): then nothing tells whether the
+// reading's own is among them.
 class Tenuta
 {
 public:

@@ -7,6 +7,7 @@
 #include "support/files_print.h"
 #include "support/smalldisk.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QMap>
@@ -51,6 +52,18 @@ protected:
         return sql;
     }
 
+    // A start that cannot write the column of the table (as on a full disk) fails, and leaves every
+    // table as it was.
+    void failsWholeOrAbsent(const char *table, const char *column, const std::function<void()> &start)
+    {
+        const QMap<QString, QString> before = definitions();
+        db.exec(QStringLiteral("CREATE TRIGGER pieno BEFORE UPDATE OF %1 ON %2 "
+                               "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END")
+                    .arg(QLatin1String(column), QLatin1String(table)));
+        EXPECT_THROW(start(), DbError);
+        db.exec(QStringLiteral("DROP TRIGGER pieno"));
+        EXPECT_EQ(definitions(), before);
+    }
     QString typeOf(const QString &table, const QString &field)
     {
         return db
@@ -276,7 +289,8 @@ TEST_F(SchemaUpgradeTest, TheOwnTablesAreAddedToAnOlderDatabase)
     } tabelle[] = {
         {"fogli_importati",
          {"impronta", "anno", "numero", "file", "quando", "primo", "quante", "sinistra", "intera", "inizio",
-          "nellordine", "chiavi", "tronca", "articoli", "identita", "testi", "primotesto", "ultima"},
+          "nellordine", "chiavi", "tronca", "articoli", "identita", "testi", "primotesto", "ultima",
+          "identita_allora"},
          "INSERT INTO fogli_importati (impronta, anno, numero) VALUES ('a', 2024, 1)"},
         {"file_inviati",
          {"codice", "anno", "numero", "file"},
@@ -478,6 +492,46 @@ TEST_F(SchemaUpgradeTest, TheReadingsKeptAsTextGetColumnsOfTheirOwn)
     EXPECT_EQ(rows(), kept);
 }
 
+// A run that kept neither its lines' identities nor their articles (an earlier version's) keeps those
+// of its order's lines as the start that adds the column finds them, in the lines' order; a run that
+// kept either, or whose order has no line, keeps none. A start that fails on them leaves the table as
+// it was, and the next start does it; a start after that records nothing again, though a line went.
+TEST_F(SchemaUpgradeTest, TheRunsThatKeptNoLinesKeepTheirOrdersLinesAtTheFirstStart)
+{
+    openBase();
+    db.execScript(QStringLiteral(
+        "ALTER TABLE fogli_importati DROP COLUMN identita_allora;"
+        "INSERT INTO movimenti (bannoc, bnumer, bns, articoli, identita) VALUES (2024, 1, 2, 7, 22), "
+        "(2024, 1, 1, 8, 11), (2024, 1, 3, 9, 33), (2024, 2, 1, 7, 44);"
+        "INSERT INTO fogli_importati (impronta, anno, numero, primo, identita, articoli) VALUES "
+        "('righe:', 2024, 1, 1, NULL, NULL), ('letture:', 2024, 1, 2, NULL, x''), "
+        "('scritte:', 2024, 1, 3, x'0000000000000016', NULL), ('letture:', 2024, 2, 4, NULL, x'00000007'), "
+        "('letture:', 2024, 3, 5, NULL, NULL)"));
+    failsWholeOrAbsent("fogli_importati", "identita_allora", [this] { schemaupgrade::tabelleProprie(db); });
+
+    schemaupgrade::tabelleProprie(db);
+    EXPECT_EQ(typeOf(QStringLiteral("fogli_importati"), QStringLiteral("identita_allora")),
+              QStringLiteral("BLOB"));
+    const auto allora = [this] {
+        QStringList out;
+        QSqlQuery q =
+            db.exec(QStringLiteral("SELECT hex(identita_allora) FROM fogli_importati ORDER BY primo"));
+        while (q.next())
+            out << (q.value(0).toString().isEmpty() ? QStringLiteral("-") : q.value(0).toString());
+        return out;
+    };
+    // Lines 1, 2, 3: identities 11, 22, 33.
+    const QString righe = QStringLiteral("000000000000000B00000000000000160000000000000021");
+    const QStringList registrate{righe, righe, QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-")};
+    EXPECT_EQ(allora(), registrate);
+
+    db.exec(QStringLiteral("DELETE FROM movimenti WHERE bannoc = 2024 AND bnumer = 1 AND bns = 3"));
+    const QMap<QString, QString> schemaDopo = definitions();
+    schemaupgrade::tabelleProprie(db);
+    EXPECT_EQ(definitions(), schemaDopo);
+    EXPECT_EQ(allora(), registrate);
+}
+
 // The identities of the orders and lines, by table and row key: a missing one reads as an empty
 // text.
 QMap<QString, QString> identitaDi(Database &db)
@@ -590,13 +644,8 @@ TEST_F(SchemaUpgradeTest, TheIdentityUpgradeIsWholeOrAbsent)
                             "CREATE TABLE movimenti (bannoc INTEGER, bnumer INTEGER, bns INTEGER);"
                             "INSERT INTO testa VALUES (2024, 1);"
                             "INSERT INTO movimenti VALUES (2024, 1, 1), (2024, 1, 2);"));
-    const QMap<QString, QString> schemaPrima = definitions();
-    // The lines' identities cannot be written (as on a full disk, after both columns were added).
-    db.exec(QStringLiteral("CREATE TRIGGER pieno BEFORE UPDATE OF identita ON movimenti "
-                           "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END"));
-    EXPECT_THROW(schemaupgrade::identitaMancanti(db), DbError);
-    db.exec(QStringLiteral("DROP TRIGGER pieno"));
-    EXPECT_EQ(definitions(), schemaPrima);
+    // The lines' identities cannot be written (after both columns were added).
+    failsWholeOrAbsent("movimenti", "identita", [this] { schemaupgrade::identitaMancanti(db); });
     EXPECT_TRUE(schemaupgrade::identitaDaFare(db));
 
     schemaupgrade::identitaMancanti(db);
@@ -750,12 +799,7 @@ TEST_F(SchemaUpgradeTest, TheBarcodeUpgradeIsWholeOrAbsent)
     db.exec(QStringLiteral("INSERT INTO codean (eanare, codare) VALUES ('12345678     ', 1)"));
     db.exec(QStringLiteral("INSERT INTO movimenti (bannoc, bnumer, bns, eanrig) VALUES (2024, 1, 1, "
                            "'12345678     ')"));
-    const QMap<QString, QString> schemaPrima = definitions();
-    db.exec(QStringLiteral("CREATE TRIGGER pieno BEFORE UPDATE OF eanrig ON movimenti "
-                           "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END"));
-    EXPECT_THROW(schemaupgrade::barcodeNellaChiave(db), DbError);
-    db.exec(QStringLiteral("DROP TRIGGER pieno"));
-    EXPECT_EQ(definitions(), schemaPrima);
+    failsWholeOrAbsent("movimenti", "eanrig", [this] { schemaupgrade::barcodeNellaChiave(db); });
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT eanare FROM codean")).toString(),
               QStringLiteral("12345678     "));
 

@@ -34,6 +34,8 @@
 #include <QtEndian>
 #include <QTest>
 #include <set>
+#include <string>
+#include <tuple>
 
 using namespace terminals;
 using namespace readings;
@@ -2624,6 +2626,8 @@ enum class Poi
     // A line of its order deleted since; the same file by the third answer: what the order no longer
     // holds is taken, what it perhaps holds is not.
     RigaCancellata,
+    // A line added to its order since, none deleted: the same file is asked, "No" writes nothing.
+    RigaAggiunta,
 };
 
 // A row of the census: the run's form, the doors that took the file then and take it now (or the
@@ -2812,7 +2816,24 @@ const std::vector<CorsaCensita> &censimento()
                 }
         }
         const Door c8000 = TwoButtons::doors().front();
+        // What becomes of the order after the start: a line deleted, in the middle or the last (whose
+        // number a new line takes again), and a line added.
+        const char *const cancellaC = "DELETE FROM movimenti WHERE articoli = 1003";
+        const char *const cancellaUltima = "DELETE FROM movimenti WHERE articoli = 1002";
+        const char *const aggiungi =
+            "INSERT INTO movimenti (bannoc, bnumer, bns, articoli, quantita, identita) "
+            "SELECT 2024, 1, max(bns) + 1, 2002, 1, abs(random()) FROM movimenti "
+            "WHERE bannoc = 2024 AND bnumer = 1";
+        static const std::string cancellaUltimaPoiAggiungi = std::string(cancellaUltima) + ";" + aggiungi;
+        const std::tuple<const char *, Poi, const char *> dopoLaPartenza[] = {
+            {"riga cancellata", Poi::RigaCancellata, cancellaC},
+            {"ultima riga cancellata", Poi::RigaCancellata, cancellaUltima},
+            {"ultima riga cancellata, poi una nuova", Poi::RigaCancellata, cancellaUltimaPoiAggiungi.c_str()},
+            {"riga aggiunta", Poi::RigaAggiunta, aggiungi}};
         for (const F forma : diLettura) {
+            for (const auto &[nome, poi, sql] : dopoLaPartenza)
+                out.push_back(
+                    {std::string(nome) + ", " + nomeDi(forma), forma, poi, c8000, c8000, false, sql});
             out.push_back({std::string("prima lettura tagliata, ") + nomeDi(forma), forma,
                            Poi::PrimaCompletata, c8000, c8000});
             out.push_back({std::string("prima lettura tagliata, l'aggiunge poi, ") + nomeDi(forma), forma,
@@ -2821,8 +2842,6 @@ const std::vector<CorsaCensita> &censimento()
                            Poi::CopiaTagliata, c8000, c8000});
             out.push_back({std::string("copia tagliata nella prima lettura, dall'aggiunge, ") + nomeDi(forma),
                            forma, Poi::CopiaTagliata, conAggiunge(c8000), c8000});
-            out.push_back({std::string("riga cancellata, ") + nomeDi(forma), forma, Poi::RigaCancellata,
-                           c8000, c8000, false, "DELETE FROM movimenti WHERE articoli = 1003"});
         }
         for (const F forma : {F::ChiaviInTesto, F::Chiavi, F::Tronca})
             out.push_back({std::string("forse in parte, ") + nomeDi(forma), forma, Poi::ForseInParte, c8000,
@@ -2830,10 +2849,10 @@ const std::vector<CorsaCensita> &censimento()
         out.push_back({"foglio, i byte", F::Byte, Poi::StessiByte});
         for (const F forma : {F::Chiavi, F::Tronca, F::Scritte})
             for (const bool aggiunge : {false, true})
-                out.push_back({std::string("foglio, riga cancellata, ") + nomeDi(forma) +
-                                   (aggiunge ? ", aggiunge a ultimo" : ""),
-                               forma, Poi::RigaCancellata, std::nullopt, std::nullopt, aggiunge,
-                               "DELETE FROM movimenti WHERE articoli = 1003"});
+                for (const auto &[nome, poi, sql] : dopoLaPartenza)
+                    out.push_back({std::string("foglio, ") + nome + ", " + nomeDi(forma) +
+                                       (aggiunge ? ", aggiunge a ultimo" : ""),
+                                   forma, poi, std::nullopt, std::nullopt, aggiunge, sql});
         return out;
     }();
     return all;
@@ -2956,6 +2975,7 @@ TEST_P(EarlierRuns, ARunOfAnEarlierVersionIsReadAsItWroteIt)
         copia = true;
         break;
     case Poi::RigaCancellata:
+    case Poi::RigaAggiunta:
         prima = dopo = {{codeA, 3}, {codeC, 5}, {codeB, 18}};
         break;
     }
@@ -2998,6 +3018,8 @@ TEST_P(EarlierRuns, ARunOfAnEarlierVersionIsReadAsItWroteIt)
                 .toInt();
     }
     db.exec(QStringLiteral("DELETE FROM fogli_importati"));
+    // The table as every earlier version had it: the start keeps what the orders of such runs held.
+    db.exec(QStringLiteral("ALTER TABLE fogli_importati DROP COLUMN identita_allora"));
     QByteArray bytes = then;
     if (!c.prima) {
         QFile book(t.local(QStringLiteral("C:\\tarvek\\ordine.xlsx")));
@@ -3008,7 +3030,7 @@ TEST_P(EarlierRuns, ARunOfAnEarlierVersionIsReadAsItWroteIt)
     // The first start of this version, then what became of the order.
     schemaupgrade::tabelleProprie(db);
     if (c.stato)
-        db.exec(QString::fromLatin1(c.stato));
+        db.execScript(QString::fromLatin1(c.stato));
     const std::map<qint32, double> before = totali();
     const QString went = whatWent(db);
     // Now: what the box says and offers, and what its answer writes.
@@ -3082,6 +3104,10 @@ TEST_P(EarlierRuns, ARunOfAnEarlierVersionIsReadAsItWroteIt)
         third = true;
         break;
     }
+    case Poi::RigaAggiunta:
+        said = c.prima ? QStringLiteral("le sue 3 letture sono nell'ordine 1/2024 del %1")
+                       : QStringLiteral("le sue 3 righe sono nell'ordine n. 1/2024 (%1)");
+        break;
     }
     const QString quando = db.scalar(QStringLiteral("SELECT quando FROM fogli_importati")).toString();
     if (said.contains(QStringLiteral("%1")))
