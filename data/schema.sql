@@ -436,6 +436,12 @@ CREATE TABLE invii_chiusi (
     id TEXT PRIMARY KEY
 );
 
+-- The settlings of what an earlier version wrote that run once, at the first start that can make
+-- them, a row each when done: a later start would take this version's own data for the earlier one's.
+CREATE TABLE assestamenti (
+    passo TEXT PRIMARY KEY
+);
+
 CREATE TABLE testaof (
     codutente REAL,
     numfa REAL,

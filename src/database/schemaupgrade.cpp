@@ -269,6 +269,7 @@ void tabelleProprie(Database &db)
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS quantita_sospese (codart INTEGER PRIMARY KEY, "
                            "desart TEXT, colli REAL, prezzo REAL, imbart REAL, umart TEXT, ivart REAL)"));
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS invii_chiusi (id TEXT PRIMARY KEY)"));
+    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS assestamenti (passo TEXT PRIMARY KEY)"));
     colonneProprie(db);
     testateDiPrima(db);
 }
@@ -394,21 +395,23 @@ std::vector<PromozioneDellOrdine> promozioniNominate(Database &db)
 
 void testateDiPrima(Database &db)
 {
-    // Read first: a start with nothing to do takes no write lock.
     const bool clienti = haColonne(db, QStringLiteral("testa"),
                                    {"anno", "numero", "cliente", "dsccliente", "codsede", "dscsede", "fl3ts",
                                     "cliente_nome", "cliente_indirizzo"}) &&
                          haColonne(db, QStringLiteral("sedi"), {"codcliente", "codsede", "dscsede"}) &&
                          haColonne(db, QStringLiteral("movimenti"), {"bannoc", "bnumer", "bflag3"});
-    const QString negozio = clienti ? nomeDelNegozio(db) : QString();
+    // Once, at the first start that can read the headers: this version writes its own headers as the
+    // shop's name stood then, which a later start would take for a client's once the shop is renamed.
+    if (!clienti || db.first(QStringLiteral("SELECT 1 FROM assestamenti WHERE passo = 'testate'")))
+        return;
+    const QString negozio = nomeDelNegozio(db);
     const bool daSpostare =
         !negozio.trimmed().isEmpty() &&
         db.first(QStringLiteral("SELECT 1 FROM testa WHERE ") + clienteNellaTestata, {negozio}).has_value();
     const std::vector<PromozioneDellOrdine> promozioni = promozioniNominate(db);
-    if (!daSpostare && promozioni.empty())
-        return;
-    // Whole or absent.
+    // Whole or absent, with its mark.
     Transaction tx(db);
+    db.exec(QStringLiteral("INSERT OR IGNORE INTO assestamenti (passo) VALUES ('testate')"));
     if (daSpostare) {
         // The header still to send and sent in no part takes the shop's name and its site's, as the
         // order store writes them; one that went keeps them as they are.

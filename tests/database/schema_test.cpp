@@ -296,6 +296,8 @@ const TableField listedFields[] = {
     {schema::Kind::Main, "quantita_sospese", "ivart"},
     // The sendings whose marking committed, by their record's id.
     {schema::Kind::Main, "invii_chiusi", "id"},
+    // The settlings of an earlier version's data made once.
+    {schema::Kind::Main, "assestamenti", "passo"},
     // The client a client-layout workbook names, on its order's header.
     {schema::Kind::Main, "testa", "cliente_nome"},
     {schema::Kind::Main, "testa", "cliente_indirizzo"},
@@ -435,7 +437,7 @@ TEST_F(SchemaTest, EveryListedTableAndFieldExistsInItsDatabase)
 TEST_F(SchemaTest, TableCountsPerDatabase)
 {
     const std::pair<schema::Kind, int> counts[] = {
-        {schema::Kind::Main, 25}, {schema::Kind::Settings, 2}, {schema::Kind::Inventory, 1}};
+        {schema::Kind::Main, 26}, {schema::Kind::Settings, 2}, {schema::Kind::Inventory, 1}};
     for (const auto &[kind, count] : counts) {
         Database db;
         openNew(db, kind);

@@ -299,6 +299,7 @@ TEST_F(SchemaUpgradeTest, TheOwnTablesAreAddedToAnOlderDatabase)
          {"codart", "desart", "colli", "prezzo", "imbart", "umart", "ivart"},
          "INSERT INTO quantita_sospese (codart, colli) VALUES (7, 5)"},
         {"invii_chiusi", {"id"}, "INSERT INTO invii_chiusi (id) VALUES ('a')"},
+        {"assestamenti", {"passo"}, "INSERT INTO assestamenti (passo) VALUES ('testate')"},
     };
     for (const auto &t : tabelle) {
         SCOPED_TRACE(t.tabella);
@@ -391,12 +392,13 @@ TEST_F(SchemaUpgradeTest, TheHeadersClientFieldsAreAddedToAnOlderDatabase)
     EXPECT_EQ(definitions(), nuovo);
 }
 
-// What the previous version wrote in the headers, settled at every start, whole or absent: a
+// What the previous version wrote in the headers, settled at the first start, whole or absent: a
 // client-layout workbook's client moves into the header's fields of its own, the header taking the
 // shop's name and its site's; a GR order takes the number of the promotion its sell-out dates name.
 // A start that fails on the second leaves the first undone too, and the next start does both; a
-// start after them writes nothing, also while another program holds the database's write lock.
-TEST_F(SchemaUpgradeTest, TheHeadersOfThePreviousVersionAreSettledWholeOrAbsentAtEveryStart)
+// start after them writes nothing, also while another program holds the database's write lock, or
+// once the shop's record is renamed.
+TEST_F(SchemaUpgradeTest, TheHeadersOfThePreviousVersionAreSettledWholeOrAbsentAtTheFirstStart)
 {
     openBase();
     db.execScript(QStringLiteral(
@@ -442,6 +444,12 @@ TEST_F(SchemaUpgradeTest, TheHeadersOfThePreviousVersionAreSettledWholeOrAbsentA
     altro.exec(QStringLiteral("BEGIN IMMEDIATE"));
     EXPECT_NO_THROW(schemaupgrade::tabelleProprie(db));
     altro.exec(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(testate(), dopo);
+
+    // This version's own headers name the shop as it was named then: a start after the shop's
+    // record is renamed takes none of them for a client's.
+    db.exec(QStringLiteral("UPDATE clienti SET dsccliente = 'BOTTEGA SNC' WHERE codcliente = 1"));
+    schemaupgrade::tabelleProprie(db);
     EXPECT_EQ(testate(), dopo);
 }
 

@@ -528,7 +528,8 @@ void VersioniPrecedentiTest::testataDiPrima(const TestataDiPrima &c)
         }
     }
 
-    // The first start of this version.
+    // The first start of this version, on a database that version left without its mark.
+    s.dati.exec(QStringLiteral("DROP TABLE IF EXISTS assestamenti"));
     schemaupgrade::tabelleProprie(s.dati);
 
     if (gr) {
