@@ -49,10 +49,21 @@ void BarcodeWriter::assegna(QStringView barcode, qint32 articolo)
         aggiungi(barcode, articolo);
         return;
     }
+    std::optional<qint32> prima;
+    {
+        Statement &q = prepared(m_padrone, "SELECT codare FROM codean WHERE rowid = ?");
+        const ResetAtEnd letto(q);
+        q.bind(0, *riga);
+        if (q.step() && !q.isNull(0))
+            prima = qint32(q.integer(0));
+    }
     Statement &s = prepared(m_assegna, "UPDATE codean SET codare = ? WHERE rowid = ?");
     s.bind(0, articolo);
     s.bind(1, *riga);
     s.run();
+    // The article it was taken from must not keep it as its main barcode.
+    if (prima && *prima != articolo)
+        ridaiPrincipale(*prima, barcode);
 }
 
 QList<qint32> BarcodeWriter::togli(QStringView barcode)

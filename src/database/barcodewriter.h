@@ -35,8 +35,8 @@ public:
     void aggiungi(QStringView barcode, qint32 articolo, Segno segno = Segno::Nessuno);
     // The same unless the catalogue holds the barcode already, in any form: whether it was added.
     bool aggiungiSeNuovo(QStringView barcode, qint32 articolo, Segno segno = Segno::Nessuno);
-    // The barcode given to the article: its first row moved to it when the catalogue holds it,
-    // else a row added.
+    // The barcode given to the article: its first row moved to it when the catalogue holds it (the
+    // article it leaves given back its main barcode, as by ridaiPrincipale), else a row added.
     void assegna(QStringView barcode, qint32 articolo);
     // Every row of the barcode removed: the articles they gave it to, in the order of the rows.
     QList<qint32> togli(QStringView barcode);
@@ -53,6 +53,7 @@ private:
 
     Database &m_db;
     Statement *m_aggiungi = nullptr;
+    Statement *m_padrone = nullptr;
     Statement *m_assegna = nullptr;
     Statement *m_articoli = nullptr;
     Statement *m_togli = nullptr;

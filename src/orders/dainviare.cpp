@@ -194,12 +194,15 @@ QString altroProdottoSql(Database &db, const QString &m, const QString &a)
     sqlfunction::define(db, "tarvek_altre_parole", 2, altreParole);
     // The line's words and VAT rate against its article's in the list, then, for the few lines
     // that differ, against a promotion line of its code with one of its barcodes: the words and rate
-    // the offers give the product. A promotion's order is never held for a rate.
+    // the offers give the product. A promotion's order is never held for a rate; its kind is read as
+    // offertaDellOrdine reads it, case and blanks aside.
+    QStringList tipi;
+    for (const auto &[offerta, ordine] : ordinisql::tipiPromozione)
+        tipi << QStringLiteral("'%1'").arg(QLatin1String(ordine));
     const QString ordineDiPromozione =
-        QStringLiteral(
-            "EXISTS (SELECT 1 FROM testa tp WHERE tp.anno = %1.bannoc AND tp.numero = %1.bnumer "
-            "AND (coalesce(tp.numero_promozione, 0) <> 0 OR trim(tp.ordine_tipo) IN ('%2', '%3')))")
-            .arg(m, tipoOrdine(QStringLiteral("L")), tipoOrdine(QStringLiteral("V")));
+        QStringLiteral("EXISTS (SELECT 1 FROM testa tp WHERE tp.anno = %1.bannoc AND tp.numero = %1.bnumer "
+                       "AND (coalesce(tp.numero_promozione, 0) <> 0 OR upper(trim(tp.ordine_tipo)) IN (%2)))")
+            .arg(m, tipi.join(QStringLiteral(", ")));
     const QString dellOfferta =
         QStringLiteral(
             "EXISTS (SELECT 1 FROM locmo lp WHERE CAST(trim(lp.articoli) AS INTEGER) = %1.articoli "

@@ -123,6 +123,27 @@ const Caso casi[] = {
      {},
      {{ean8, QStringLiteral(""), 10}, {ean8, QStringLiteral(""), 30}},
      {}},
+    {"given to an article: the one it was taken from shows the next barcode it holds as its main one",
+     {{ean8, QStringLiteral(""), 20}, {ean13, QStringLiteral(""), 20}, {bianco, QStringLiteral(""), 30}},
+     {{10, QStringLiteral("8009999999999")}, {20, ean8}, {30, bianco}},
+     [](BarcodeWriter &w) {
+         w.assegna(imbottito, 10);
+         w.assegna(bianco, 30); // its own already: nothing moves
+         return QString();
+     },
+     {},
+     {{ean8, QStringLiteral(""), 10}, {ean13, QStringLiteral(""), 20}, {bianco, QStringLiteral(""), 30}},
+     {{10, QStringLiteral("8009999999999")}, {20, ean13}, {30, bianco}}},
+    {"given to an article: the last barcode of the one it was taken from leaves it none",
+     {{ean8, QStringLiteral(""), 20}},
+     {{20, ean8}},
+     [](BarcodeWriter &w) {
+         w.assegna(ean8, 10);
+         return QString();
+     },
+     {},
+     {{ean8, QStringLiteral(""), 10}},
+     {{20, QStringLiteral("0000000000000")}}},
     {"given to an article: a barcode the catalogue lacks is added",
      {{ean8, QStringLiteral(""), 20}},
      {},

@@ -165,9 +165,10 @@ TEST(AltroProdotto, ALinesProductIsItsCodeWithTheWordsAndVatOfTheListOrOfTheOffe
     struct Caso
     {
         const char *caso;
-        const char *parole;  // the line's words
-        int iva;             // the line's VAT rate
-        const char *ordine;  // "": no promotion, "numero": of a promotion by its number, "tipo": by its kind
+        const char *parole; // the line's words
+        int iva;            // the line's VAT rate
+        // "": no promotion, "numero": of a promotion by its number, else its kind as written
+        const char *ordine;
         const char *offerta; // the offers' words for the code; none: no promotion line
         const char *ivaOfferta;
         const char *barcodeOfferta;
@@ -176,8 +177,14 @@ TEST(AltroProdotto, ALinesProductIsItsCodeWithTheWordsAndVatOfTheListOrOfTheOffe
         {"the list's words and rate", "OLIO", 10, "", nullptr, "", "", false},
         {"the list's rate changed, no promotion", "OLIO", 4, "", nullptr, "", "", true},
         {"the list's rate changed, a promotion's order", "OLIO", 4, "numero", nullptr, "", "", false},
-        {"the list's rate changed, an order of the previous version", "OLIO", 4, "tipo", nullptr, "", "",
-         false},
+        {"the list's rate changed, an order of the previous version", "OLIO", 4, "VOLANTINO CASH", nullptr,
+         "", "", false},
+        {"the list's rate changed, a GR order of the previous version", "OLIO", 4, "VUDU ZEZOZUDEV", nullptr,
+         "", "", false},
+        // The kind is read as the rest of the program reads it: case and blanks aside.
+        {"the list's rate changed, a kind written in other case", "OLIO", 4, " Volantino Cash ", nullptr, "",
+         "", false},
+        {"the list's rate changed, a kind of no promotion", "OLIO", 4, "NORMALE", nullptr, "", "", true},
         {"the offers' words and rate", "PISELLI FINI SURG. 450G", 4, "numero", "PISELLI FINI SURG. 450G",
          "04", "8000000000001", false},
         {"the offers' words, padded", "PISELLI FINI SURG. 450G            ", 4, "", "PISELLI FINI SURG. 450G",
@@ -206,8 +213,8 @@ TEST(AltroProdotto, ALinesProductIsItsCodeWithTheWordsAndVatOfTheListOrOfTheOffe
         QVariantMap testata;
         if (qstrcmp(c.ordine, "numero") == 0)
             testata = {{QStringLiteral("anno_promozione"), 2024}, {QStringLiteral("numero_promozione"), 46}};
-        else if (qstrcmp(c.ordine, "tipo") == 0)
-            testata = {{QStringLiteral("ordine_tipo"), QStringLiteral("VOLANTINO CASH")}};
+        else if (*c.ordine)
+            testata = {{QStringLiteral("ordine_tipo"), QString::fromLatin1(c.ordine)}};
         testdata::testa(db, 2024, 1, testata);
         testdata::riga(db, 2024, 1, 1,
                        {{QStringLiteral("articoli"), 100},

@@ -1867,7 +1867,7 @@ TEST_F(Ord02Test, ALineOfAnotherProductIsReleasedByWhatItsMessageNames)
     cola.descrizione = "COLA ALPINA 500G";
     cola.note = "dal banco";
     scrivi(cola);
-    orders::Line pasta = riga(2, "CT", 1.0, 2, 6, 12, 4, 101);
+    orders::Line pasta = riga(2, "CT", 0.8, 2, 6, 9.6, 4, 101);
     pasta.descrizione = "PASTA DI SEMOLA";
     pasta.eanrig = "8000000000101";
     scrivi(pasta);
@@ -1928,6 +1928,9 @@ TEST_F(Ord02Test, ALineOfAnotherProductIsReleasedByWhatItsMessageNames)
     EXPECT_TRUE(ts.shown().isEmpty()) << ts.shown().join(" | ").toStdString();
     EXPECT_EQ(leggiRiga(2).value("descrizione").toString(), "SAPONE MANI");
     EXPECT_EQ(leggiRiga(2).value("quantita").toInt(), 2);
+    // This remedy too keeps the price it was ordered at, not the list's 1,00.
+    EXPECT_DOUBLE_EQ(leggiRiga(2).value("prezzo").toDouble(), 0.8);
+    EXPECT_DOUBLE_EQ(leggiRiga(2).value("totrig").toDouble(), 2 * 6 * 0.8);
     EXPECT_TRUE(ferme().isEmpty());
     EXPECT_TRUE(vanno());
 
