@@ -259,11 +259,8 @@ void compilaIntestazione(HeaderData &h, const ClienteInvio &cliente, const Sendi
                          const DocumentInput &in)
 {
     h.distributore = cliente.distributore;
-    h.codice_cedi = cliente.codiceCedi;
-    h.codice_cedi_sede = cliente.codiceCediSede;
-    h.codice_sede = state.codice_sede;
-    h.nome_cliente = cliente.nomeNegozio;
-    h.nome_sede = cliente.nomeSede;
+    h.codice_cliente = cliente.codiceStampato();
+    h.nome_cliente = cliente.nomeDocumenti(state.codice_sede);
     h.indirizzo_sede = cliente.indirizzo;
     h.cap_sede = cliente.cap;
     h.citta_sede = cliente.citta;

@@ -90,8 +90,7 @@ private:
         p.setFontItalic(true);
         p.setFontSize(13);
         at(100, y);
-        p.printInline(QStringLiteral("Cliente : ") +
-                      vb::fixed(h.codice_sede != 0 ? h.nome_sede : h.nome_cliente, 35));
+        p.printInline(QStringLiteral("Cliente : ") + vb::fixed(h.nome_cliente, 35));
         p.setFontItalic(false);
         p.setFontSize(8);
         at(400, y);

@@ -68,19 +68,18 @@ void testap(Printer &p, DocumentKind kind, const HeaderData &h, int pagina)
     at(p, 10, 30);
     p.print(firm.town);
 
-    const qint64 codice = h.codice_cedi_sede != 0 ? h.codice_cedi_sede : h.codice_cedi;
     at(p, 200, 10);
     p.setFontSize(12);
     // The customer line ends before the "Ordine" box, however long the agent's name.
     printWithin(p, 200, 10, 385,
                 QStringLiteral("Cliente: ") +
-                    vb::format(static_cast<double>(codice), QStringLiteral("000000")) +
+                    vb::format(static_cast<double>(h.codice_cliente), QStringLiteral("000000")) +
                     QStringLiteral(" Ag. ") + h.distributore,
                 true);
     p.setFontBold(true);
     at(p, 200, 30);
     p.setFontItalic(true);
-    p.print(vb::fixed(h.codice_sede == 0 ? h.nome_cliente : h.nome_sede, 35));
+    p.print(vb::fixed(h.nome_cliente, 35));
     p.setFontBold(false);
     p.setFontItalic(false);
     at(p, 200, 50);

@@ -13,10 +13,8 @@ namespace sending {
 struct HeaderData
 {
     QString distributore;
-    qint64 codice_cedi = 0;      // the shop's code at the distributor
-    qint64 codice_cedi_sede = 0; // the delivery site's own code; 0 for none
-    qint16 codice_sede = 0;
-    QString nome_cliente, nome_sede; // 35 characters each
+    qint64 codice_cliente = 0; // the customer's code at the distributor
+    QString nome_cliente;      // 35 characters
     qint32 numero_ordine = 0;
     QString tipo_merce;
     QString indirizzo_sede, cap_sede, citta_sede, provincia_sede;

@@ -769,16 +769,8 @@ protected:
             SCOPED_TRACE(std::string(via.nome) + ", " + cambio.nome);
             FtpTestServer ftp;
             SmtpTestServer smtp;
-            ASSERT_NO_FATAL_FAILURE(ordiniDelListino());
-            if (cambio.prima)
-                cambio.prima();
-            daCapo();
-            ASSERT_NO_FATAL_FAILURE(serverInLocale(ftp, smtp, via.diretto));
-            s.modo_invio = via.modo;
-            const std::unique_ptr<FinestraInvio> w = nuovaFinestra(via.soloPdf);
-            premi(*w, "Command1");
-            ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
-            ts.messages().clear();
+            std::unique_ptr<FinestraInvio> w;
+            ASSERT_NO_FATAL_FAILURE(costruitiDa(via, ftp, smtp, w, cambio.prima));
             ASSERT_NO_FATAL_FAILURE(cambio.cambia());
 
             premi(*w, "Command3");
@@ -811,6 +803,24 @@ protected:
             EXPECT_EQ(righeInviate(2024, 1), 1);
         }
     }
+    // The orders of the list (with what `prima` adds) to send again, built in `via`'s window, which
+    // then offers "Invia"; no message is left.
+    void costruitiDa(const Via &via, const FtpTestServer &ftp, const SmtpTestServer &smtp,
+                     std::unique_ptr<FinestraInvio> &w, const std::function<void()> &prima = {})
+    {
+        ASSERT_NO_FATAL_FAILURE(ordiniDelListino());
+        if (prima) {
+            ASSERT_NO_FATAL_FAILURE(prima());
+        }
+        daCapo();
+        ASSERT_NO_FATAL_FAILURE(serverInLocale(ftp, smtp, via.diretto));
+        s.modo_invio = via.modo;
+        w = nuovaFinestra(via.soloPdf);
+        premi(*w, "Command1");
+        ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
+        ts.messages().clear();
+    }
+
     // The PDF-only window, or the main one.
     std::unique_ptr<FinestraInvio> nuovaFinestra(bool soloPdf)
     {

@@ -1466,28 +1466,23 @@ TEST_F(FinestreTest, AnOrderChangedAfterTheBuildIsToldAndTheOthersGoFromThePdfWi
 }
 
 // Four lines of order 1 changed after the build (a quantity, a price, a unit, a line deleted), one
-// left as it was: "Invia" names every changed line with what changed of it, by FTP and by mail, and
-// the other orders go.
+// left as it was: "Invia" names every changed line with what changed of it, by FTP and by mail from
+// either window, and the other orders go.
 TEST_F(FinestreTest, InviaNamesEveryLineChangedSinceTheBuild)
 {
     articoloInCatalogo = QStringLiteral("ARTICOLO");
-    for (const Via &via : {Via::ftp(), Via::pdf()}) {
+    for (const Via &via : {Via::ftp(), Via::posta(), Via::pdf()}) {
         SCOPED_TRACE(via.nome);
         FtpTestServer ftp;
         SmtpTestServer smtp;
-        ASSERT_NO_FATAL_FAILURE(ordiniDelListino());
-        Riga r;
-        r.descrizione = QStringLiteral("ARTICOLO");
-        r.totrig = 18;
-        for (r.bns = 2; r.bns <= 5; ++r.bns)
-            riga(r);
-        daCapo();
-        ASSERT_NO_FATAL_FAILURE(serverInLocale(ftp, smtp, via.diretto));
-        s.modo_invio = via.modo;
-        const std::unique_ptr<FinestraInvio> w = nuovaFinestra(via.soloPdf);
-        premi(*w, "Command1");
-        ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
-        ts.messages().clear();
+        std::unique_ptr<FinestraInvio> w;
+        ASSERT_NO_FATAL_FAILURE(costruitiDa(via, ftp, smtp, w, [this] {
+            Riga r;
+            r.descrizione = QStringLiteral("ARTICOLO");
+            r.totrig = 18;
+            for (r.bns = 2; r.bns <= 5; ++r.bns)
+                riga(r);
+        }));
         for (const char *cambio :
              {"UPDATE movimenti SET quantita = 7 WHERE bannoc = 2024 AND bnumer = 1 AND bns = 1",
               "UPDATE movimenti SET prezzo = 9 WHERE bannoc = 2024 AND bnumer = 1 AND bns = 2",
@@ -1498,7 +1493,9 @@ TEST_F(FinestreTest, InviaNamesEveryLineChangedSinceTheBuild)
         premi(*w, "Command3");
         EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
         EXPECT_EQ(leggiTesta(2024, 2).value(0).toString(), QStringLiteral("T"));
-        const QString prezzo = via.soloPdf ? QString() : QStringLiteral("riga 2: prezzo; ");
+        const QString prezzo = campiStampati(via.documento).contains(sending::Campo::Prezzo)
+                                   ? QStringLiteral("riga 2: prezzo; ")
+                                   : QString();
         ASSERT_FALSE(ts.shown().isEmpty());
         EXPECT_TRUE(ts.shown().last().contains(
             QStringLiteral("- l'ordine 1/2024 è cambiato dopo la creazione del file (riga 1: quantità; ") +

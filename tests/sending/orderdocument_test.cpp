@@ -307,6 +307,43 @@ TEST_F(OrderDocumentTest, ADocumentThatWouldCarryNoLineIsNotBuilt)
     EXPECT_TRUE(stato.filter(QStringLiteral("pronto per essere inviato")).isEmpty());
 }
 
+// Both documents' header and footer name the site of a site's order and the shop of its own order
+// (a shop without a row of its own in the sites), with the site's own code, else the shop's.
+TEST_F(OrderDocumentTest, HeaderAndFooterNameTheSiteOfASitesOrderAndTheShopOfItsOwn)
+{
+    s.dati.insert(QStringLiteral("sedi"), {{QStringLiteral("codcliente"), 1},
+                                           {QStringLiteral("codsede"), 3},
+                                           {QStringLiteral("dscsede"), QStringLiteral("FILIALE")},
+                                           {QStringLiteral("codfat"), 4567}});
+    struct Caso
+    {
+        qint16 sede;
+        const char *nome;
+        const char *cliente;
+    };
+    for (const Caso &c : {Caso{0, "SUPERMERCATO ROSSI", "Cliente: 001234 Ag. AGENTE1"},
+                          Caso{3, "FILIALE", "Cliente: 004567 Ag. AGENTE1"}}) {
+        s.dati.exec(QStringLiteral("DELETE FROM testa"));
+        s.dati.exec(QStringLiteral("DELETE FROM movimenti"));
+        testa(2024, 1, c.sede);
+        // Two goods types: the department document prints its footer where the first one ends.
+        righe(1);
+        righe(1, QStringLiteral("2"), 2);
+        const QString nome = vb::fixed(QString::fromLatin1(c.nome), 35);
+        for (DocumentKind kind : {DocumentKind::Department, DocumentKind::GoodsType}) {
+            SCOPED_TRACE(std::string(c.nome) + (kind == DocumentKind::Department ? ", reparti" : ", tipi"));
+            stampa(kind);
+            ASSERT_FALSE(recording->documents().isEmpty());
+            const RecordedPage &page = documento().pages.first();
+            EXPECT_EQ(contenenti(page, QStringLiteral("Cliente:")),
+                      QStringList(QString::fromLatin1(c.cliente)));
+            EXPECT_EQ(testi(page, nome).size(), 1);
+            EXPECT_EQ(contenenti(page, QStringLiteral("Cliente : ")),
+                      QStringList(QStringLiteral("Cliente : ") + nome));
+        }
+    }
+}
+
 TEST_F(OrderDocumentTest, HeaderKeepsTheShopsCodeAndChoosesTheFirm)
 {
     s.dati.insert(QStringLiteral("sedi"), {{QStringLiteral("codcliente"), 1},
