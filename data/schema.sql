@@ -438,9 +438,11 @@ CREATE TABLE invii_chiusi (
 
 -- The settlings of what an earlier version wrote that run once, at the first start that can make
 -- them, a row each when done: a later start would take this version's own data for the earlier one's.
+-- A database this program makes has them done from birth.
 CREATE TABLE assestamenti (
     passo TEXT PRIMARY KEY
 );
+INSERT INTO assestamenti (passo) VALUES ('testate');
 
 CREATE TABLE testaof (
     codutente REAL,

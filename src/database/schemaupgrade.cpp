@@ -555,6 +555,9 @@ void segnaAperto(Database &db)
 void segnaDaAssestare(Database &db)
 {
     db.exec(QStringLiteral("PRAGMA user_version = 0"));
+    // Its headers are settled at the first start, as an earlier version's.
+    if (db.hasTable(QStringLiteral("assestamenti")))
+        db.exec(QStringLiteral("DELETE FROM assestamenti"));
 }
 
 int ordiniRiattivatiVecchi(Database &db)

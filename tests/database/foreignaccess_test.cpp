@@ -108,6 +108,9 @@ TEST(ForeignAccess, OnlyTheOldProgramsCopyIsSettledAtItsFirstStart)
         Database db;
         ASSERT_TRUE(db.open(target));
         EXPECT_EQ(schemaupgrade::primaApertura(db), c.daAssestare);
+        // The old program's headers are settled at the first start too; a new database's need not.
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM assestamenti")).toInt(),
+                  c.daAssestare ? 0 : 1);
         schemaupgrade::segnaAperto(db);
         EXPECT_FALSE(schemaupgrade::primaApertura(db));
     }

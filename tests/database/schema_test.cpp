@@ -528,8 +528,10 @@ TEST_F(SchemaTest, StartsEmpty)
 {
     Database db;
     openNew(db, schema::Kind::Main);
+    // Only the marks of the settlings a new database needs none of.
     for (const QString &table : db.tables())
-        EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)).toInt(), 0)
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)).toInt(),
+                  table == QStringLiteral("assestamenti") ? 1 : 0)
             << table.toStdString();
 }
 

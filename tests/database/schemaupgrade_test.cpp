@@ -401,6 +401,10 @@ TEST_F(SchemaUpgradeTest, TheHeadersClientFieldsAreAddedToAnOlderDatabase)
 TEST_F(SchemaUpgradeTest, TheHeadersOfThePreviousVersionAreSettledWholeOrAbsentAtTheFirstStart)
 {
     openBase();
+    // A new database has the settling done; the previous version's had no mark of it.
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM assestamenti WHERE passo = 'testate'")).toInt(),
+              1);
+    db.exec(QStringLiteral("DELETE FROM assestamenti"));
     db.execScript(QStringLiteral(
         "INSERT INTO clienti (codcliente, dsccliente) VALUES (1, 'BOTTEGA');"
         "INSERT INTO sedi (codcliente, codsede, dscsede) VALUES (1, 0, 'NEGOZIO'), (1, 2, 'MAGAZZINO');"
