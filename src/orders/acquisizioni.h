@@ -60,9 +60,10 @@ struct Forma
     bool foglio = false;
     // Where the form's keys are the readings as a road read them (an earlier version's runs, which
     // kept no texts): the quantity that road read of the short form `key` of the input's reading i,
-    // and the keys of the whole readings of which the input's reading i, cut, may be the short form.
+    // and the keys of the whole readings of which the input's reading i, cut, may be the short form
+    // (sorted; they live as long as the form).
     std::function<std::optional<double>(size_t i, quint64 key)> quantitaBreve;
-    std::function<std::vector<quint64>(size_t i)> intere;
+    std::function<const std::vector<quint64> &(size_t i)> intere;
     // The article the input's reading i names now (0: none, or unknown). A run of an earlier version
     // kept neither the identity nor the article of the line each reading went into: the order holds
     // such a reading only while it holds a line of its article.

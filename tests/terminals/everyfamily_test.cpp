@@ -7,6 +7,7 @@
 #include "readings/readings.h"
 #include "spreadsheets/foglio_support.h"
 #include "support/controls.h"
+#include "support/databasetemplate.h"
 #include "support/filebytes.h"
 #include "support/terminals_support.h"
 #include "terminals/engine/dispatcher.h"
@@ -265,7 +266,7 @@ protected:
         // Where the window asks whether to print the readings not found, the answer is Yes.
         t.messages().script(msg::Answer::Yes);
         QTest::mouseClick(child<QPushButton>(w, "Command1"), Qt::LeftButton);
-        w->close();
+        closeWindows();
         return true;
     }
 
@@ -972,7 +973,7 @@ protected:
         s.file_azienda = QStringLiteral("C:\\tarvek\\datiazi.txt");
         s.percorso_inventario = QStringLiteral("C:\\tarvek\\datinv.db");
         t.scriviFile(s.file_azienda, QByteArray("123") + QByteArray(111, ' '));
-        ASSERT_TRUE(schema::createDatabase(t.local(s.percorso_inventario), schema::Kind::Inventory));
+        ASSERT_TRUE(testdb::create(t.local(s.percorso_inventario), schema::Kind::Inventory));
         ASSERT_TRUE(inventory.open(t.local(s.percorso_inventario)));
     }
 
@@ -1071,12 +1072,11 @@ protected:
         if (w && w->isVisible() && d.append) {
             QTest::mouseClick(child<QCheckBox>(w, "Check1"), Qt::LeftButton);
             QTest::mouseClick(child<QPushButton>(w, "Command2"), Qt::LeftButton);
-            w->close();
         } else if (w && w->isVisible()) {
             QTest::mouseClick(child<QPushButton>(w, d.kind == Door::Kind::Export ? "Command3" : "Command1"),
                               Qt::LeftButton);
-            w->close();
         }
+        closeWindows();
         shop.reset();
         DoorOutcome out;
         // The export: a line of the code and four digits of quantity for each reading.
