@@ -144,9 +144,8 @@ QVariant TerminalWindowsTest::value(const QString &sql)
     return t.session().dati.scalar(sql);
 }
 
-void TerminalWindowsTest::closeWindows()
+void TerminalWindowsTest::deleteClosedWindows()
 {
-    t.session().windows().unloadAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

@@ -266,7 +266,8 @@ protected:
         // Where the window asks whether to print the readings not found, the answer is Yes.
         t.messages().script(msg::Answer::Yes);
         QTest::mouseClick(child<QPushButton>(w, "Command1"), Qt::LeftButton);
-        closeWindows();
+        w->close();
+        deleteClosedWindows();
         return true;
     }
 
@@ -1072,11 +1073,13 @@ protected:
         if (w && w->isVisible() && d.append) {
             QTest::mouseClick(child<QCheckBox>(w, "Check1"), Qt::LeftButton);
             QTest::mouseClick(child<QPushButton>(w, "Command2"), Qt::LeftButton);
+            w->close();
         } else if (w && w->isVisible()) {
             QTest::mouseClick(child<QPushButton>(w, d.kind == Door::Kind::Export ? "Command3" : "Command1"),
                               Qt::LeftButton);
+            w->close();
         }
-        closeWindows();
+        deleteClosedWindows();
         shop.reset();
         DoorOutcome out;
         // The export: a line of the code and four digits of quantity for each reading.

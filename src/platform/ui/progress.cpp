@@ -20,9 +20,6 @@ public:
     QElapsedTimer clock;
 };
 
-// The shortest time between two paintings of a bar: a frame of a screen at 25 per second.
-constexpr qint64 frameMs = 40;
-
 int percentOf(const QProgressBar *bar, int value)
 {
     const qint64 span = qint64(bar->maximum()) - bar->minimum();
@@ -42,26 +39,20 @@ void showProgress(QProgressBar *bar, int value)
     // In a long job the same value still keeps the windows alive every tenth of a second.
     if (!moved && !BusyScope::running())
         return;
-    const bool percent = moved && percentOf(bar, value) != percentOf(bar, bar->value());
-    const qint64 since = clock ? clock->clock.elapsed() : -1;
-    // A new percent is painted at once, but no more often than a screen can show it: a short run
-    // that passes many percents in a few milliseconds paints its bar once, not at each of them.
-    const bool due = !clock || (percent && since >= frameMs) || since >= 100;
-    if (!due && !percent)
-        return;
-    if (moved) {
-        // Qt's bar paints itself at once on a new value; it is painted below, or by the next frame.
-        const bool updates = bar->updatesEnabled();
-        bar->setUpdatesEnabled(false);
-        bar->setValue(value);
-        bar->setUpdatesEnabled(updates);
-    }
+    const bool due = !clock || (moved && percentOf(bar, value) != percentOf(bar, bar->value())) ||
+                     clock->clock.elapsed() >= 100;
     if (!due)
         return;
     if (!clock)
         clock = new ProgressClock(bar);
-    if (moved)
+    if (moved) {
+        // Painted once: Qt's bar would paint itself on its new value, and again below.
+        const bool updates = bar->updatesEnabled();
+        bar->setUpdatesEnabled(false);
+        bar->setValue(value);
+        bar->setUpdatesEnabled(updates);
         bar->repaint();
+    }
     clock->clock.restart();
     // A long job on the window thread serves, at each step of its bar, what waits meanwhile: the
     // windows paint again, and the clicks and keys go nowhere.

@@ -6,13 +6,11 @@
 namespace ui {
 
 // The one way a long run moves a progress bar: the value (held to the bar's range) is put on the
-// bar only when the bar would show it a whole percent of its range away, or when a tenth of a
-// second passed since the bar was last painted; it is painted at once, but no more often than a
-// screen's frame (1/25 s): a value put sooner is painted by the next step due or by the event
-// loop. Otherwise the call costs next to nothing, so a run of many records, or a short run of a
-// few, is not slowed by painting. In a long job (BusyScope) each step painted also serves the
-// events that wait, and so does a call with the same value once a tenth of a second has passed:
-// the windows keep painting.
+// bar and painted only when the bar would show it a whole percent of its range away, or when a
+// tenth of a second passed since the bar was last painted. Otherwise the call costs next to
+// nothing, so a run of many records is not slowed by painting. In a long job (BusyScope) each
+// step painted also serves the events that wait, and so does a call with the same value once a
+// tenth of a second has passed: the windows keep painting.
 void showProgress(QProgressBar *bar, int value);
 
 // A step of a long job (BusyScope) whose window has no bar: once a tenth of a second has passed
