@@ -87,7 +87,7 @@ std::vector<std::pair<Candidata, std::vector<size_t>>> candidates(Database &db, 
     }
     // The input cut inside its first record: the runs whose first reading begins with what is left;
     // in a form without texts, those whose first reading is one the cut one may be the short form of.
-    if (unended && file.size() == 1 && forma.intere) {
+    if (unended && file.size() == 1 && forma.intere && !firsts.empty()) {
         Statement whole(db, colonneCandidata + QStringLiteral("AND f.primo = ?"));
         const std::vector<quint64> &longer = forma.intere(0);
         for (const quint64 key : firsts) {
