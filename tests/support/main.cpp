@@ -13,9 +13,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     // The program's own name: helpers started by the tests see what they see in the program.
     app::setIdentity();
-    ::testing::InitGoogleMock(&argc, argv);
     // scripts/test-times.sh: gtest's timings of each ctest entry in a report of its own, named by
-    // the entry ("test_terminals/3of10" -> test_terminals@3of10.json).
+    // the entry ("test_terminals/3of10" -> test_terminals@3of10.json); before gtest reads its flags,
+    // which it acts on there.
     if (const QByteArray times = qgetenv("TARVEK_TEST_TIMES"); !times.isEmpty()) {
         QByteArray entry = qgetenv("TARVEK_TEST_ENTRY");
         if (entry.isEmpty())
@@ -23,6 +23,7 @@ int main(int argc, char **argv)
         entry.replace('/', '@');
         GTEST_FLAG_SET(output, ("json:" + times + '/' + entry + ".json").toStdString());
     }
+    ::testing::InitGoogleMock(&argc, argv);
     // Owned by gtest's listener list once appended.
     if (auto starts = OfficeStarts::install())
         ::testing::UnitTest::GetInstance()->listeners().Append(starts.release());
