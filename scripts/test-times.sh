@@ -31,9 +31,11 @@ status=0
 (
   cd "$build"
   export QT_QPA_PLATFORM=offscreen TARVEK_TEST_TIMES="$out/cases"
-  ctest -j "$jobs" --timeout 300 --output-on-failure --output-junit "$out/entries.xml" "$@" >"$out/ctest.log" 2>&1 || exit $?
-  # Processor time of ctest and every process it waited for.
+  ran=0
+  ctest -j "$jobs" --timeout 300 --output-on-failure --output-junit "$out/entries.xml" "$@" >"$out/ctest.log" 2>&1 || ran=$?
+  # Processor time of ctest and every process it waited for, whatever the tests gave.
   times >"$out/cpu"
+  exit "$ran"
 ) || status=$?
 end=$(date +%s.%N)
 kill "$sampler" 2>/dev/null || true
@@ -68,7 +70,7 @@ if entries:
 
 cases, binaries = [], {}
 for path in glob.glob(out + "/cases/*.json"):
-    binary = os.path.basename(path).split("@")[0]
+    binary = os.path.basename(path)[: -len(".json")].split("@")[0]
     try:
         report = json.load(open(path))
     except ValueError:
