@@ -63,128 +63,180 @@ bool GiaAcquisito::chiede() const
                        [](const OrdineDelFile &o) { return o.letture > 0 || o.forse > 0 || o.stessiByte; });
 }
 
-GiaAcquisito giaAcquisito(Database &db, const std::vector<Forma> &forme, bool ultimaTronca,
-                          const std::function<std::optional<QByteArray>()> &digestOfBytes)
+namespace {
+
+using corse::Candidata;
+using corse::Coppia;
+using corse::Tenuta;
+
+// What the runs found tell of the input's readings, gathered over every form and run.
+struct Trovate
 {
-    using corse::Coppia;
-    using corse::Prefixes;
-    using corse::Tenuta;
-    GiaAcquisito g;
-    const size_t n = forme.empty() ? 0 : forme.front().chiavi.size();
-    g.letture = int(n);
-    g.tenute.assign(n, false);
-    if (n == 0)
-        return g;
-    // Each order by the last run beside it, with the input's readings it holds, and those it may.
-    std::vector<std::pair<qint64, OrdineDelFile>> orders;
-    std::map<std::pair<qint32, qint32>, std::pair<std::vector<bool>, std::vector<bool>>> heldBy;
-    std::vector<bool> covered(n);
-    std::vector<bool> heldWhole(n);
-    std::map<size_t, DaCompletare> heldShort;
-    std::set<size_t> inPart;
-    g.incerte.assign(n, false);
-    for (const Forma &forma : forme) {
-        if (forma.chiavi.size() != n)
-            continue;
-        Prefixes prefixes(forma.chiavi);
-        for (const auto &[c, starts] : corse::candidates(db, forma, ultimaTronca)) {
-            const std::vector<Coppia> at = positions(db, c, starts, forma, ultimaTronca, prefixes);
-            if (at.empty())
-                continue;
-            const Tenuta tenuta(db, c);
-            auto [byOrder, isNew] = heldBy.try_emplace({c.ordine.anno, c.ordine.numero});
-            auto &[held, perhaps] = byOrder->second;
-            if (isNew) {
-                orders.emplace_back(c.rowid, OrdineDelFile{c.ordine, 0, 0, false});
-                held.resize(n);
-                perhaps.resize(n);
-            }
-            for (const Coppia &pair : at) {
-                covered[pair.lettura] = true;
-                const auto named = [&forma, &pair] {
-                    return forma.articolo ? forma.articolo(pair.lettura) : 0;
-                };
-                Tenuta::Stato stato = tenuta.stato(pair.suaLettura, named);
-                // What a cut inside the code left is the whole reading only where it named its
-                // article: one of another article (or of none the catalogue has) holds none of it.
-                if (pair.ignota && stato == Tenuta::Stato::Tenuta && named() != 0 &&
-                    tenuta.article(pair.suaLettura) != named())
-                    stato = Tenuta::Stato::Fuori;
-                if (stato == Tenuta::Stato::Forse) {
-                    perhaps[pair.lettura] = true;
-                    g.incerte[pair.lettura] = true;
-                }
-                if (stato != Tenuta::Stato::Tenuta)
-                    continue;
-                held[pair.lettura] = true;
-                g.tenute[pair.lettura] = true;
-                if (pair.ignota) {
-                    // What went of it is untold: nothing is written of it but by the clerk's "Sì".
-                    inPart.insert(pair.lettura);
-                } else if (!pair.corta) {
-                    heldWhole[pair.lettura] = true;
-                } else if (tenuta.identity(pair.suaLettura) != 0 && tenuta.ultima()) {
-                    const Tenuta::Riga riga = tenuta.riga(pair.suaLettura);
-                    heldShort.try_emplace(pair.lettura,
-                                          DaCompletare{pair.lettura, c.ordine,
-                                                       tenuta.identity(pair.suaLettura), *tenuta.ultima(),
-                                                       pair.scritta, riga.articolo, riga.inviata});
-                } else {
-                    // A run of an earlier version kept neither the line nor the quantity of its short
-                    // form: the form tells the quantity, the article's lines of the order the line.
-                    const std::optional<double> breve =
-                        forma.quantitaBreve ? forma.quantitaBreve(pair.lettura, pair.chiave) : std::nullopt;
-                    const qint32 article =
-                        tenuta.article(pair.suaLettura) ? tenuta.article(pair.suaLettura) : named();
-                    const double quantita = breve.value_or(0);
-                    const std::optional<Tenuta::Riga> riga =
-                        breve && article ? tenuta.rigaDellArticolo(article, quantita) : std::nullopt;
-                    if (riga)
-                        heldShort.try_emplace(pair.lettura,
-                                              DaCompletare{pair.lettura, c.ordine, riga->identita, quantita,
-                                                           pair.scritta, article, riga->inviata, true});
-                    else
-                        inPart.insert(pair.lettura);
-                }
-            }
+    explicit Trovate(size_t n) : coperte(n), intere(n) {}
+
+    // The input's readings each order holds, and those it may.
+    struct DellOrdine
+    {
+        std::vector<bool> tenute;
+        std::vector<bool> forse;
+    };
+    // Each order by the last run beside it.
+    std::vector<std::pair<qint64, OrdineDelFile>> ordini;
+    std::map<std::pair<qint32, qint32>, DellOrdine> perOrdine;
+    std::vector<bool> coperte; // in some run, held or not
+    std::vector<bool> intere;  // held whole
+    std::map<size_t, DaCompletare> brevi;
+    std::set<size_t> inParte;
+
+    DellOrdine &ordine(const Candidata &c, size_t n)
+    {
+        auto [it, nuovo] = perOrdine.try_emplace({c.ordine.anno, c.ordine.numero});
+        if (nuovo) {
+            ordini.emplace_back(c.rowid, OrdineDelFile{c.ordine, 0, 0, false});
+            it->second.tenute.resize(n);
+            it->second.forse.resize(n);
         }
+        return it->second;
     }
-    for (auto &[rowid, o] : orders) {
-        const auto &[held, perhaps] = heldBy.at({o.ordine.anno, o.ordine.numero});
-        o.letture = int(std::count(held.begin(), held.end(), true));
-        for (size_t i = 0; i < n; ++i)
-            o.forse += perhaps[i] && !g.tenute[i] ? 1 : 0;
+};
+
+// Whether the run's order holds the pair's reading. What a cut inside the code left is the whole
+// reading only where it named its article: one of another article (or of none the catalogue has)
+// holds none of it.
+Tenuta::Stato statoDi(const Coppia &pair, const Tenuta &tenuta, const std::function<qint32()> &named)
+{
+    const Tenuta::Stato stato = tenuta.stato(pair.suaLettura, named);
+    if (pair.ignota && stato == Tenuta::Stato::Tenuta && named() != 0 &&
+        tenuta.article(pair.suaLettura) != named())
+        return Tenuta::Stato::Fuori;
+    return stato;
+}
+
+// The short form a run took of the pair's reading, into the line it kept with what it gave it; a
+// form's own hook where the run kept neither.
+std::optional<DaCompletare> breveDi(const Forma &forma, const Coppia &pair, const Tenuta &tenuta,
+                                    const FoglioImportato &ordine, const std::function<qint32()> &named)
+{
+    if (tenuta.identity(pair.suaLettura) != 0 && tenuta.ultima()) {
+        const Tenuta::Riga riga = tenuta.riga(pair.suaLettura);
+        return DaCompletare{pair.lettura,     ordine,       tenuta.identity(pair.suaLettura),
+                            *tenuta.ultima(), pair.scritta, riga.articolo,
+                            riga.inviata};
     }
-    // A reading an order holds whole needs nothing more.
-    for (const auto &[i, short_] : heldShort)
-        if (!heldWhole[i])
-            g.daCompletare.push_back(short_);
-    for (const size_t i : inPart)
-        if (!heldWhole[i] && !heldShort.count(i))
+    std::optional<DaCompletare> breve =
+        forma.breveDiPrima ? forma.breveDiPrima(pair, tenuta, named) : std::nullopt;
+    if (breve)
+        breve->ordine = ordine;
+    return breve;
+}
+
+// The pairs of one run, in one form: which of the input's readings its order holds, whole or as
+// a short form, which it may hold, and which perhaps only in part.
+void coppieDellaCorsa(const Forma &forma, const Candidata &c, const std::vector<Coppia> &pairs,
+                      const Tenuta &tenuta, Trovate &t, GiaAcquisito &g)
+{
+    Trovate::DellOrdine &order = t.ordine(c, size_t(g.letture));
+    for (const Coppia &pair : pairs) {
+        t.coperte[pair.lettura] = true;
+        const auto named = [&forma, &pair] { return forma.articolo ? forma.articolo(pair.lettura) : 0; };
+        const Tenuta::Stato stato = statoDi(pair, tenuta, named);
+        if (stato == Tenuta::Stato::Forse) {
+            order.forse[pair.lettura] = true;
+            g.incerte[pair.lettura] = true;
+        }
+        if (stato != Tenuta::Stato::Tenuta)
+            continue;
+        order.tenute[pair.lettura] = true;
+        g.tenute[pair.lettura] = true;
+        if (!pair.corta && !pair.ignota) {
+            t.intere[pair.lettura] = true;
+            continue;
+        }
+        // What went of a reading cut inside its code is untold: nothing is written of it but by the
+        // clerk's "Sì".
+        std::optional<DaCompletare> breve =
+            pair.ignota ? std::nullopt : breveDi(forma, pair, tenuta, c.ordine, named);
+        if (breve)
+            t.brevi.try_emplace(pair.lettura, std::move(*breve));
+        else
+            t.inParte.insert(pair.lettura);
+    }
+}
+
+// How many of the input's readings each order holds, and may hold (none an order holds); which an
+// earlier run took only the short form of, and which perhaps only in part (none held whole).
+void contaPerOrdine(Trovate &t, GiaAcquisito &g)
+{
+    for (auto &[rowid, o] : t.ordini) {
+        const Trovate::DellOrdine &order = t.perOrdine.at({o.ordine.anno, o.ordine.numero});
+        o.letture = int(std::count(order.tenute.begin(), order.tenute.end(), true));
+        for (size_t i = 0; i < order.forse.size(); ++i)
+            o.forse += order.forse[i] && !g.tenute[i] ? 1 : 0;
+    }
+    for (const auto &[i, breve] : t.brevi)
+        if (!t.intere[i])
+            g.daCompletare.push_back(breve);
+    for (const size_t i : t.inParte)
+        if (!t.intere[i] && !t.brevi.count(i))
             g.forseInParte.push_back(i);
-    byBytes(db, digestOfBytes, orders);
-    std::stable_sort(orders.begin(), orders.end(),
+}
+
+// The close: the orders of an older version's rows by the same bytes, the orders the last first, and
+// the readings in no order and in no run.
+void chiudi(Database &db, const std::function<std::optional<QByteArray>()> &digestOfBytes, Trovate &t,
+            GiaAcquisito &g)
+{
+    byBytes(db, digestOfBytes, t.ordini);
+    std::stable_sort(t.ordini.begin(), t.ordini.end(),
                      [](const auto &a, const auto &b) { return a.first > b.first; });
     bool sameBytes = false;
-    for (const auto &[rowid, o] : orders) {
+    for (const auto &[rowid, o] : t.ordini) {
         g.ordini.push_back(o);
         sameBytes = sameBytes || o.stessiByte;
     }
+    const size_t n = size_t(g.letture);
     // The same bytes went whole into an order, what it made of them unknown: none is new.
     if (sameBytes) {
         g.tenute.assign(n, true);
         g.incerte.assign(n, false);
         g.forseInParte.clear();
-        return g;
+        return;
     }
     for (size_t i = 0; i < n; ++i) {
         if (g.tenute[i])
             g.incerte[i] = false;
-        if (!covered[i])
+        if (!t.coperte[i])
             ++g.nuove;
         else if (!g.tenute[i] && !g.incerte[i])
             ++g.fuori;
     }
+}
+
+} // namespace
+
+GiaAcquisito giaAcquisito(Database &db, const std::vector<Forma> &forme, bool ultimaTronca,
+                          const std::function<std::optional<QByteArray>()> &digestOfBytes)
+{
+    GiaAcquisito g;
+    const size_t n = forme.empty() ? 0 : forme.front().chiavi.size();
+    g.letture = int(n);
+    g.tenute.assign(n, false);
+    g.incerte.assign(n, false);
+    if (n == 0)
+        return g;
+    Trovate t(n);
+    for (const Forma &forma : forme) {
+        if (forma.chiavi.size() != n)
+            continue;
+        corse::Prefixes prefixes(forma.chiavi);
+        for (const auto &[c, starts] : corse::candidates(db, forma, ultimaTronca)) {
+            const std::vector<Coppia> pairs = positions(db, c, starts, forma, ultimaTronca, prefixes);
+            if (!pairs.empty())
+                coppieDellaCorsa(forma, c, pairs, Tenuta(db, c), t, g);
+        }
+    }
+    contaPerOrdine(t, g);
+    chiudi(db, digestOfBytes, t, g);
     return g;
 }
 

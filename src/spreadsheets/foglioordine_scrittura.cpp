@@ -8,7 +8,6 @@
 #include "platform/files/readfile.h"
 
 #include <map>
-#include <QDateTime>
 #include <set>
 
 // Steps 5, 6 and 9 of the workbook order import: whether the rows went into an order already, the
@@ -199,7 +198,7 @@ bool scrivi(Database &db, const Politica &p, const Richiesta &req, fogliimportat
         impronta.nellOrdine.push_back(scritta);
         impronta.identita.push_back(scritta && dellaRiga.count(r.riga) ? dellaRiga.at(r.riga) : 0);
     }
-    orders::registraAcquisizione(db, impronta, e.anno, e.numero, req.mostrato, QDateTime::currentDateTime());
+    orders::registraAcquisizione(db, impronta, e.anno, e.numero, req.mostrato, req.quando);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -243,6 +244,9 @@ struct ImportJob
     // Called once the file is to be taken, after that question: the window's own questions and
     // checks. False stops the run, nothing written and the file in its place.
     std::function<bool()> proceed;
+    // The session's clock when the clerk started the run: the time the run is kept with, which the
+    // question of a file taken again names.
+    QDateTime quando;
 };
 
 struct ImportOutcome

@@ -196,14 +196,16 @@ std::vector<orders::Forma> formsOf(const std::vector<const Reading *> &taken,
     for (const Reading *r : taken)
         texts.push_back(r->written);
     orders::Forma values{fogliimportati::perValore, keys,
-                         [&taken](size_t i) { return shortFormsWritten(*taken[i], i > 0, true); }, texts};
-    orders::Forma written{fogliimportati::scritte,
-                          {},
-                          [&taken](size_t i) { return shortFormsWritten(*taken[i], i > 0, false); },
-                          std::move(texts)};
-    written.chiavi.reserve(taken.size());
-    for (const Reading *r : taken)
-        written.chiavi.push_back(keyOfText(r->written));
+                         [&taken](size_t i) { return shortFormsWritten(*taken[i], i > 0, true); },
+                         std::move(texts)};
+    // The runs kept by their fields as written, zeros and all, compared by the values of the texts
+    // they kept: the quantity as the number it spells, at its place among the input reading's fields.
+    orders::Forma written = values;
+    written.tipo = fogliimportati::scritte;
+    written.modoDi = [&taken](size_t i) { return taken[i]->writtenQuantity; };
+    written.chiaveDelTesto = [](const QString &text, int quantityAt) {
+        return keyOfValues(text, quantityAt);
+    };
     std::vector<orders::Forma> forms{std::move(values), std::move(written)};
     // As each road read them: a road that reads a record as no reading, or reads them as one read
     // before, gives no form of its own.
@@ -224,11 +226,12 @@ std::vector<orders::Forma> formsOf(const std::vector<const Reading *> &taken,
                                  return shortKeys;
                              },
                              {}};
-        asRead.quantitaBreve = [read, layout](size_t i, quint64 key) -> std::optional<double> {
-            const std::map<quint64, double> shortForms = shortFormsAsRead(*(*read)[i], layout);
-            const auto found = shortForms.find(key);
-            return found == shortForms.end() ? std::nullopt : std::optional(found->second);
-        };
+        asRead.breveDiPrima =
+            orders::breveLetta([read, layout](size_t i, quint64 key) -> std::optional<double> {
+                const std::map<quint64, double> shortForms = shortFormsAsRead(*(*read)[i], layout);
+                const auto found = shortForms.find(key);
+                return found == shortForms.end() ? std::nullopt : std::optional(found->second);
+            });
         // A hundred thousand quantities to try: made once for each reading asked.
         asRead.intere = [read, layout,
                          made = std::make_shared<std::map<size_t, std::vector<quint64>>>()](size_t i) {
@@ -330,7 +333,7 @@ TakenAgainQuestion takenAgainQuestion(Database &db, const QString &shownPath, co
     return q;
 }
 
-void recordTaken(Database &db, const QString &shownPath, const TakenRun &run,
+void recordTaken(Database &db, const QString &shownPath, const QDateTime &quando, const TakenRun &run,
                  const std::vector<NotFound> &notFound, const TargetResult &written)
 {
     const std::vector<const Reading *> &taken = run.taken;
@@ -350,7 +353,6 @@ void recordTaken(Database &db, const QString &shownPath, const TakenRun &run,
     for (const auto &[reading, where] : run.completed)
         if (std::find(orders.begin(), orders.end(), where.first) == orders.end())
             orders.push_back(where.first);
-    const QDateTime quando = QDateTime::currentDateTime();
     fogliimportati::Acquisizione kept{fogliimportati::perValore, run.keys, {}, run.leftToRetype, run.cut};
     kept.testi.reserve(taken.size());
     for (const Reading *r : taken)
