@@ -36,14 +36,21 @@ struct FoglioImportato
     QString quando; // dd/mm/yyyy hh:mm
 };
 
-// An order that holds readings of the input.
+// An order that holds readings of the input. Each reading is counted once: in the last order that
+// holds it whole, else in the last that holds it in part, else in the last that may hold it.
 struct OrdineDelFile
 {
     FoglioImportato ordine;
-    int letture = 0; // the input's readings in it
+    int letture = 0; // the input's readings counted in it
+    // Of those, the ones it holds perhaps only in part (`GiaAcquisito::forseInParte`).
+    int forseInParte = 0;
     // Those it may hold: its run, of an earlier version, kept no line of them and the order lost
     // lines since.
     int forse = 0;
+    // It holds readings of the input, each counted in a later order.
+    bool anche = false;
+    // The input, one reading cut inside its record, may be the start of one of its readings.
+    bool inizio = false;
     // Known by the digest of the same bytes (a row of an older version): how many it holds is unknown.
     bool stessiByte = false;
 };
@@ -168,6 +175,10 @@ struct Nomi
     std::function<QString(const FoglioImportato &)> ordine;
 };
 QString dove(const GiaAcquisito &g, const Nomi &nomi);
+
+// Why an earlier order takes nothing more, as the box says it of its state: "è già stato
+// trasmesso", "è stato annullato"; "non è più da trasmettere" for another state.
+QString nonPiuDaInviare(Database &db, const FoglioImportato &ordine);
 
 // The caption of the question's third answer ("Solo ciò che manca": only what the earlier runs
 // lack), as its text names it, and as its button shows it, with its accelerator.

@@ -365,7 +365,8 @@ std::vector<Coppia> positions(Database &db, const Candidata &c, const std::vecto
             const bool last = j + 1 == t.quante;
             const bool corta = t.taglio == Taglio::DellaCorsa && last;
             at.push_back({p + j, j, corta, corta ? keys.text(j).value_or(QString()) : QString(),
-                          corta ? keys.key(j, p + j) : 0, t.taglio == Taglio::Ignota && last});
+                          corta ? keys.key(j, p + j) : 0, t.taglio == Taglio::Ignota && last,
+                          t.taglio == Taglio::DelFile && t.quante == 1});
         }
         next = p + t.quante;
     }

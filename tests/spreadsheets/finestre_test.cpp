@@ -719,7 +719,7 @@ TEST_F(FinestreFogliTest, AWorkbookTakenAgainIsAskedByItsRowsAndTheThirdAnswerTa
         {"rows added, the earlier order sent, the third answer", tre, piuDue, "UPDATE testa SET fl3ts = 'T'",
          msg::Answer::Part, QStringLiteral("3 delle sue 5 righe sono nell'ordine n. 1/2024"),
          QStringLiteral("Solo ciò che manca: importa le 2 righe che non sono in nessun ordine, in un nuovo "
-                        "ordine, perché l'ordine n. 1/2024 non è più da trasmettere."),
+                        "ordine, perché l'ordine n. 1/2024 è già stato trasmesso."),
          "101×2 102×1 103×3", "101×4 103×1", 3},
         {"an earlier one-row file again", una, una, nullptr, msg::Answer::No,
          QStringLiteral("la sua riga è nell'ordine n. 1/2024"), QString(), "101×2", ""},

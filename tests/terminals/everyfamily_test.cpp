@@ -3097,16 +3097,23 @@ TEST_P(EarlierRuns, ARunOfAnEarlierVersionIsReadAsItWroteIt)
         break;
     case Poi::Completata:
     case Poi::PrimaCompletata:
-        said = QStringLiteral("1 vi è solo in parte (un trasferimento l'aveva interrotta)");
+        // The reading in part is counted among those its order holds.
+        said = c.poi == Poi::Completata
+                   ? QStringLiteral(
+                         "le sue 4 letture sono nell'ordine 1/2024 del %1, di cui 1 solo in parte (un "
+                         "trasferimento l'aveva interrotta). ")
+                   : QStringLiteral("1 delle sue 4 letture è nell'ordine 1/2024 del %1, solo in parte (un "
+                                    "trasferimento l'aveva interrotta), 3 sono nuove. ");
         answer = msg::Answer::Part;
         third = true;
         break;
     case Poi::ForseInParte:
-        said = QStringLiteral("le sue 4 letture sono nell'ordine 1/2024 del %1, 1 forse vi è solo in parte "
+        said = QStringLiteral("le sue 4 letture sono nell'ordine 1/2024 del %1, di cui 1 forse solo in parte "
                               "(un trasferimento l'aveva interrotta). ");
         break;
     case Poi::CopiaTagliata:
-        said = QStringLiteral("la sua lettura è nell'ordine 1/2024");
+        said = QStringLiteral(
+            "la sua lettura, interrotta, può essere l'inizio di una lettura nell'ordine 1/2024");
         break;
     case Poi::TagliataNelCodice:
         // That version listed the cut record, or read it as a code of its own. Of no article the shop
@@ -3119,21 +3126,21 @@ TEST_P(EarlierRuns, ARunOfAnEarlierVersionIsReadAsItWroteIt)
             said += QStringLiteral("è nuova. ");
         } else if (!lette.back().nellOrdine || lette.back().articolo != 1002) {
             said += c.forma == CorsaDiPrima::Scritte && lette.back().nellOrdine
-                        ? QStringLiteral("vi è solo in parte")
+                        ? QStringLiteral("solo in parte")
                         : QStringLiteral("non è in nessun ordine. ");
             if (said.contains(QStringLiteral("in parte")))
-                said.replace(QStringLiteral("2 delle sue 3 letture sono"),
-                             QStringLiteral("le sue 3 letture sono"));
+                said =
+                    QStringLiteral("le sue 3 letture sono nell'ordine 1/2024 del %1, di cui 1 solo in parte");
         } else if (c.forma == CorsaDiPrima::Tronca) {
-            said =
-                QStringLiteral("le sue 3 letture sono nell'ordine 1/2024 del %1, 1 forse vi è solo in parte");
+            said = QStringLiteral(
+                "le sue 3 letture sono nell'ordine 1/2024 del %1, di cui 1 forse solo in parte");
             third = false;
         } else {
             const bool whole = db.scalar(QStringLiteral("SELECT quantita FROM movimenti WHERE identita = ?"),
                                          {lette.back().identita})
                                    .toDouble() >= 18;
             said = QStringLiteral("le sue 3 letture sono nell'ordine 1/2024 del %1") +
-                   (whole ? QStringLiteral(". ") : QStringLiteral(", 1 vi è solo in parte"));
+                   (whole ? QStringLiteral(". ") : QStringLiteral(", di cui 1 solo in parte"));
             third = !whole;
         }
         answer = third ? msg::Answer::Part : msg::Answer::No;

@@ -418,7 +418,7 @@ TEST_F(TakenAgain, AFileHoldingAnEarlierRunsReadingsOrItsFirstOnesIsAsked)
          {{a, 2}, {b, 3}, {c, 17}, {a, 1}},
          KeptRow::AsWritten,
          "3 delle sue 4 letture sono",
-         ", 1 vi è solo in parte (un trasferimento l'aveva interrotta), 1 è nuova",
+         ", di cui 1 solo in parte (un trasferimento l'aveva interrotta), 1 è nuova",
          3},
         {"a row of the fields as written",
          {{a, 2}, {b, 3}},
@@ -431,7 +431,7 @@ TEST_F(TakenAgain, AFileHoldingAnEarlierRunsReadingsOrItsFirstOnesIsAsked)
          {{a, 2}, {b, 3}, {c, 17}, {a, 1}},
          KeptRow::FieldsAsWritten,
          "3 delle sue 4 letture sono",
-         ", 1 vi è solo in parte (un trasferimento l'aveva interrotta), 1 è nuova",
+         ", di cui 1 solo in parte (un trasferimento l'aveva interrotta), 1 è nuova",
          3},
     };
     const auto write = [&](const TakingDoor &door, const FileReadings &readings) {
@@ -688,11 +688,17 @@ TEST_F(TakenAgain, TheThirdAnswerTakesOnlyWhatTheEarlierRunsLack)
     // What the box says the third answer writes.
     const char *cut = "acquisisce la lettura che non è in nessun ordine e completa la lettura interrotta, "
                       "nell'ordine 1/2024";
+    // Each state named as it is.
     const char *intoNew = "acquisisce la lettura che non è in nessun ordine, in un nuovo ordine, perché "
-                          "l'ordine 1/2024 non è più da trasmettere";
+                          "l'ordine 1/2024 è già stato trasmesso";
+    const char *intoNewCancelled = "acquisisce la lettura che non è in nessun ordine, in un nuovo ordine, "
+                                   "perché l'ordine 1/2024 è stato annullato";
     const char *cutIntoNew =
         "acquisisce la lettura che non è in nessun ordine e completa la lettura interrotta, in un nuovo "
-        "ordine, perché l'ordine 1/2024 non è più da trasmettere";
+        "ordine, perché l'ordine 1/2024 è già stato trasmesso";
+    const char *cutIntoNewCancelled =
+        "acquisisce la lettura che non è in nessun ordine e completa la lettura interrotta, in un nuovo "
+        "ordine, perché l'ordine 1/2024 è stato annullato";
     const struct
     {
         const char *what;
@@ -757,14 +763,14 @@ TEST_F(TakenAgain, TheThirdAnswerTakesOnlyWhatTheEarlierRunsLack)
          {{{a, 2}, {b, 3}}},
          "UPDATE testa SET fl3ts = 'A'",
          false,
-         intoNew,
+         intoNewCancelled,
          "1:1001×2 2:1002×3",
          "1:1003×4"},
         {"the earlier order cancelled, added to the last order",
          {{{a, 2}, {b, 3}}},
          "UPDATE testa SET fl3ts = 'A'",
          true,
-         intoNew,
+         intoNewCancelled,
          "1:1001×2 2:1002×3",
          "1:1003×4"},
         // The rest of the cut reading goes with the readings lacking into the new order.
@@ -786,7 +792,7 @@ TEST_F(TakenAgain, TheThirdAnswerTakesOnlyWhatTheEarlierRunsLack)
          {{{a, 2}, {b, 17}}, 3},
          "UPDATE testa SET fl3ts = 'A'",
          true,
-         cutIntoNew,
+         cutIntoNewCancelled,
          "1:1001×2 2:1002×1",
          "1:1003×4 2:1002×16"},
     };
@@ -859,24 +865,24 @@ TEST_F(TakenAgain, ARunOfFewerThanThreeReadingsAsksOnlyAtTheStartOfAFile)
         {"one reading cut in its quantity, at the start",
          {{{a, 17}}, 3},
          {{{a, 17}, {b, 2}, {c, 3}}},
-         "1 delle sue 3 letture è nell'ordine 1/2024 del [^,]*, 1 vi è solo in parte \\(un trasferimento "
+         "1 delle sue 3 letture è nell'ordine 1/2024 del [^,]*, solo in parte \\(un trasferimento "
          "l'aveva interrotta\\), 2 sono nuove"},
         {"one reading cut after its comma, at the start",
          {{{a, 17}}, 4},
          {{{a, 17}, {b, 2}}},
-         "1 delle sue 2 letture è nell'ordine 1/2024 del [^,]*, 1 vi è solo in parte \\(un trasferimento "
+         "1 delle sue 2 letture è nell'ordine 1/2024 del [^,]*, solo in parte \\(un trasferimento "
          "l'aveva interrotta\\), 1 è nuova"},
         {"two readings cut, at the start",
          {{{a, 2}, {b, 17}}, 3},
          {{{a, 2}, {b, 17}, {c, 3}}},
-         "2 delle sue 3 letture sono nell'ordine 1/2024 del [^,]*, 1 vi è solo in parte \\(un trasferimento "
-         "l'aveva interrotta\\), 1 è nuova"},
+         "2 delle sue 3 letture sono nell'ordine 1/2024 del [^,]*, di cui 1 solo in parte \\(un "
+         "trasferimento l'aveva interrotta\\), 1 è nuova"},
         {"two readings cut, inside", {{{a, 2}, {b, 17}}, 3}, {{{c, 3}, {a, 2}, {b, 17}}}, nullptr},
         {"one reading cut, another code after", {{{a, 17}}, 3}, {{{b, 17}, {a, 2}}}, nullptr},
         {"the later one cut in its first reading",
          {{{a, 17}, {b, 2}, {c, 3}}},
          {{{a, 17}}, 3},
-         "la sua lettura è nell'ordine 1/2024 del [^,.]*"},
+         "la sua lettura, interrotta, può essere l'inizio di una lettura nell'ordine 1/2024 del [^,.]*"},
         {"the later one cut in its second reading",
          {{{a, 17}, {b, 21}, {c, 3}}},
          {{{a, 17}, {b, 21}}, 3},
@@ -891,8 +897,9 @@ TEST_F(TakenAgain, ARunOfFewerThanThreeReadingsAsksOnlyAtTheStartOfAFile)
     }
 }
 
-// "Solo ciò che manca" is offered only where it writes something: a new order lists a code the
-// catalogue lacks and writes nothing of it, the append writes it as the missing article.
+// "Solo ciò che manca" is offered only where it writes something: a code the catalogue lacks writes
+// no order, whether the road lists it (a new order) or gives it a line of the missing article (the
+// append).
 TEST_F(TakenAgain, TheThirdAnswerIsOfferedOnlyWhereItWritesSomething)
 {
     moreArticles();
@@ -912,7 +919,7 @@ TEST_F(TakenAgain, TheThirdAnswerIsOfferedOnlyWhereItWritesSomething)
         {"a new reading of no article, added to the last order",
          {{a, 2}, {b, 3}, {unknown, 4}},
          true,
-         msg::Buttons::YesPartNo},
+         msg::Buttons::YesNo},
         {"a new reading of an article, by a new order",
          {{a, 2}, {b, 3}, {c, 4}},
          false,

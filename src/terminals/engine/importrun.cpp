@@ -162,6 +162,7 @@ bool ImportRun::writeOrder()
                 run.tried[i] = true;
         }
         recordTaken(m_db, m_job.shownPath, m_job.quando, run, m_out.notFound, *written);
+        m_out.letture = int(m_taken.size());
         tx.commit();
         m_out.anno = written->anno;
         m_out.numero = written->numero;

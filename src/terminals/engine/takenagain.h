@@ -65,11 +65,12 @@ struct Missing
     {
         size_t reading = 0; // among those taken
         OrderKey order;
-        qint64 line = 0;       // the line's identity
-        double shortForm = 0;  // what the short form gave the line
-        double rest = 0;       // what the line lacks of the whole reading
-        bool same = false;     // the short form names the whole reading's article: the line takes the rest
-        bool lineWent = false; // of another article, its line went: it stays as it went
+        qint64 line = 0;        // the line's identity
+        double shortForm = 0;   // what the short form gave the line
+        double rest = 0;        // what the line lacks of the whole reading
+        bool same = false;      // the short form names the whole reading's article: the line takes the rest
+        bool lineWent = false;  // of another article, its line went: it stays as it went
+        bool cancelled = false; // its line never went: its order was cancelled, where it stays
     };
     std::vector<Completion> complete;
     std::optional<OrderKey> into;
