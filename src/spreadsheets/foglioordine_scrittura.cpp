@@ -56,10 +56,10 @@ QString nonImportabili(const std::vector<Scartata> &scartate)
     QStringList perche;
     for (const Scartata &s : scartate)
         perche << QStringLiteral("riga %1: %2").arg(s.riga).arg(s.motivo);
-    return (scartate.size() == 1 ? QStringLiteral("1 riga non si può importare: %2")
-                                 : QStringLiteral("%1 righe non si possono importare: %2"))
-        .arg(scartate.size())
-        .arg(perche.join(QStringLiteral("; ")));
+    const QString motivi = perche.join(QStringLiteral("; "));
+    return scartate.size() == 1
+               ? QStringLiteral("1 riga non si può importare: %1").arg(motivi)
+               : QStringLiteral("%1 righe non si possono importare: %2").arg(scartate.size()).arg(motivi);
 }
 
 } // namespace

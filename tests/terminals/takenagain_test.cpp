@@ -1016,3 +1016,153 @@ TEST_F(TakenAgain, AShortFormOfAnotherArticleIsGivenBackOrToldWhereItsLineWent)
 }
 
 } // namespace
+
+// The question counts each reading of the file once, and its third answer is offered only where it
+// writes a reading of an article, saying how many and naming apart those it cannot write: on the new
+// order, the append and a door that writes a line of every record; a reading a third answer split
+// over two orders, and a copy cut inside its first record, on the new order.
+TEST_F(TakenAgain, TheQuestionCountsEachReadingOnceAndTheThirdAnswerWritesWhatItSays)
+{
+    moreArticles();
+    Database &db = t.session().dati;
+    // The Telxon file's name comes of the shop's settings.
+    t.session().cartella_dati = QStringLiteral("\\tarvek\\");
+    t.session().codice_cedi = 604352;
+    const char *unknown = "8009999999991";
+    const char *unknown2 = "8009999999984";
+    struct Door
+    {
+        const char *name;
+        const char *window;
+        const char *file;
+        bool append;
+        bool fixed; // Telxon's records: the code in 13 places, the quantity in 4
+    };
+    const Door c8000{"new order", "trxc8000", "C:\\cipherlab\\dati.txt", false, false};
+    const Door doors[] = {c8000,
+                          {"append", "trxc8000", "C:\\cipherlab\\dati.txt", true, false},
+                          {"every record", "Trxtelex", "C:\\tarvek\\00604.DAT", false, true}};
+    const auto bytesOf = [](const Door &d, const Transfer &f) {
+        if (!d.fixed)
+            return f.bytes();
+        QByteArray out;
+        for (const auto &[code, quantity] : f.readings)
+            out += QByteArray(code).leftJustified(13) + QByteArray::number(quantity).rightJustified(4, '0') +
+                   "\r\n";
+        return out.chopped(f.cut);
+    };
+    const auto takeOn = [&](const Door &d, const Transfer &f, bool append, msg::Answer again) {
+        t.scriviFile(QString::fromLatin1(d.file), bytesOf(d, f));
+        t.messages().clear();
+        t.messages().script(again);
+        take(d.window, append);
+    };
+    const auto total = [&](qint32 article) {
+        return db
+            .scalar(QStringLiteral("SELECT TOTAL(quantita) FROM movimenti WHERE articoli = ?"), {article})
+            .toDouble();
+    };
+    struct Row
+    {
+        const char *what;
+        std::vector<Transfer> earlier; // each taken into an order of its own
+        const char *between;           // SQL on the orders, then the later file by the third answer
+        Transfer later;
+        const char *said;  // the question's count, a pattern
+        const char *third; // the third answer's line; nullptr: not offered
+        const char *apart; // with two answers, the line on what lacks; nullptr: none
+        qint32 article;    // what the third answer writes: this article's readings
+        double more;
+    };
+    const Row rows[] = {
+        {"what lacks has no article",
+         {{{{a, 2}, {b, 3}}}},
+         nullptr,
+         {{{a, 2}, {b, 3}, {unknown, 4}}},
+         "2 delle sue 3 letture sono nell'ordine 1/2024 del [^,]*, 1 è nuova",
+         nullptr,
+         "Delle letture che mancano, 1 ha un codice che l'archivio non ha.",
+         0,
+         0},
+        {"part of what lacks has no article",
+         {{{{a, 2}, {b, 3}}}},
+         nullptr,
+         {{{a, 2}, {b, 3}, {c, 4}, {unknown, 5}, {unknown2, 6}}},
+         "2 delle sue 5 letture sono nell'ordine 1/2024 del [^,]*, 3 sono nuove",
+         "Solo ciò che manca: acquisisce la lettura che non è in nessun ordine, nell'ordine 1/2024. Delle "
+         "letture che mancano, 2 hanno un codice che l'archivio non ha.",
+         nullptr,
+         1003,
+         4},
+    };
+    // A cut reading completed in a new order, its short part in the first one, sent.
+    const Row newOrderRows[] = {
+        {"a reading split over two orders",
+         {{{{a, 2}, {b, 17}}, 3}},
+         "UPDATE testa SET fl3ts = 'T'",
+         {{{a, 2}, {b, 17}, {c, 4}}},
+         "2 delle sue 3 letture sono nell'ordine 2/2024 del [^,]*, 1 nell'ordine 1/2024 del [^,.]*",
+         nullptr,
+         nullptr,
+         0,
+         0},
+        {"a copy cut inside its first record",
+         {{{{a, 17}, {b, 2}, {c, 3}}}, {{{a, 17}, {c, 5}}}},
+         nullptr,
+         {{{a, 17}}, 3},
+         "la sua lettura, interrotta, può essere l'inizio di una lettura nell'ordine 2/2024 del [^,]* o "
+         "nell'ordine 1/2024 del [^,.]*",
+         nullptr,
+         nullptr,
+         0,
+         0},
+    };
+    std::vector<std::pair<Door, Row>> table;
+    for (const Door &d : doors)
+        for (const Row &r : rows)
+            table.emplace_back(d, r);
+    for (const Row &r : newOrderRows)
+        table.emplace_back(c8000, r);
+    for (const auto &[d, r] : table) {
+        SCOPED_TRACE(std::string(d.name) + ", " + r.what);
+        clean();
+        for (const Transfer &f : r.earlier)
+            takeOn(d, f, false, msg::Answer::No);
+        ASSERT_EQ(count(db, QStringLiteral("testa")), int(r.earlier.size()))
+            << t.shown().join(u'|').toStdString();
+        if (r.between) {
+            db.exec(QString::fromLatin1(r.between));
+            takeOn(d, r.later, d.append, msg::Answer::Part);
+            ASSERT_EQ(count(db, QStringLiteral("testa")), 2) << t.shown().join(u'|').toStdString();
+        }
+        // "No": asked, nothing written.
+        const QString before = lines();
+        takeOn(d, r.later, d.append, msg::Answer::No);
+        const std::vector<Message> asked = questions();
+        ASSERT_EQ(asked.size(), 1u) << t.shown().join(u'|').toStdString();
+        const QString text = asked.front().text;
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("è già stato acquisito: %1\\. Acquisirlo").arg(r.said))
+                        .match(text)
+                        .hasMatch())
+            << text.toStdString();
+        // The earlier run's time by the session's clock, as every date of the program.
+        EXPECT_TRUE(text.contains(QStringLiteral("del ") +
+                                  t.session().now().toString(QStringLiteral("dd/MM/yyyy hh:mm"))))
+            << text.toStdString();
+        EXPECT_EQ(lines(), before);
+        EXPECT_EQ(asked.front().buttons, r.third ? msg::Buttons::YesPartNo : msg::Buttons::YesNo)
+            << text.toStdString();
+        if (r.apart) {
+            EXPECT_TRUE(text.contains(u'\n' + QString::fromUtf8(r.apart) + u'\n')) << text.toStdString();
+        }
+        if (!r.third)
+            continue;
+        EXPECT_TRUE(text.contains(u'\n' + QString::fromUtf8(r.third) + u'\n')) << text.toStdString();
+        // The third answer: exactly what it said, the readings of the order untouched.
+        const double a1 = total(1001), b1 = total(1002), was = total(r.article);
+        takeOn(d, r.later, d.append, msg::Answer::Part);
+        EXPECT_EQ(total(r.article), was + r.more) << t.shown().join(u'|').toStdString();
+        EXPECT_EQ(total(1001), a1);
+        EXPECT_EQ(total(1002), b1);
+    }
+}
