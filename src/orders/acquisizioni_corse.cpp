@@ -53,22 +53,23 @@ void prendi(Statement &runs, const std::vector<size_t> &at, Trovate &found)
 void perPrimoTesto(Database &db, const Forma &forma, Trovate &found)
 {
     const std::vector<quint64> &file = forma.chiavi;
+    std::vector<QString> firsts;
+    Statement all(db, QStringLiteral("SELECT DISTINCT f.primotesto FROM fogli_importati f JOIN testa t ON "
+                                     "t.anno = f.anno AND t.numero = f.numero WHERE f.impronta = ? AND "
+                                     "f.primotesto IS NOT NULL"));
+    all.bind(0, forma.tipo);
+    while (all.step())
+        firsts.push_back(all.text(0));
+    if (firsts.empty())
+        return;
     std::vector<int> ways(file.size());
     std::set<int> distinct;
     for (size_t i = 0; i < file.size(); ++i)
         distinct.insert(ways[i] = forma.modoDi(i));
     std::map<std::pair<quint64, int>, std::vector<QString>> byKey;
-    Statement all(db, QStringLiteral("SELECT DISTINCT f.primotesto FROM fogli_importati f JOIN testa t ON "
-                                     "t.anno = f.anno AND t.numero = f.numero WHERE f.impronta = ? AND "
-                                     "f.primotesto IS NOT NULL"));
-    all.bind(0, forma.tipo);
-    while (all.step()) {
-        const QString first = all.text(0);
+    for (const QString &first : firsts)
         for (const int way : distinct)
             byKey[{forma.chiaveDelTesto(first, way), way}].push_back(first);
-    }
-    if (byKey.empty())
-        return;
     std::map<QString, std::vector<size_t>> places;
     for (size_t i = 0; i < file.size(); ++i)
         if (const auto texts = byKey.find({file[i], ways[i]}); texts != byKey.end())
