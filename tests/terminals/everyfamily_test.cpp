@@ -3189,6 +3189,8 @@ TEST_F(EveryDoor, AQuantityTheDoorCannotReadWholeIsListedWithItsLineAndTheFileKe
         {{"DL764", ".0"}, 1},
         {{"WIZARD", ".0"}, 1},
         {{"NIVELA", ".0"}, 1},
+        // Another shop's program writes its quantities with decimals ("12,0" is 12).
+        {{"another shop's order", ".0"}, 0},
     };
     std::vector<Door> all = DamagedDoor::allDoors();
     all.push_back(doorNamed("FRIMO"));

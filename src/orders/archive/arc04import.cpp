@@ -133,9 +133,8 @@ LetturaPuntoVendita leggiOrdinePuntoVendita(const QStringList &lines, qint32 ann
                     QStringLiteral("la quantità non è un numero: \"%1\".").arg(r.quantityText.trimmed()));
             continue;
         }
-        // A quantity is a whole number of the article's unit, written without decimals: a fraction
-        // is never cut.
-        if (!vb::isWhole(r.quantity) || readings::hasFraction(r.quantityText)) {
+        // A quantity is a whole number of the article's unit: a fraction is never cut.
+        if (!vb::isWhole(r.quantity)) {
             nonIntere << QStringLiteral("riga %1: %2 quantità %3")
                              .arg(r.line)
                              .arg(r.barcode.trimmed(), r.quantityText.trimmed());
