@@ -1148,7 +1148,8 @@ bool quantityWords(const QString &told)
 {
     for (const readings::Damage d :
          {readings::Damage::NotANumber, readings::Damage::Unfilled, readings::Damage::Beside,
-          readings::Damage::NoNumber, readings::Damage::TooLarge, readings::Damage::TooManyDigits})
+          readings::Damage::NoNumber, readings::Damage::TooLarge, readings::Damage::TooManyDigits,
+          readings::Damage::Signed})
         if (told.contains(readings::damageReason(d)))
             return true;
     return told.contains(QStringLiteral("non intera"));
@@ -3205,5 +3206,108 @@ TEST_P(EarlierRuns, ARunOfAnEarlierVersionIsReadAsItWroteIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Census, EarlierRuns, ::testing::Range<size_t>(0, censimento().size()));
+
+// Every separated and fixed door on the quantities its terminal cannot mean whole: a decimal comma
+// ("12,5", which a comma-separated record cuts into two columns), decimals where quantities are
+// whole (" 50.00", ". 0", ".0"), a sign (-12, "- 12"). Each is listed with its line, gives no line, and
+// the file stays; where the door's Part reads it, it is read as the Part says: the decimal-quantity
+// doors keep their decimals (their whole part 0 counting 1, MOBY's and EACQ's point grouping
+// thousands), DL734's sheet and the readings list round as their masks do, and the doors whose
+// terminals book a quantity below 0 keep its sign. A form wider than a door's fixed field is none
+// of that door's.
+TEST_F(EveryDoor, AQuantityTheDoorCannotReadWholeIsListedWithItsLineAndTheFileKept)
+{
+    const QStringList forms{"12,5", " 50.00", ". 0", "-12", "- 12", ".0"};
+    // What each door's Part reads of a form; every other form is listed.
+    const std::map<std::pair<std::string, QString>, double> read{
+        {{"trxdl734b", " 50.00"}, 50},
+        {{"trxdl734b", ". 0"}, 1},
+        {{"trxdl734b", "-12"}, -12},
+        {{"trxdl734b", "- 12"}, -12},
+        {{"trxmoby2", "12,5"}, 12.5},
+        {{"trxmoby2", " 50.00"}, 5000},
+        {{"trxmoby2", ". 0"}, 1},
+        {{"trxmoby2", "-12"}, -12},
+        {{"trxvessandi", "-12"}, -12},
+        {{"NOVIL", "12,5"}, 12.5},
+        {{"DL734 dati.csv", " 50.00"}, 50},
+        {{"DL734 dati.csv", "-12"}, -12},
+        {{"DL734 dati.csv", "- 12"}, -12},
+        {{"WIZARD", " 50.00"}, 50},
+        {{"EACQ", "12,5"}, 12.5},
+        {{"EACQ", " 50.00"}, 5000},
+        {{"EACQ", ". 0"}, 1},
+        {{"EACQ", "-12"}, -12},
+        {{"DL764", ". 0"}, 1},
+        {{"NIVELA", " 50.00"}, 50},
+        {{"readings list converted", " 50.00"}, 50},
+        {{"trxdl734b", ".0"}, 1},
+        {{"trxmoby2", ".0"}, 1},
+        {{"EACQ", ".0"}, 1},
+        {{"DL764", ".0"}, 1},
+        {{"WIZARD", ".0"}, 1},
+        {{"NIVELA", ".0"}, 1},
+        // Another shop's program writes its quantities with decimals ("12,0" is 12).
+        {{"another shop's order", ".0"}, 0},
+    };
+    std::vector<Door> all = DamagedDoor::allDoors();
+    all.push_back(doorNamed("FRIMO"));
+    // DL734's text file: its quantity's four places, as it reads "  .0".
+    all.push_back({.name = "DL734 download.txt",
+                   .window = "trxdl734",
+                   .tipo = "DL734",
+                   .file = QStringLiteral("C:\\e-shop\\dwnldf734\\download.txt"),
+                   .record = [](const QString &code, int q) {
+                       return code.leftJustified(13) + digits(QString::number(q), 4);
+                   }});
+    std::set<std::pair<std::string, QString>> met;
+    for (const Door &d : all) {
+        const QString c = d.record(codeA, 12);
+        // The quantity's digits, its zeros before them, and where it ends (FRIMO's in thousandths).
+        const std::vector<qsizetype> digitsOf = differing(c, d.record(codeA, 99));
+        qsizetype start = digitsOf.front();
+        while (start > 0 && c.at(start - 1) == u'0')
+            --start;
+        if (d.quantityWidth > 0)
+            start = digitsOf.back() + 1 - d.quantityWidth;
+        const qsizetype end = digitsOf.back() + 1 + (d.thousandths ? 3 : 0);
+        const bool fixed = start < digitsOf.front();
+        for (const QString &form : forms) {
+            // DL764's quantity before its bar has three places; DOLC reads a blank after the code
+            // as its other form, whose code with a point is a code not found.
+            if ((fixed && form.size() > end - start) || (d.carriesQuantity && form.size() > 3) ||
+                (d.name.starts_with("DOLC fixed") && form.contains(u' ')))
+                continue;
+            // After a blank that separates the fields, the form is written without its own.
+            const bool afterBlank = !fixed && c.at(digitsOf.front() - 1) == u' ';
+            const QString line =
+                fixed ? c.left(start) + form.rightJustified(end - start) + c.mid(end)
+                      : c.left(digitsOf.front()) + (afterBlank ? form.trimmed() : form) + c.mid(end);
+            SCOPED_TRACE(d.name + " [" + line.toStdString() + "]");
+            QStringList lines;
+            if (!d.header.isEmpty())
+                lines << d.header;
+            lines << d.record(codeB, 5) << line;
+            const DoorOutcome out = run(d, crlf(lines));
+            const std::string told = out.told.toStdString();
+            const auto found = read.find({d.name, form});
+            if (found != read.end())
+                met.insert(found->first);
+            const QList<double> expected =
+                found != read.end() ? QList<double>{found->second} : QList<double>{};
+            EXPECT_EQ(out.written.count(codeA) ? out.written.at(codeA) : QList<double>{}, expected) << told;
+            // A door that refuses the whole file for one such reading writes none.
+            const bool whole = found == read.end() && d.refusesWhole == Door::Whole::Always;
+            EXPECT_EQ(out.written.count(codeB) ? out.written.at(codeB) : QList<double>{},
+                      whole ? QList<double>{} : QList<double>{d.countsOne ? 1.0 : 5.0})
+                << told;
+            if (found == read.end()) {
+                EXPECT_TRUE(named(out.told, int(lines.size()))) << told;
+                EXPECT_TRUE(out.kept) << told;
+            }
+        }
+    }
+    EXPECT_EQ(met.size(), read.size());
+}
 
 } // namespace
