@@ -369,6 +369,7 @@ bool Lis06::importaFoglio()
     r.ultima = vb::cLng(vb::val(m_finew->text()));
     r.aggiunge = !m_nuovo->isChecked();
     r.testata.anno = m_session.today().year();
+    r.quando = m_session.now();
     orders::intesta(r.testata, orders::intestazione(m_session));
     r.testata.fl1ts = QString();
     if (!m_office)
