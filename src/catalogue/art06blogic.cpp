@@ -232,14 +232,6 @@ QString titolo(Database &db, const QString &codiceListino, const QString &tipoGe
            note + QStringLiteral(" al ") + fine;
 }
 
-QString unitaSuccessiva(const QString &unita)
-{
-    static const QStringList ciclo{QStringLiteral("CT"), QStringLiteral("PZ"), QStringLiteral("BS"),
-                                   QStringLiteral("FR"), QStringLiteral("PD")};
-    const qsizetype i = ciclo.indexOf(unita);
-    return i < 0 ? unita : ciclo.at((i + 1) % ciclo.size());
-}
-
 bool scriviUnita(Database &db, qint32 codart, const QString &unita)
 {
     return db.update(QStringLiteral("articolo"), {{QStringLiteral("umart"), unita}},
