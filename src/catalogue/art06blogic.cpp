@@ -1,6 +1,7 @@
 #include "catalogue/art06blogic.h"
 
 #include "core/session.h"
+#include "database/articolowriter.h"
 #include "database/ordinisql.h"
 #include "orders/linetotal.h"
 #include "orders/lists/art07logic.h"
@@ -295,7 +296,7 @@ Ordine creoOff(Session &s, const std::optional<OrderKey> &ordine)
         esito.numero = orders::writeOrder(db, draft);
         esito.ultimaRiga = esito.righe;
     }
-    db.exec(QStringLiteral("UPDATE articolo SET colli = NULL WHERE colli > 0"));
+    catalogo::quantitaDigitata::togliOrdinate(db);
     tx.commit();
     emit s.links().quantitaOrdinate();
     return esito;
