@@ -250,6 +250,10 @@ void Lis06::aggiornaElenco()
     std::sort(nomi.begin(), nomi.end(), RootMap::nameLess);
     m_file1->clear();
     m_file1->addItems(nomi);
+    // A file chosen and gone from the folder since is no longer the window's choice.
+    const QString scelto = m_numfatw->text();
+    if (!scelto.isEmpty() && RootMap::isPlainName(scelto) && !m_session.rootMap().exists(cartella() + scelto))
+        m_numfatw->clear();
 }
 
 QStringList Lis06::elencoFile() const

@@ -63,6 +63,37 @@ protected:
 
 } // namespace
 
+// The workbook chosen in the list and removed from the folder since (by the file manager) is
+// forgotten when the window comes back: neither listed nor shown as chosen, and "Importa" says that
+// no file is chosen; a chosen workbook still there stays chosen.
+TEST_F(FinestreFogliTest, AChosenWorkbookGoneFromTheFolderIsForgottenWhenTheWindowComesBack)
+{
+    workbook(QStringLiteral("ordine.xlsx"), {{"O", {{2.0, 8000000000017.0}}}});
+    workbook(QStringLiteral("altro.xlsx"), {{"O", {{1.0, 8000000000031.0}}}});
+    auto *w = qobject_cast<fogli::Lis06 *>(s.windows().show(QStringLiteral("lis06b")));
+    ASSERT_TRUE(w);
+    for (const bool tolto : {false, true}) {
+        SCOPED_TRACE(tolto ? "tolto" : "ancora lì");
+        controls::clickEntry(*w, "File1", QStringLiteral("ordine.xlsx"));
+        ASSERT_EQ(get<QLineEdit>(w, "numfatw")->text(), QStringLiteral("ordine.xlsx"));
+        if (tolto) {
+            ASSERT_TRUE(QFile::remove(ts.local(QStringLiteral("C:\\tarvek\\ordine.xlsx"))));
+        }
+        // Back from the file manager.
+        QEvent attivata(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(w, &attivata);
+        EXPECT_EQ(get<QLineEdit>(w, "numfatw")->text(), tolto ? QString() : QStringLiteral("ordine.xlsx"));
+        EXPECT_EQ(w->elencoFile(),
+                  tolto ? QStringList{QStringLiteral("altro.xlsx")}
+                        : QStringList({QStringLiteral("altro.xlsx"), QStringLiteral("ordine.xlsx")}));
+    }
+    controls::click(*w, "nor");
+    controls::click(*w, "Command4");
+    EXPECT_EQ(mostrati(), QStringList{QStringLiteral(
+                              "ATTENZIONE !!!! Non è stato selezionato un file da elaborare ...")});
+    EXPECT_EQ(conta("testa"), 0);
+}
+
 // lis06b: the layout must be chosen; the run writes the order, hands it over as the current one,
 // tells the counts, closes the window and shows the order list.
 TEST_F(FinestreFogliTest, ImportHandsTheOrderToTheList)
