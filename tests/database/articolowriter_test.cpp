@@ -17,9 +17,10 @@ protected:
     // when the catalogue lacks it.
     QString riga(qint32 codart)
     {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT desart, umart, imbart, ea1art, tipges, colli FROM articolo "
-                                             "WHERE codart = ?"),
-                              {codart});
+        QSqlQuery q =
+            db.exec(QStringLiteral("SELECT desart, umart, imbart, ea1art, tipges, colli FROM articolo "
+                                   "WHERE codart = ?"),
+                    {codart});
         if (!q.next())
             return QStringLiteral("none");
         QStringList campi;
@@ -36,7 +37,8 @@ TEST_F(ArticoloWriterTest, EachFormWritesItsRowAndTheMainBarcodeAsItsKey)
 {
     const ArticoloWriter::Forma nuovo{
         {QStringLiteral("desart"), QStringLiteral("ea1art"), QStringLiteral("imbart")},
-        {{QStringLiteral("tipges"), QStringLiteral("'M'")}, {QStringLiteral("colli"), QStringLiteral("NULL")}}};
+        {{QStringLiteral("tipges"), QStringLiteral("'M'")},
+         {QStringLiteral("colli"), QStringLiteral("NULL")}}};
     const ArticoloWriter::Forma esistente{{QStringLiteral("umart"), QStringLiteral("ea1art")},
                                           {{QStringLiteral("tipges"), QStringLiteral("'D'")}}};
     db.exec(QStringLiteral("INSERT INTO articolo (codart, desart, colli) VALUES (3, 'VECCHIO', 4)"));

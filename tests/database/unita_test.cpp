@@ -11,8 +11,8 @@ TEST(Unita, TheRingAndWhatStaysOutsideIt)
     {
         const char *da;
         const char *a;
-    } casi[] = {{"CT", "PZ"}, {"PZ", "BS"}, {"BS", "FR"}, {"FR", "PD"}, {"PD", "CT"}, {"ct", "ct"},
-                {"Pz", "Pz"}, {"CT ", "CT "}, {" CT", " CT"}, {"00", "00"},   {"  ", "  "},   {"", ""}};
+    } casi[] = {{"CT", "PZ"}, {"PZ", "BS"},   {"BS", "FR"},   {"FR", "PD"}, {"PD", "CT"}, {"ct", "ct"},
+                {"Pz", "Pz"}, {"CT ", "CT "}, {" CT", " CT"}, {"00", "00"}, {"  ", "  "}, {"", ""}};
     for (const auto &c : casi)
         EXPECT_EQ(unita::seguente(QString::fromLatin1(c.da)), QString::fromLatin1(c.a)) << '"' << c.da << '"';
     EXPECT_TRUE(unita::seguente(QString()).isNull());
