@@ -74,12 +74,17 @@ void Invio::uploadCopia(Esito &esito)
         return;
     }
     // As the order file: a copy already there is never replaced.
-    const QString remoto = nomeSulServer(*ftp, fileName(esito.nomefile), &error);
+    std::optional<NomiSulServer> nomi = nomiSulServer(*ftp, fileName(esito.nomefile), &error);
     m_status(QStringLiteral("File locale  ") + QDir::toNativeSeparators(m_s.local(esito.nomefile)));
-    if (!remoto.isEmpty())
-        m_status(QStringLiteral("File remoto  ") + remoto);
-    if (remoto.isEmpty() || !ftp->put(m_s.local(esito.nomefile), remoto)) {
-        if (!remoto.isEmpty())
+    QString remoto;
+    if (nomi)
+        nomi->scelta.taking = [this, &remoto](const QString &nome) {
+            remoto = nome;
+            m_status(QStringLiteral("File remoto  ") + nome);
+            return QString();
+        };
+    if (!nomi || !ftp->put(m_s.local(esito.nomefile), nomi->primo, nomi->scelta)) {
+        if (nomi)
             error = ftp->lastError();
         ftp->disconnect();
         messages.inform(testi::trasmissioneFallita + error + nellaCartella(remoteFolder) + soloCopia,
@@ -87,6 +92,8 @@ void Invio::uploadCopia(Esito &esito)
         return;
     }
     // With orders left out, the box that names them says that the others went.
+    if (ftp->takenAway())
+        m_status(giaPreso(remoto));
     if (m_esclusi.isEmpty())
         messages.inform(QStringLiteral("Ordine Trasmesso con successo "), msg::Icon::Information);
     ftp->disconnect();

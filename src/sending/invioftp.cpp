@@ -64,23 +64,26 @@ Esito Invio::caricaFtp(bool agente, Spedizione &spedizione)
     if (!numeroLibero(spedizione, &perche))
         return fallito(perche);
     esito.nomefile = spedizione.nomefile;
-    const QString remoto = nomeLibero(*ftp, spedizione, cartellaRemota, &perche);
-    if (remoto.isEmpty())
+    const std::optional<NomiSulServer> nomi = nomiLiberi(*ftp, spedizione, cartellaRemota, &perche);
+    if (!nomi)
         return fallito(perche);
-    const bool diretto = caricamentoDiretto(*ftp, remoto);
+    const bool diretto = caricamentoDiretto(*ftp, nomi->primo);
     const QString inCorso = percorsoInvioInCorso(m_s);
     std::optional<InvioInCorso> record =
-        registraCaricamento(role, cartellaRemota, remoto, diretto, spedizione, inCorso, &perche);
+        registraCaricamento(role, cartellaRemota, nomi->primo, diretto, spedizione, inCorso, &perche);
     if (!record)
         return fallito(perche);
     const QString numero =
         record->numero ? numeroRicevuto(*record->numero, spedizione.inviati.orders) : QString();
     if (!numero.isEmpty())
         m_status(numero);
-    if (!carica(*ftp, *record, m_s.local(spedizione.nomefile), inCorso, diretto, blocco))
+    const QString proprio = remoteOrderName(fileName(spedizione.nomefile));
+    if (!carica(*ftp, *record, m_s.local(spedizione.nomefile), inCorso, diretto, blocco,
+                sceltaDelNome(nomi->scelta, proprio, *record, inCorso)))
         return esito;
+    const bool preso = ftp->takenAway();
     ftp->disconnect();
-    segnaCaricati(blocco, spedizione, *record, inCorso, esito);
+    segnaCaricati(blocco, spedizione, *record, inCorso, esito, preso);
     return esito;
 }
 
@@ -142,25 +145,42 @@ bool Invio::numeroLibero(Spedizione &spedizione, QString *perche)
     return true;
 }
 
-QString Invio::nomeLibero(Uploader &ftp, const Spedizione &spedizione, const QString &cartellaRemota,
-                          QString *perche)
+std::optional<NomiSulServer> Invio::nomiLiberi(Uploader &ftp, const Spedizione &spedizione,
+                                               const QString &cartellaRemota, QString *perche)
 {
     // A file the server already holds is never replaced: a second sending within the minute goes
     // under the next free name.
-    const QString proprio = remoteOrderName(fileName(spedizione.nomefile));
     QString error;
-    const QString remoto = nomeSulServer(ftp, proprio, &error);
-    if (remoto.isEmpty()) {
+    std::optional<NomiSulServer> nomi =
+        nomiSulServer(ftp, remoteOrderName(fileName(spedizione.nomefile)), &error);
+    if (!nomi) {
         *perche = QStringLiteral("L'ordine NON è stato inviato: ") + error + nellaCartella(cartellaRemota);
-        return {};
+        return std::nullopt;
     }
     m_status(QStringLiteral("File locale  ") + QDir::toNativeSeparators(m_s.local(spedizione.nomefile)));
-    if (remoto != proprio)
-        m_status(
-            QStringLiteral("Il file ") + proprio +
-            QStringLiteral(" è già sul server: questo invio va con il nome del minuto successivo libero"));
-    m_status(QStringLiteral("File remoto  ") + remoto);
-    return remoto;
+    return nomi;
+}
+
+net::FtpSession::Naming Invio::sceltaDelNome(net::FtpSession::Naming scelta, const QString &proprio,
+                                             InvioInCorso &record, const QString &inCorso)
+{
+    // The name the server says is free is told, and the record says it before the file takes it.
+    scelta.taking = [this, proprio, &record, inCorso](const QString &remoto) {
+        if (remoto != proprio)
+            m_status(QStringLiteral("Il file ") + proprio +
+                     QStringLiteral(" è già sul server: questo invio va con il nome del minuto successivo "
+                                    "libero"));
+        m_status(QStringLiteral("File remoto  ") + remoto);
+        if (remoto == record.file)
+            return QString();
+        record.file = remoto;
+        QString error;
+        if (scriviInvioInCorso(inCorso, record, &error))
+            return QString();
+        return QStringLiteral("Impossibile scrivere ") + QDir::toNativeSeparators(inCorso) +
+               QStringLiteral(" (") + error + QStringLiteral("): il file non è stato caricato.");
+    };
+    return scelta;
 }
 
 bool Invio::caricamentoDiretto(const Uploader &ftp, const QString &remoto)
@@ -207,9 +227,9 @@ std::optional<InvioInCorso> Invio::registraCaricamento(const net::ServerRole &ro
 }
 
 bool Invio::carica(Uploader &ftp, InvioInCorso &record, const QString &locale, const QString &inCorso,
-                   bool diretto, std::unique_ptr<Transaction> &blocco)
+                   bool diretto, std::unique_ptr<Transaction> &blocco, const net::FtpSession::Naming &scelta)
 {
-    if (ftp.put(locale, record.file))
+    if (ftp.put(locale, record.file, scelta))
         return true;
     std::unique_ptr<Uploader> nuovo;
     if (ftp.lastFailure().reply.startsWith(QLatin1String("426"))) {
@@ -261,7 +281,7 @@ bool Invio::caricoFallito(Uploader &ftp, InvioInCorso &record, const QString &in
 }
 
 void Invio::segnaCaricati(std::unique_ptr<Transaction> &blocco, const Spedizione &spedizione,
-                          const InvioInCorso &record, const QString &inCorso, Esito &esito)
+                          const InvioInCorso &record, const QString &inCorso, Esito &esito, bool preso)
 {
     const Marcatura m = segna(blocco, [&] {
         const Marcatura marcatura = segnoTrasmessi(m_s.dati, spedizione.inviati, m_avanzamento);
@@ -280,9 +300,12 @@ void Invio::segnaCaricati(std::unique_ptr<Transaction> &blocco, const Spedizione
     // has told its box, and no success follows it.
     const QString numero =
         record.numero ? numeroRicevuto(*record.numero, spedizione.inviati.orders) : QString();
+    if (preso)
+        m_status(giaPreso(record.file));
     if (m_esclusi.isEmpty() && !m.nonSegnato)
         m_s.messages().inform(QStringLiteral("L'ordine è stato  trasmesso con successo ") +
-                              (numero.isEmpty() ? QString() : QLatin1Char('\n') + numero));
+                              (numero.isEmpty() ? QString() : QLatin1Char('\n') + numero) +
+                              (preso ? QLatin1Char('\n') + giaPreso(record.file) : QString()));
 }
 
 std::unique_ptr<Uploader> Invio::caricaDiNuovo(InvioInCorso &r, const QString &locale, const QString &inCorso,
@@ -304,7 +327,9 @@ std::unique_ptr<Uploader> Invio::caricaDiNuovo(InvioInCorso &r, const QString &l
     if (diretto && nomi.contains(r.file) && !togliCopia(*ftp, r, inCorso))
         return ftp;
     // From its first byte the file under its name may be whole and collected: the record says so
-    // first, or the file does not go again.
+    // first, or the file does not go again. It goes up under that name's own passing name.
+    if (!diretto)
+        r.parte = net::FtpSession::passingName(r.file);
     QString error;
     if (!passoIniziato(inCorso, r, {Passo::Tipo::DiNuovo}, &error)) {
         m_status(QStringLiteral("Impossibile scrivere ") + QDir::toNativeSeparators(inCorso) +
@@ -385,8 +410,8 @@ QString Invio::togliTagliato(InvioInCorso &r, const QString &inCorso, bool rifiu
     };
     if (!ftp)
         return nonControllato(motivo);
-    QString rimasto;
-    Arrivo a = dopoLaCopiaTolta(r, arrivo(*ftp, r, nomi), nomi);
+    QString rimasto, perche;
+    Arrivo a = dopoLaCopiaTolta(r, arrivo(*ftp, r, nomi, nullptr, &perche), nomi);
     if (rifiutato && !nomi.contains(r.file) && (a == Arrivo::Sparito || a == Arrivo::Ignoto))
         a = Arrivo::Assente;
     if (a == Arrivo::Assente || (a == Arrivo::Tagliato && togliCopia(*ftp, r, inCorso)))
@@ -394,7 +419,7 @@ QString Invio::togliTagliato(InvioInCorso &r, const QString &inCorso, bool rifiu
     else if (a == Arrivo::Tagliato)
         rimasto = tagliatoRimasto(r.file, ftp->lastError(), r.cartella);
     else if (a == Arrivo::Ignoto)
-        rimasto = nonControllato(motivoIgnoto(*ftp));
+        rimasto = nonControllato(perche);
     else if (a == Arrivo::Sparito)
         rimasto = QStringLiteral("ATTENZIONE: non si può sapere se il file ") + r.file +
                   QStringLiteral(" è arrivato: ") + motivoSparito +

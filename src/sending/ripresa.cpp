@@ -185,11 +185,12 @@ Invio::Ripresa Invio::riprendiInterrotto(Esito &esito)
     if (!ftp)
         return chiediInterrotto(r, nullptr, {}, ricaricato(ultimo, motivo), esito);
     QByteArray copia;
-    const Arrivo a = dopoLaCopiaTolta(r, arrivo(*ftp, r, nomi, &copia), nomi);
+    QString perche;
+    const Arrivo a = dopoLaCopiaTolta(r, arrivo(*ftp, r, nomi, &copia, &perche), nomi);
     if (a == Arrivo::Ignoto) {
         appendErrorLog(m_s.dati.logFile(), QStringLiteral("invio interrotto"), ftp->lastFailure().detail,
                        r.cartella + QLatin1Char('/') + r.file);
-        return chiediInterrotto(r, ftp.get(), nomi, ricaricato(ultimo, motivoIgnoto(*ftp)), esito);
+        return chiediInterrotto(r, ftp.get(), nomi, ricaricato(ultimo, perche), esito);
     }
     if (a == Arrivo::Sparito)
         return chiediInterrotto(r, ftp.get(), nomi, ricaricato(ultimo, motivoSparito), esito);

@@ -1681,9 +1681,9 @@ public:
     RegistroBloccato(std::unique_ptr<Uploader> ftp, QString registro)
         : UploaderInoltro(std::move(ftp)), m_registro(std::move(registro))
     {}
-    bool put(const QString &local, const QString &remote) override
+    bool put(const QString &local, const QString &remote, const net::FtpSession::Naming &naming) override
     {
-        const bool ok = m_ftp->put(local, remote);
+        const bool ok = m_ftp->put(local, remote, naming);
         QFile::remove(m_registro);
         QDir().mkpath(m_registro + QStringLiteral("/dentro"));
         return ok;

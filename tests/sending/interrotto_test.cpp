@@ -1486,11 +1486,11 @@ public:
     RegistroCopiato(std::unique_ptr<Uploader> ftp, QString registro)
         : UploaderInoltro(std::move(ftp)), m_registro(std::move(registro))
     {}
-    bool put(const QString &local, const QString &remote) override
+    bool put(const QString &local, const QString &remote, const net::FtpSession::Naming &naming) override
     {
         QFile::remove(m_registro + QStringLiteral(".copia"));
         QFile::copy(m_registro, m_registro + QStringLiteral(".copia"));
-        return m_ftp->put(local, remote);
+        return m_ftp->put(local, remote, naming);
     }
 
 private:
@@ -2650,11 +2650,11 @@ public:
             throw std::runtime_error("programma terminato");
         return tolto;
     }
-    bool put(const QString &local, const QString &remote) override
+    bool put(const QString &local, const QString &remote, const net::FtpSession::Naming &naming) override
     {
         // The first goes as it goes: the server aborts it.
         if ((*m_caricamenti)++ == 0 || m_dove < Dopo426::PrimaDiRicaricare)
-            return m_ftp->put(local, remote);
+            return m_ftp->put(local, remote, naming);
         if (m_dove == Dopo426::Ricaricando) {
             // The line dies midway: the first half of the file reached the server.
             QFile f(local);
@@ -2662,9 +2662,9 @@ public:
             QTemporaryDir dir;
             const QString parte = dir.filePath(QStringLiteral("meta"));
             posaFile(parte, meta);
-            m_ftp->put(parte, remote);
+            m_ftp->put(parte, remote, naming);
         } else if (m_dove == Dopo426::Ricaricato) {
-            m_ftp->put(local, remote);
+            m_ftp->put(local, remote, naming);
         }
         throw std::runtime_error("programma terminato");
     }

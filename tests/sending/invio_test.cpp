@@ -252,7 +252,7 @@ TEST_F(InvioTest, AgentUploadUsesTheAgentsFolderAsStored)
             *cartelle << folder;
             return false;
         }
-        bool put(const QString &, const QString &) override { return true; }
+        bool put(const QString &, const QString &, const net::FtpSession::Naming &) override { return true; }
         void disconnect() override {}
         QString lastError() const override { return {}; }
         net::Failure lastFailure() const override { return {}; }
