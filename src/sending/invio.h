@@ -300,6 +300,11 @@ private:
                 bool diretto, std::unique_ptr<Transaction> &blocco, const net::FtpSession::Naming &scelta);
     bool caricoFallito(Uploader &ftp, InvioInCorso &record, const QString &inCorso, bool diretto,
                        std::unique_ptr<Transaction> &blocco);
+    // An upload that stopped before its file took a name: the record goes, the clerk told why.
+    bool nessunNome(Uploader &ftp, const InvioInCorso &record, const QString &inCorso,
+                    std::unique_ptr<Transaction> &blocco);
+    // The passing file of a record removed where the listing shows it, on a new connection.
+    void togliParte(const InvioInCorso &r);
     // The orders the uploaded file carried marked, its number kept, the record gone, the clerk told
     // (`preso`: the distributor took the file from the server at once).
     void segnaCaricati(std::unique_ptr<Transaction> &blocco, const Spedizione &spedizione,

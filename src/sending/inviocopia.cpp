@@ -92,10 +92,13 @@ void Invio::uploadCopia(Esito &esito)
         return;
     }
     // With orders left out, the box that names them says that the others went.
-    if (ftp->takenAway())
-        m_status(giaPreso(remoto));
+    const QString preso = ftp->takenAway() ? giaPreso(remoto) : QString();
+    if (!preso.isEmpty())
+        m_status(preso);
     if (m_esclusi.isEmpty())
-        messages.inform(QStringLiteral("Ordine Trasmesso con successo "), msg::Icon::Information);
+        messages.inform(QStringLiteral("Ordine Trasmesso con successo ") +
+                            (preso.isEmpty() ? QString() : QLatin1Char('\n') + preso),
+                        msg::Icon::Information);
     ftp->disconnect();
     esito.svuotaCaselle = true;
 }

@@ -171,9 +171,8 @@ net::FtpSession::Naming Invio::sceltaDelNome(net::FtpSession::Naming scelta, con
                      QStringLiteral(" è già sul server: questo invio va con il nome del minuto successivo "
                                     "libero"));
         m_status(QStringLiteral("File remoto  ") + remoto);
-        if (remoto == record.file)
-            return QString();
         record.file = remoto;
+        record.nomeLibero = true;
         QString error;
         if (scriviInvioInCorso(inCorso, record, &error))
             return QString();
@@ -213,6 +212,8 @@ std::optional<InvioInCorso> Invio::registraCaricamento(const net::ServerRole &ro
                         spedizione.inviati};
     record.id = nuovoId();
     record.passi.emplace();
+    // The name is the server's to say free as the file goes up (put): until then it is only asked.
+    record.nomeLibero = false;
     // The digest of the build: the file was checked against it before anything went.
     const auto costruita = spedizione.impronte.constFind(spedizione.nomefile);
     record.impronta =
@@ -231,6 +232,8 @@ bool Invio::carica(Uploader &ftp, InvioInCorso &record, const QString &locale, c
 {
     if (ftp.put(locale, record.file, scelta))
         return true;
+    if (!record.nomeLibero)
+        return nessunNome(ftp, record, inCorso, blocco);
     std::unique_ptr<Uploader> nuovo;
     if (ftp.lastFailure().reply.startsWith(QLatin1String("426"))) {
         ftp.disconnect();
@@ -240,6 +243,34 @@ bool Invio::carica(Uploader &ftp, InvioInCorso &record, const QString &locale, c
             return true;
     }
     return caricoFallito(nuovo ? *nuovo : ftp, record, inCorso, diretto, blocco);
+}
+
+bool Invio::nessunNome(Uploader &ftp, const InvioInCorso &record, const QString &inCorso,
+                       std::unique_ptr<Transaction> &blocco)
+{
+    // No name was given to the file: nothing can be under a name the distributor reads. A passing file
+    // a cut line left goes on a new connection (put removes the one it can, or names it).
+    const QString motivo = ftp.lastError();
+    const bool rifiutato = nessunFileArrivato(ftp.lastFailure().problem);
+    blocco.reset();
+    ftp.disconnect();
+    if (!rifiutato && !record.parte.isEmpty())
+        togliParte(record);
+    togliRegistro(inCorso);
+    m_s.messages().inform(testi::trasmissioneFallita + motivo + nellaCartella(record.cartella),
+                          msg::Icon::Critical);
+    return false;
+}
+
+void Invio::togliParte(const InvioInCorso &r)
+{
+    QStringList nomi;
+    QString motivo;
+    if (const std::unique_ptr<Uploader> ftp = cartellaInCorso(r, &nomi, &motivo)) {
+        if (nomi.contains(r.parte))
+            ftp->remove(r.parte);
+        ftp->disconnect();
+    }
 }
 
 bool Invio::caricoFallito(Uploader &ftp, InvioInCorso &record, const QString &inCorso, bool diretto,

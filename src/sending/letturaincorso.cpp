@@ -252,6 +252,7 @@ const VoceDelRegistro vociDelRegistro[] = {
     {"documenti", false, voceTesti},
     {"arrivato", false, voceSiNo},
     {"copia", false, voceSiNo},
+    {"nome_libero", false, voceSiNo},
     {"passi", false, nullptr},
     {"impronte_documenti", false, voceTesti},
 };
@@ -325,6 +326,7 @@ std::optional<InvioInCorso> registroLetto(const QJsonObject &o, QString *perche)
     r.id = o.value(QStringLiteral("id")).toString();
     r.arrivato = o.value(QStringLiteral("arrivato")).toBool();
     r.copia = o.value(QStringLiteral("copia")).toBool();
+    r.nomeLibero = o.value(QStringLiteral("nome_libero")).toBool(true);
     r.destinatari = o.value(QStringLiteral("destinatari")).toVariant().toStringList();
     r.documenti = o.value(QStringLiteral("documenti")).toVariant().toStringList();
     r.ruolo = o.value(QStringLiteral("ruolo")).toString();

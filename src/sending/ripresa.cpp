@@ -159,6 +159,13 @@ Invio::Ripresa Invio::riprendiInterrotto(Esito &esito)
     // A mail leaves nothing to ask a server about: it was accepted, or it is the clerk's question.
     if (r.posta)
         return ripresaPosta(r, esito);
+    // Cut before its file took a name: nothing reached a name the distributor reads.
+    if (!r.nomeLibero) {
+        if (!r.parte.isEmpty())
+            togliParte(r);
+        togliRegistro(inCorso);
+        return Ripresa::Nessuna;
+    }
     MessageService &messages = m_s.messages();
     // After its first upload, the file the program removed from under its name (cut) and did not send
     // again: nothing of it can have been collected whole.

@@ -2363,7 +2363,7 @@ void NomeSulServerTest::nessunFileSostituito(const Strada &strada)
         {"SIZE 500", {QStringLiteral("SIZE=500 Unknown command.")}, {}},
         {"SIZE 502", {QStringLiteral("SIZE=502 Command not implemented.")}, {}},
         {"SIZE 550", {QStringLiteral("SIZE=550 No such file or directory.")}, {}},
-        {"SIZE 450", {QStringLiteral("SIZE=450 File busy.")}, {}},
+        {"SIZE 450", {QStringLiteral("SIZE=450 File busy.")}, QStringLiteral("\"450 File busy.\"")},
         {"SIZE tagliato", {QStringLiteral("SIZE=CUT")}, QStringLiteral("si è interrotto")},
         {"MDTM 550 di vsftpd", {QStringLiteral("MDTM=550 Could not get file modification time.")}, {}},
     };
@@ -2380,6 +2380,10 @@ void NomeSulServerTest::nessunFileSostituito(const Strada &strada)
                 // leaves the file out.
                 if ((!e.parole.isEmpty() && !n.risposte.isEmpty()) ||
                     (n.risposte.size() > 1 && e.risposta != QLatin1String("LIST=EMPTY")))
+                    continue;
+                // Up under its own name into a listing of none, nothing there can be asked: words of
+                // neither rights nor a busy file are the server's word that the name is free.
+                if (diretto && n.risposte.size() > 1 && net::refusalOf(n.risposte.first().mid(5)) != net::Refusal::NotAllowed)
                     continue;
                 SCOPED_TRACE(std::string(strada.nome) + (diretto ? ", direct_upload, " : ", ") + e.nome +
                              ", " + n.nome);
@@ -2477,9 +2481,16 @@ TEST_F(NomeSulServerTest, ARenameIsDoneOnlyWhenTheNameHoldsTheWholeFile)
         const QStringList senzaLettura{QStringLiteral("LIST=EMPTY"), QStringLiteral("RETR=") + rifiuto,
                                        QStringLiteral("SIZE=") + rifiuto};
         righe.push_back({senzaLettura, {}, Esito::Fatto});
+        // The name and the passing name answered as a name that cannot be there: taken as it came.
         righe.push_back({senzaLettura + QStringList{QStringLiteral("MDTM>RNTO=") + rifiuto},
-                         QStringLiteral("\"%1\"").arg(rifiuto), Esito::Forse});
+                         QStringLiteral("è già stato preso dal distributore"), Esito::Fatto});
     }
+    // Every name refused in words of rights once renamed, nothing there to ask: it may have arrived.
+    const QString negato = QStringLiteral("550 Permission denied.");
+    righe.push_back({{QStringLiteral("LIST=EMPTY"), QStringLiteral("RETR>RNTO=") + negato,
+                      QStringLiteral("SIZE>RNTO=") + negato, QStringLiteral("MDTM>RNTO=") + negato},
+                     QStringLiteral("\"%1\"").arg(negato),
+                     Esito::Forse});
     for (const Strada *strada : {&strade[0], &strade[2], &strade[3], &strade[4]}) {
         const bool perFtp = strada->modo >= 3;
         for (const Riga &r : righe) {

@@ -1547,3 +1547,21 @@ TEST(FtpSession, EveryRefusalAndEndIsToldInTheServersWords)
         EXPECT_FALSE(QFile::exists(server.folder() + QStringLiteral("/NUOVO.TXT")));
     }
 }
+TEST(FtpSession, ScratchCut)
+{
+    FtpTestServer server;
+    QTemporaryDir local;
+    write(local.filePath("ordine.txt"), "ordine\r\nFINE FILE\r\n");
+    ASSERT_TRUE(QDir(server.folder()).mkpath(QStringLiteral("sito")));
+    write(server.folder() + QStringLiteral("/sito/PRIMA.TXT"), "prima");
+    net::Endpoint e = account(server);
+    e.directUpload.yes = true;
+    net::FtpSession ftp;
+    ASSERT_TRUE(ftp.connect(e) && ftp.changeFolder(QStringLiteral("sito")));
+    server.rispondi({QStringLiteral("SIZE=CUT"), QStringLiteral("LIST=EMPTY")});
+    const net::Presence p = ftp.presence(QStringLiteral("PRIMA.TXT"));
+    std::cerr << int(p) << " " << ftp.lastError().toStdString() << "\n";
+    const bool ok = ftp.put(local.filePath("ordine.txt"), QStringLiteral("PRIMA.TXT"));
+    std::cerr << ok << " " << ftp.lastError().toStdString() << "\n";
+    std::cerr << readAll(server.folder() + QStringLiteral("/sito/PRIMA.TXT")).toStdString() << "\n";
+}
