@@ -117,9 +117,11 @@ Arrivo arrivo(Uploader &ftp, const InvioInCorso &r, const QStringList &nomi, QBy
     }
     const QList<net::Presence> detto =
         ftp.presence(r.parte.isEmpty() ? QStringList{r.file} : QStringList{r.file, r.parte});
+    // The read back's own refusal says why, unless it was of a file not there.
+    const bool lettoRifiutato = lettura.problem != net::Problem::NotFound;
     if (detto.value(0) != net::Presence::Absent) {
         if (perche)
-            *perche = detto.value(0) == net::Presence::Present
+            *perche = detto.value(0) == net::Presence::Present || lettoRifiutato
                           ? motivoIgnoto(lettura)
                           : QStringLiteral("il server non dice se il file c'è. ") + ftp.lastError();
         return Arrivo::Ignoto;

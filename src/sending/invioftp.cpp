@@ -232,6 +232,20 @@ bool Invio::carica(Uploader &ftp, InvioInCorso &record, const QString &locale, c
 {
     if (ftp.put(locale, record.file, scelta))
         return true;
+    if (!record.nomeLibero && ftp.lastFailure().reply.startsWith(QLatin1String("426"))) {
+        // The server aborted the passing file's transfer: nothing took a name, and it goes once more on
+        // a new connection (a passing file left behind is replaced).
+        ftp.disconnect();
+        QStringList nomi;
+        QString motivo;
+        const std::unique_ptr<Uploader> nuovo = cartellaInCorso(record, &nomi, &motivo);
+        if (nuovo && nuovo->put(locale, record.file, scelta))
+            return true;
+        if (nuovo && !record.nomeLibero)
+            return nessunNome(*nuovo, record, inCorso, blocco);
+        if (nuovo)
+            return caricoFallito(*nuovo, record, inCorso, diretto, blocco);
+    }
     if (!record.nomeLibero)
         return nessunNome(ftp, record, inCorso, blocco);
     std::unique_ptr<Uploader> nuovo;

@@ -39,7 +39,7 @@ public:
         DimensioneSbagliata = 4,    // SIZE answers one byte more than the file has
         TaglioInLettura = 8,        // the first download resets the line once 4096 bytes went
         RinominaSenzaRisposta = 16, // a rename is done, and the line dropped before its reply
-        LetturaOccupata = 32,       // every download and SIZE is answered "450 File busy."
+        LetturaOccupata = 32,       // every download and SIZE of a file there is answered "450 File busy."
         LetturaNegata = 64,         // every download and SIZE is answered "550 Permission denied."
         LetturaVaga = 128,          // every download and SIZE is answered "550 Failed to open file."
         SenzaElenco = 256,          // every listing is empty

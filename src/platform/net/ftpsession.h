@@ -75,8 +75,9 @@ public:
     // absent name got (the same code and words once the asked name and the folder are put back),
     // those are permanent refusals (5xx), and the server answers the name that is there otherwise;
     // no word needs to be known. A server that answers the name that is there as the absent one says
-    // nothing of names (Unknown); where no name that is there can be asked, words of rights or of a
-    // busy file in the absent name's replies keep it Unknown. A name answered otherwise than the
+    // nothing of names (Unknown); where no name that is there can be asked, a command refused to the
+    // absent name in words of rights or of a busy file says nothing of it, and with every command so
+    // refused the name is Unknown. A name answered otherwise than the
     // absent one is held by something (Present). A 4xx, a line cut or silence, to any name asked,
     // frees nothing (Unknown): lastFailure() has the server's words. RNFR is never asked: its "350"
     // leaves a rename pending.

@@ -101,18 +101,20 @@ FtpSession::Said FtpSession::said(const QString &name, const QStringList &names,
 Presence FtpSession::unsaid(const QString &name, const Said &s, bool later)
 {
     if (later && !s.failure.reply.isEmpty() && !lineLost(s.failure)) {
-        m_failure = {Problem::Refused,
-                     QStringLiteral("Il server %1 non dice ora se c'è un file %2: riprovare più tardi. Risposte "
-                                    "del server: %3.")
-                         .arg(m_endpoint.host, name, s.replies.join(QStringLiteral(", "))),
-                     QStringLiteral("asked of %1: %2").arg(name, s.replies.join(QStringLiteral(", "))),
-                     s.failure.reply};
+        m_failure = {
+            Problem::Refused,
+            QStringLiteral("Il server %1 non dice ora se c'è un file %2: riprovare più tardi. Risposte "
+                           "del server: %3.")
+                .arg(m_endpoint.host, name, s.replies.join(QStringLiteral(", "))),
+            QStringLiteral("asked of %1: %2").arg(name, s.replies.join(QStringLiteral(", "))),
+            s.failure.reply};
     } else if (later) {
         // The line's own failure, in its words.
         m_failure = s.failure;
     } else {
-        const QString why = QStringLiteral("Il server %1 non dice se c'è un file %2. Risposte del server: %3.")
-                                .arg(m_endpoint.host, name, s.replies.join(QStringLiteral(", ")));
+        const QString why =
+            QStringLiteral("Il server %1 non dice se c'è un file %2. Risposte del server: %3.")
+                .arg(m_endpoint.host, name, s.replies.join(QStringLiteral(", ")));
         m_failure = {Problem::Refused, why, why, s.replies.isEmpty() ? QString() : s.failure.reply};
     }
     logAs(m_handle->address());
@@ -144,9 +146,10 @@ QList<Presence> FtpSession::presence(const QStringList &names, const QString &th
         return result;
     }
     if (none.holds) {
-        const QString why = QStringLiteral("Il server %1 dice che c'è un file anche con un nome che nessun file "
-                                           "ha (%2): non dice se c'è un file %3.")
-                                .arg(m_endpoint.host, absent, names.first());
+        const QString why =
+            QStringLiteral("Il server %1 dice che c'è un file anche con un nome che nessun file "
+                           "ha (%2): non dice se c'è un file %3.")
+                .arg(m_endpoint.host, absent, names.first());
         m_failure = {Problem::Refused, why, why};
         logAs(m_handle->address());
         return result;
@@ -214,12 +217,12 @@ QList<Presence> FtpSession::presence(const QStringList &names, const QString &th
         answersOtherwise = otherwise(s);
     }
     if (!answersOtherwise && present.isEmpty()) {
-        // Nothing there to ask: the words of the absent name's replies may still say they are of
-        // rights or of a busy file, not of a missing one.
+        // Nothing there to ask: a command refused in words of rights or of a busy file says nothing of
+        // the name (RETR to an account that may not read); one refused in other words answers for it.
         const QStringList read = readReplies(none.raw, question);
-        answersOtherwise = std::none_of(read.begin(), read.end(), [](const QString &r) {
+        answersOtherwise = std::any_of(read.begin(), read.end(), [](const QString &r) {
             const Refusal said = refusalOf(r);
-            return said == Refusal::NotAllowed || said == Refusal::Busy;
+            return said != Refusal::NotAllowed && said != Refusal::Busy;
         });
     }
     if (free.isEmpty())
@@ -238,32 +241,38 @@ QList<Presence> FtpSession::presence(const QStringList &names, const QString &th
 QString FtpSession::freeName(const QString &first, const QString &there, const Naming &naming)
 {
     QString name = first;
+    // A name the server said is held is one that is there for the next question.
+    QString known = there;
     for (int tried = 1;; ++tried) {
-        const Presence p = presence(name, there);
+        const Presence p = presence(name, known);
         if (p == Presence::Absent)
             break;
+        if (p == Presence::Present && known.isEmpty())
+            known = name;
         if (p == Presence::Unknown) {
             // Nothing went under a name: the caller knows no file of this upload arrived.
-            m_failure = {Problem::Refused,
-                         QStringLiteral("Non è stato possibile sapere se sul server %1 c'è già un file %2: il "
-                                        "file non è stato caricato, per non sostituirlo. ")
-                                 .arg(m_endpoint.host, name) +
-                             m_failure.text,
-                         m_failure.detail, m_failure.reply};
+            m_failure = {
+                Problem::Refused,
+                QStringLiteral("Non è stato possibile sapere se sul server %1 c'è già un file %2: il "
+                               "file non è stato caricato, per non sostituirlo. ")
+                        .arg(m_endpoint.host, name) +
+                    m_failure.text,
+                m_failure.detail, m_failure.reply};
             return {};
         }
         const QString next = naming.next ? naming.next(name) : QString();
         if (next.isEmpty() || tried == maxNamesTried) {
-            m_failure = {Problem::Refused,
-                         next.isEmpty()
-                             ? QStringLiteral("Sul server %1 c'è già un file %2: il file non è stato caricato, "
-                                              "per non sostituirlo.")
-                                   .arg(m_endpoint.host, name)
-                             : QStringLiteral("Il server %1 dice di avere un file con ciascuno dei %2 nomi "
-                                              "provati: il file non è stato caricato, per non sostituirne uno.")
-                                   .arg(m_endpoint.host)
-                                   .arg(maxNamesTried),
-                         QStringLiteral("a file is there under the name ") + name};
+            m_failure = {
+                Problem::Refused,
+                next.isEmpty()
+                    ? QStringLiteral("Sul server %1 c'è già un file %2: il file non è stato caricato, "
+                                     "per non sostituirlo.")
+                          .arg(m_endpoint.host, name)
+                    : QStringLiteral("Il server %1 dice di avere un file con ciascuno dei %2 nomi "
+                                     "provati: il file non è stato caricato, per non sostituirne uno.")
+                          .arg(m_endpoint.host)
+                          .arg(maxNamesTried),
+                QStringLiteral("a file is there under the name ") + name};
             logAs(m_handle->address());
             return {};
         }

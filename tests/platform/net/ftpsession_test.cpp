@@ -10,12 +10,15 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -1249,6 +1252,34 @@ TEST(FtpSession, ANameIsFreeOnlyWhenTheServerAnswersItAsANameThatCannotBeThere)
     }
 }
 
+// The shop's folder, named with a word of rights ("access", "restricted"), echoed in the server's words
+// for a missing file: up under its own name into a listing of none, where nothing there can be asked,
+// the folder is put back with the name and the words are of a missing file: the file goes.
+TEST(FtpSession, TheFoldersNameSaysNothingOfAFile)
+{
+    FtpTestServer server;
+    ASSERT_GT(server.port(), 0) << server.error().toStdString();
+    QTemporaryDir local;
+    write(local.filePath("ordine.txt"), "ordine\r\nFINE FILE\r\n");
+    for (const char *cartella : {"access", "restricted"}) {
+        SCOPED_TRACE(cartella);
+        ASSERT_TRUE(QDir(server.folder()).mkpath(QString::fromLatin1(cartella)));
+        server.rispondi({});
+        net::Endpoint e = account(server);
+        e.directUpload.yes = true;
+        net::FtpSession ftp;
+        ASSERT_TRUE(ftp.connect(e) && ftp.changeFolder(QString::fromLatin1(cartella)))
+            << ftp.lastError().toStdString();
+        const QString parole = QStringLiteral("550 Impossibile trovare il file specificato in {folder}.");
+        server.rispondi({QStringLiteral("LIST=EMPTY"), QStringLiteral("SIZE:missing=") + parole,
+                         QStringLiteral("MDTM:missing=") + parole, QStringLiteral("RETR:missing=") + parole});
+        EXPECT_TRUE(ftp.put(local.filePath("ordine.txt"), QStringLiteral("NUOVO.TXT")))
+            << ftp.lastError().toStdString();
+        EXPECT_EQ(readAll(server.folder() + u'/' + QLatin1String(cartella) + QStringLiteral("/NUOVO.TXT")),
+                  "ordine\r\nFINE FILE\r\n");
+    }
+}
+
 // A rename is done only when RNTO is answered with a completion and the name then holds the whole
 // file. Every other answer (150, 350, 421, 450, 550, the line cut) and a "250" that did nothing is
 // a refusal in the server's words: the passing file removed, or named when it cannot be removed,
@@ -1547,21 +1578,100 @@ TEST(FtpSession, EveryRefusalAndEndIsToldInTheServersWords)
         EXPECT_FALSE(QFile::exists(server.folder() + QStringLiteral("/NUOVO.TXT")));
     }
 }
-TEST(FtpSession, ScratchCut)
+
+namespace {
+
+// A distributor's pickup beside vsftpd: every file that takes its own name in the folder (a passing
+// ".part" file is left alone) is moved at once into `preso`, as it arrives. Told to stop, it takes
+// what the kernel already reported, then ends.
+class Ritiro
 {
-    FtpTestServer server;
+public:
+    Ritiro(const QString &cartella, const QString &preso)
+        : m_cartella(cartella), m_preso(preso), m_inotify(inotify_init1(IN_NONBLOCK)),
+          m_fine(eventfd(0, EFD_NONBLOCK))
+    {
+        QDir().mkpath(preso);
+        inotify_add_watch(m_inotify, QFile::encodeName(cartella).constData(), IN_MOVED_TO | IN_CLOSE_WRITE);
+        m_thread = std::thread([this] { gira(); });
+    }
+    ~Ritiro()
+    {
+        const uint64_t uno = 1;
+        if (::write(m_fine, &uno, sizeof uno) < 0) {
+        }
+        m_thread.join();
+        ::close(m_inotify);
+        ::close(m_fine);
+    }
+
+private:
+    void gira()
+    {
+        for (;;) {
+            pollfd fd[2] = {{m_inotify, POLLIN, 0}, {m_fine, POLLIN, 0}};
+            ::poll(fd, 2, -1);
+            prendi();
+            if (fd[1].revents & POLLIN)
+                return;
+        }
+    }
+    void prendi()
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = ::read(m_inotify, buffer, sizeof buffer)) > 0;) {
+            for (char *p = buffer; p < buffer + n;) {
+                const auto *e = reinterpret_cast<const inotify_event *>(p);
+                const QString nome = e->len ? QFile::decodeName(e->name) : QString();
+                if (!nome.isEmpty() && !nome.endsWith(QStringLiteral(".part")))
+                    QFile::rename(m_cartella + u'/' + nome, m_preso + u'/' + nome);
+                p += sizeof(inotify_event) + e->len;
+            }
+        }
+    }
+
+    QString m_cartella, m_preso;
+    int m_inotify, m_fine;
+    std::thread m_thread;
+};
+
+} // namespace
+
+// vsftpd with a pickup that moves every file away as soon as it has its own name (its answers then:
+// RETR "550 Failed to open file.", SIZE "550 Could not get file size.", MDTM "550 Could not get file
+// modification time."): each upload, under a passing name or its own, is done, once; the pickup holds
+// each file whole, and nothing is left in the folder.
+TEST(FtpSession, AFileVsftpdHandsToAPickupAsItArrivesIsDelivered)
+{
+    VsftpdServer server;
+    if (server.port() == 0)
+        GTEST_SKIP() << server.error().toStdString();
     QTemporaryDir local;
-    write(local.filePath("ordine.txt"), "ordine\r\nFINE FILE\r\n");
-    ASSERT_TRUE(QDir(server.folder()).mkpath(QStringLiteral("sito")));
-    write(server.folder() + QStringLiteral("/sito/PRIMA.TXT"), "prima");
-    net::Endpoint e = account(server);
-    e.directUpload.yes = true;
-    net::FtpSession ftp;
-    ASSERT_TRUE(ftp.connect(e) && ftp.changeFolder(QStringLiteral("sito")));
-    server.rispondi({QStringLiteral("SIZE=CUT"), QStringLiteral("LIST=EMPTY")});
-    const net::Presence p = ftp.presence(QStringLiteral("PRIMA.TXT"));
-    std::cerr << int(p) << " " << ftp.lastError().toStdString() << "\n";
-    const bool ok = ftp.put(local.filePath("ordine.txt"), QStringLiteral("PRIMA.TXT"));
-    std::cerr << ok << " " << ftp.lastError().toStdString() << "\n";
-    std::cerr << readAll(server.folder() + QStringLiteral("/sito/PRIMA.TXT")).toStdString() << "\n";
+    const QByteArray ordine = "ordine\r\nFINE FILE\r\n";
+    write(local.filePath("ordine.txt"), ordine);
+    net::Endpoint e;
+    e.host = QStringLiteral("127.0.0.1");
+    e.port = server.port();
+    e.user = QStringLiteral("anonymous");
+    e.pinnedKey = net::pinnedKeyOf(publicKeyHash(server.certificate()));
+    QStringList caricati;
+    {
+        const Ritiro ritiro(server.folder(), local.filePath("preso"));
+        for (const bool diretto : {false, true}) {
+            const QString nome = QStringLiteral("%1.TXT").arg(diretto);
+            SCOPED_TRACE(nome.toStdString());
+            e.directUpload.yes = diretto;
+            net::FtpSession ftp;
+            ASSERT_TRUE(ftp.connect(e)) << ftp.lastError().toStdString();
+            ASSERT_TRUE(ftp.changeFolder(QStringLiteral("up"))) << ftp.lastError().toStdString();
+            EXPECT_TRUE(ftp.put(local.filePath("ordine.txt"), nome)) << ftp.lastError().toStdString();
+            caricati << nome;
+        }
+    }
+    EXPECT_EQ(QDir(server.folder()).entryList(QDir::Files), QStringList{});
+    QStringList presi = QDir(local.filePath("preso")).entryList(QDir::Files);
+    presi.sort();
+    EXPECT_EQ(presi, caricati);
+    for (const QString &nome : std::as_const(presi))
+        EXPECT_EQ(readAll(local.filePath("preso/") + nome), ordine) << nome.toStdString();
 }

@@ -12,7 +12,7 @@ With --size-off N the answer to SIZE is the file's size plus N.
 With --cut-read N the first download cuts the line (both channels reset) once N bytes went.
 With --lose-rename-reply a rename is done and the line reset before its reply.
 With --retr-reply REPLY every download (RETR) and size question (SIZE) is answered with that reply
-("450 File busy.").
+(a "450 File busy." only for a name that holds a file).
 With --empty-listing every listing (NLST, LIST) is empty, whatever the folder holds.
 With --refuse CMD (STOR, RNTO or LIST; more than once) the server answers that command "550 Permission
 denied." and does nothing: STOR before any byte moves, RNTO after RNFR was taken, LIST for every listing
@@ -26,7 +26,7 @@ and "CMD>EARLIER=REPLY" answers CMD so once the server took EARLIER (on any line
 last changed): "MDTM>RNTO=..." answers MDTM one way before a rename and another after it.
 There too "CMD:missing=REPLY" and "CMD:there=REPLY" answer CMD (SIZE, MDTM, RETR, DELE) so for a
 name that holds no file, or one that does, and only so ("{path}" in REPLY stands for the name's path
-from the top, as servers echo it); the reply MOVED to RNTO renames the file and moves it away at once
+from the top, as servers echo it, "{folder}" for its folder's); the reply MOVED to RNTO renames the file and moves it away at once
 into the folder "preso" beside the answers file, out of the account's reach, as a distributor's
 pickup takes each file as it gets its name,
 and MOVED-AFTER renames it, answers "250 Rename successful." and moves it away before the next command.
@@ -188,11 +188,18 @@ def main():
 
         handler = LosingRenameHandler
     if args.retr_reply:
+        # A busy file is one that is there: a name that holds none is answered as the server does.
+        busy = args.retr_reply.startswith("450")
+
         class RefusingHandler(handler):
             def ftp_RETR(self, file):
+                if busy and not os.path.isfile(file):
+                    return super().ftp_RETR(file)
                 self.respond(args.retr_reply)
 
             def ftp_SIZE(self, path):
+                if busy and not os.path.isfile(path):
+                    return super().ftp_SIZE(path)
                 self.respond(args.retr_reply)
 
         handler = RefusingHandler
@@ -297,7 +304,8 @@ def main():
                     held = os.path.isfile(a[0])
                     named = now.get(cmd + (":there" if held else ":missing"))
                     if named is not None:
-                        reply = named.replace("{path}", self.fs.fs2ftp(a[0]))
+                        reply = named.replace("{path}", self.fs.fs2ftp(a[0])).replace(
+                            "{folder}", self.fs.fs2ftp(os.path.dirname(a[0])))
                 taken.add(cmd)
                 if cmd == "RNTO" and reply in ("MOVED", "MOVED-AFTER") and self._rnfr:
                     source, self._rnfr = self._rnfr, None
