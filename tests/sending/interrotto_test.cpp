@@ -1429,9 +1429,9 @@ void InterruzioneTest::ogniTaglio(int prima, int ultima)
             premi(*w, "Command3");
             const QString detto = ts.shown().join('|');
             const bool chiesto = !domandeFatte().empty();
-            // The program could not know: a mail, a file absent, a damaged record.
-            const bool ignoto =
-                posta || taglio == Taglio::Prima || taglio == Taglio::Preso || taglio == Taglio::Danneggiato;
+            // The program could not know: a mail, a file absent, a damaged record. An upload cut before
+            // its file took a name reached nothing the distributor reads: not asked.
+            const bool ignoto = posta || taglio == Taglio::Preso || taglio == Taglio::Danneggiato;
             EXPECT_EQ(chiesto, ignoto && taglio != Taglio::Gemello) << detto.toStdString();
             EXPECT_EQ(consegne(), 1) << detto.toStdString();
             if (taglio == Taglio::Gemello) {
