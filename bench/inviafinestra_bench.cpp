@@ -1,9 +1,9 @@
-// "Invia" in the sending window on a shop's data: 1,000,000 articles (or --articles N), ten orders
-// still to send of 30,000 unsent lines each, and a chosen order of 30,000 lines whose file the window
-// built first ("Crea file", not timed), up to a loopback FTP server (the order file, mode 3) or by
-// mail to a loopback mail server (the department documents, mode 0). Of each "Invia": its wall time, the
-// longest time no window painted (`no_paint_max_ms`) and the longest the window's bar kept one value
-// while it showed (`bar_still_max_ms`).
+// "Invia" in the sending window on a shop's data, and its activation after "Crea file": 1,000,000 articles
+// (or --articles N), ten orders still to send of 30,000 unsent lines each, and a chosen order of 30,000 lines
+// whose file the window built first ("Crea file", not timed), up to a loopback FTP server (the order file,
+// mode 3) or by mail to a loopback mail server (the department documents, mode 0). Of each "Invia": its wall
+// time, the longest time no window painted (`no_paint_max_ms`) and the longest the window's bar kept one
+// value while it showed (`bar_still_max_ms`).
 #include "bench/benchdata.h"
 #include "bench/benchsupport.h"
 #include "bench/pitture.h"
@@ -179,6 +179,29 @@ void BM_InviaNellaFinestra(benchmark::State &state)
     state.counters["bar_still_max_ms"] = barraFerma;
 }
 BENCHMARK(BM_InviaNellaFinestra)->Arg(3)->Arg(0)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What every activation of the window does once its file is built: the totals of what a build would
+// carry now (the chosen order of 30,000 lines), the build dropped.
+void BM_AttivazioneDellaFinestra(benchmark::State &state)
+{
+    Negozio &n = benchsupport::fixture<Negozio>();
+    Session &s = *n.session;
+    n.daCapo();
+    s.modo_invio = 3;
+    trxordM w(s);
+    for (auto _ : state) {
+        state.PauseTiming();
+        figlio<QLineEdit>(w, "datcow")->setText(s.today().addDays(7).toString(QStringLiteral("dd-MM-yyyy")));
+        figlio<QPushButton>(w, "Command1")->click();
+        if (!figlio<QPushButton>(w, "Command3")->isEnabled()) {
+            state.SkipWithError("file non creato");
+            break;
+        }
+        state.ResumeTiming();
+        w.attiva();
+    }
+}
+BENCHMARK(BM_AttivazioneDellaFinestra)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

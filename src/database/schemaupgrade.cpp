@@ -270,7 +270,6 @@ void tabelleProprie(Database &db)
                            "desart TEXT, colli REAL, prezzo REAL, imbart REAL, umart TEXT, ivart REAL)"));
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS invii_chiusi (id TEXT PRIMARY KEY)"));
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS assestamenti (passo TEXT PRIMARY KEY)"));
-    colonneProprie(db);
     testateDiPrima(db);
 }
 
@@ -395,22 +394,32 @@ std::vector<PromozioneDellOrdine> promozioniNominate(Database &db)
 
 void testateDiPrima(Database &db)
 {
-    const bool clienti = haColonne(db, QStringLiteral("testa"),
-                                   {"anno", "numero", "cliente", "dsccliente", "codsede", "dscsede", "fl3ts",
-                                    "cliente_nome", "cliente_indirizzo"}) &&
-                         haColonne(db, QStringLiteral("sedi"), {"codcliente", "codsede", "dscsede"}) &&
-                         haColonne(db, QStringLiteral("movimenti"), {"bannoc", "bnumer", "bflag3"});
+    const bool testate =
+        haColonne(db, QStringLiteral("testa"),
+                  {"anno", "numero", "cliente", "dsccliente", "codsede", "dscsede", "fl3ts"}) &&
+        haColonne(db, QStringLiteral("sedi"), {"codcliente", "codsede", "dscsede"}) &&
+        haColonne(db, QStringLiteral("movimenti"), {"bannoc", "bnumer", "bflag3"});
     // Once, at the first start that can read the headers: this version writes its own headers as the
     // shop's name stood then, which a later start would take for a client's once the shop is renamed.
-    if (!clienti || db.first(QStringLiteral("SELECT 1 FROM assestamenti WHERE passo = 'testate'")))
+    if (!testate || db.first(QStringLiteral("SELECT 1 FROM assestamenti WHERE passo = 'testate'"))) {
+        colonneProprie(db);
         return;
-    const QString negozio = nomeDelNegozio(db);
+    }
+    // Only headers written before the client's own fields kept a client-layout workbook's client as
+    // their customer: those of a database without the fields, and the old program's at its first
+    // start. A version that had the fields wrote its clients there, and its headers that name the
+    // shop by a name since changed are the shop's own.
+    const bool clientiNelleTestate =
+        !haColonne(db, QStringLiteral("testa"), {"cliente_nome", "cliente_indirizzo"}) || primaApertura(db);
+    const QString negozio = clientiNelleTestate ? nomeDelNegozio(db) : QString();
+    // Whole or absent, with its mark and the fields it fills: a stop between them would leave headers
+    // of the earlier form beside the fields, which a later start reads as this version's own.
+    Transaction tx(db);
+    colonneProprie(db);
     const bool daSpostare =
         !negozio.trimmed().isEmpty() &&
         db.first(QStringLiteral("SELECT 1 FROM testa WHERE ") + clienteNellaTestata, {negozio}).has_value();
     const std::vector<PromozioneDellOrdine> promozioni = promozioniNominate(db);
-    // Whole or absent, with its mark.
-    Transaction tx(db);
     db.exec(QStringLiteral("INSERT OR IGNORE INTO assestamenti (passo) VALUES ('testate')"));
     if (daSpostare) {
         // The header still to send and sent in no part takes the shop's name and its site's, as the

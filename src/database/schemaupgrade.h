@@ -35,13 +35,15 @@ void tabelleProprie(Database &db);
 // made from), added to a database made before them, whole or absent; a start that finds them
 // takes no write lock (tabelleProprie runs it).
 void colonneProprie(Database &db);
-// What the previous version wrote in the headers that this one keeps elsewhere, at the first start,
-// whole or absent (tabelleProprie runs it): a client-layout workbook's client, which it wrote as
-// the header's customer and site (customer 1, a name not the shop's, no client of its own), moves
-// into cliente_nome and cliente_indirizzo, the header taking the shop's name and its site's while
-// it is still to send; a GR order of no promotion number takes the number of the one GR promotion
-// its sell-out dates name. Once, whole or absent with its mark (table `assestamenti`); a start
-// after it takes no write lock.
+// What an earlier version wrote in the headers that this one keeps elsewhere, at the first start,
+// whole or absent (tabelleProprie runs it): a client-layout workbook's client, which a version
+// without the client's own fields (and the old program) wrote as the header's customer and site
+// (customer 1, a name not the shop's, no client of its own), moves into cliente_nome and
+// cliente_indirizzo, the header taking the shop's name and its site's while it is still to send; a
+// database whose headers had those fields is left as it is. A GR order of no promotion number takes
+// the number of the one GR promotion its sell-out dates name. Once, whole or absent with its mark
+// (table `assestamenti`) and the own columns it adds (colonneProprie); a start after it takes no
+// write lock.
 void testateDiPrima(Database &db);
 // The columns and indexes by which `fogli_importati` finds a run's readings, on a table made
 // before them; the rows that kept a reading file's keys in their digest get them; with the column

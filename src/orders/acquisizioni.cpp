@@ -2,6 +2,7 @@
 
 #include "orders/acquisizioni_corse.h"
 #include "orders/acquisizioni_tenuta.h"
+#include "orders/orderstore.h"
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
 
@@ -37,7 +38,7 @@ void byBytes(Database &db, const std::function<std::optional<QByteArray>()> &dig
         if (known != orders.end())
             known->second.stessiByte = true;
         else
-            orders.emplace_back(q.integer(0), OrdineDelFile{order, 0, 0, true});
+            orders.emplace_back(q.integer(0), OrdineDelFile{.ordine = order, .stessiByte = true});
     }
 }
 
@@ -59,132 +60,239 @@ QString howMany(int some, int all, const Nomi &nomi, bool forse = false)
 
 bool GiaAcquisito::chiede() const
 {
-    return std::any_of(ordini.begin(), ordini.end(),
-                       [](const OrdineDelFile &o) { return o.letture > 0 || o.forse > 0 || o.stessiByte; });
+    return std::any_of(ordini.begin(), ordini.end(), [](const OrdineDelFile &o) {
+        return o.letture > 0 || o.forse > 0 || o.stessiByte || o.inizio;
+    });
 }
 
-GiaAcquisito giaAcquisito(Database &db, const std::vector<Forma> &forme, bool ultimaTronca,
-                          const std::function<std::optional<QByteArray>()> &digestOfBytes)
+namespace {
+
+using corse::Candidata;
+using corse::Coppia;
+using corse::Tenuta;
+
+// What the runs found tell of the input's readings, gathered over every form and run.
+struct Trovate
 {
-    using corse::Coppia;
-    using corse::Prefixes;
-    using corse::Tenuta;
-    GiaAcquisito g;
-    const size_t n = forme.empty() ? 0 : forme.front().chiavi.size();
-    g.letture = int(n);
-    g.tenute.assign(n, false);
-    if (n == 0)
-        return g;
-    // Each order by the last run beside it, with the input's readings it holds, and those it may.
-    std::vector<std::pair<qint64, OrdineDelFile>> orders;
-    std::map<std::pair<qint32, qint32>, std::pair<std::vector<bool>, std::vector<bool>>> heldBy;
-    std::vector<bool> covered(n);
-    std::vector<bool> heldWhole(n);
-    std::map<size_t, DaCompletare> heldShort;
-    std::set<size_t> inPart;
-    g.incerte.assign(n, false);
-    for (const Forma &forma : forme) {
-        if (forma.chiavi.size() != n)
+    explicit Trovate(size_t n) : coperte(n), intere(n) {}
+
+    // How an order holds each of the input's readings, the better way first.
+    enum class Come : quint8
+    {
+        Niente,
+        Forse,  // it may: its run kept too little to tell
+        Inizio, // the input, one cut reading, may be the start of one of its run's
+        Breve,  // the short form a cut left of it
+        Intera
+    };
+    struct DellOrdine
+    {
+        std::vector<Come> come;
+        void tiene(size_t i, Come c) { come[i] = std::max(come[i], c); }
+    };
+    // Each order by the last run beside it.
+    std::vector<std::pair<qint64, OrdineDelFile>> ordini;
+    std::map<std::pair<qint32, qint32>, DellOrdine> perOrdine;
+    std::vector<bool> coperte; // in some run, held or not
+    std::vector<bool> intere;  // held whole
+    std::map<size_t, DaCompletare> brevi;
+    std::set<size_t> inParte;
+
+    DellOrdine &ordine(const Candidata &c, size_t n)
+    {
+        auto [it, nuovo] = perOrdine.try_emplace({c.ordine.anno, c.ordine.numero});
+        if (nuovo) {
+            ordini.emplace_back(c.rowid, OrdineDelFile{.ordine = c.ordine});
+            it->second.come.resize(n);
+        }
+        return it->second;
+    }
+};
+
+// Whether the run's order holds the pair's reading. What a cut inside the code left is the whole
+// reading only where it named its article: one of another article (or of none the catalogue has)
+// holds none of it.
+Tenuta::Stato statoDi(const Coppia &pair, const Tenuta &tenuta, const std::function<qint32()> &named)
+{
+    const Tenuta::Stato stato = tenuta.stato(pair.suaLettura, named);
+    if (pair.ignota && stato == Tenuta::Stato::Tenuta && named() != 0 &&
+        tenuta.article(pair.suaLettura) != named())
+        return Tenuta::Stato::Fuori;
+    return stato;
+}
+
+// The short form a run took of the pair's reading, into the line it kept with what it gave it; a
+// form's own hook where the run kept neither.
+std::optional<DaCompletare> breveDi(const Forma &forma, const Coppia &pair, const Tenuta &tenuta,
+                                    const FoglioImportato &ordine, const std::function<qint32()> &named)
+{
+    if (tenuta.identity(pair.suaLettura) != 0 && tenuta.ultima()) {
+        const Tenuta::Riga riga = tenuta.riga(pair.suaLettura);
+        return DaCompletare{pair.lettura,     ordine,       tenuta.identity(pair.suaLettura),
+                            *tenuta.ultima(), pair.scritta, riga.articolo,
+                            riga.inviata};
+    }
+    std::optional<DaCompletare> breve =
+        forma.breveDiPrima ? forma.breveDiPrima(pair, tenuta, named) : std::nullopt;
+    if (breve)
+        breve->ordine = ordine;
+    return breve;
+}
+
+// The pairs of one run, in one form: which of the input's readings its order holds, whole or as
+// a short form, which it may hold, and which perhaps only in part.
+void coppieDellaCorsa(const Forma &forma, const Candidata &c, const std::vector<Coppia> &pairs,
+                      const Tenuta &tenuta, Trovate &t, GiaAcquisito &g)
+{
+    using Come = Trovate::Come;
+    Trovate::DellOrdine &order = t.ordine(c, size_t(g.letture));
+    for (const Coppia &pair : pairs) {
+        t.coperte[pair.lettura] = true;
+        const auto named = [&forma, &pair] { return forma.articolo ? forma.articolo(pair.lettura) : 0; };
+        const Tenuta::Stato stato = statoDi(pair, tenuta, named);
+        if (stato == Tenuta::Stato::Forse) {
+            order.tiene(pair.lettura, Come::Forse);
+            g.incerte[pair.lettura] = true;
+        }
+        if (stato != Tenuta::Stato::Tenuta)
             continue;
-        Prefixes prefixes(forma.chiavi);
-        for (const auto &[c, starts] : corse::candidates(db, forma, ultimaTronca)) {
-            const std::vector<Coppia> at = positions(db, c, starts, forma, ultimaTronca, prefixes);
-            if (at.empty())
-                continue;
-            const Tenuta tenuta(db, c);
-            auto [byOrder, isNew] = heldBy.try_emplace({c.ordine.anno, c.ordine.numero});
-            auto &[held, perhaps] = byOrder->second;
-            if (isNew) {
-                orders.emplace_back(c.rowid, OrdineDelFile{c.ordine, 0, 0, false});
-                held.resize(n);
-                perhaps.resize(n);
-            }
-            for (const Coppia &pair : at) {
-                covered[pair.lettura] = true;
-                const auto named = [&forma, &pair] {
-                    return forma.articolo ? forma.articolo(pair.lettura) : 0;
-                };
-                Tenuta::Stato stato = tenuta.stato(pair.suaLettura, named);
-                // What a cut inside the code left is the whole reading only where it named its
-                // article: one of another article (or of none the catalogue has) holds none of it.
-                if (pair.ignota && stato == Tenuta::Stato::Tenuta && named() != 0 &&
-                    tenuta.article(pair.suaLettura) != named())
-                    stato = Tenuta::Stato::Fuori;
-                if (stato == Tenuta::Stato::Forse) {
-                    perhaps[pair.lettura] = true;
-                    g.incerte[pair.lettura] = true;
-                }
-                if (stato != Tenuta::Stato::Tenuta)
-                    continue;
-                held[pair.lettura] = true;
-                g.tenute[pair.lettura] = true;
-                if (pair.ignota) {
-                    // What went of it is untold: nothing is written of it but by the clerk's "Sì".
-                    inPart.insert(pair.lettura);
-                } else if (!pair.corta) {
-                    heldWhole[pair.lettura] = true;
-                } else if (tenuta.identity(pair.suaLettura) != 0 && tenuta.ultima()) {
-                    const Tenuta::Riga riga = tenuta.riga(pair.suaLettura);
-                    heldShort.try_emplace(pair.lettura,
-                                          DaCompletare{pair.lettura, c.ordine,
-                                                       tenuta.identity(pair.suaLettura), *tenuta.ultima(),
-                                                       pair.scritta, riga.articolo, riga.inviata});
-                } else {
-                    // A run of an earlier version kept neither the line nor the quantity of its short
-                    // form: the form tells the quantity, the article's lines of the order the line.
-                    const std::optional<double> breve =
-                        forma.quantitaBreve ? forma.quantitaBreve(pair.lettura, pair.chiave) : std::nullopt;
-                    const qint32 article =
-                        tenuta.article(pair.suaLettura) ? tenuta.article(pair.suaLettura) : named();
-                    const double quantita = breve.value_or(0);
-                    const std::optional<Tenuta::Riga> riga =
-                        breve && article ? tenuta.rigaDellArticolo(article, quantita) : std::nullopt;
-                    if (riga)
-                        heldShort.try_emplace(pair.lettura,
-                                              DaCompletare{pair.lettura, c.ordine, riga->identita, quantita,
-                                                           pair.scritta, article, riga->inviata, true});
-                    else
-                        inPart.insert(pair.lettura);
-                }
+        g.tenute[pair.lettura] = true;
+        if (!pair.corta && !pair.ignota) {
+            order.tiene(pair.lettura, pair.inizio ? Come::Inizio : Come::Intera);
+            t.intere[pair.lettura] = t.intere[pair.lettura] || !pair.inizio;
+            continue;
+        }
+        order.tiene(pair.lettura, Come::Breve);
+        // What went of a reading cut inside its code is untold: nothing is written of it but by the
+        // clerk's "Sì".
+        std::optional<DaCompletare> breve =
+            pair.ignota ? std::nullopt : breveDi(forma, pair, tenuta, c.ordine, named);
+        if (breve)
+            t.brevi.try_emplace(pair.lettura, std::move(*breve));
+        else
+            t.inParte.insert(pair.lettura);
+    }
+}
+
+// The readings an earlier run took only the short form of, and those perhaps only in part (none
+// held whole).
+void brevi(const Trovate &t, GiaAcquisito &g)
+{
+    for (const auto &[i, breve] : t.brevi)
+        if (!t.intere[i])
+            g.daCompletare.push_back(breve);
+    for (const size_t i : t.inParte)
+        if (!t.intere[i] && !t.brevi.count(i))
+            g.forseInParte.push_back(i);
+}
+
+// Each reading counted in one order, the last first: the one that holds it whole, else the one that
+// holds its short form (the one its completion goes into), else each whose reading it may be the
+// start of, else the one that may hold it. An order that holds readings all counted elsewhere is
+// named all the same.
+void contaPerOrdine(Trovate &t, GiaAcquisito &g)
+{
+    using Come = Trovate::Come;
+    std::map<std::pair<qint32, qint32>, OrdineDelFile *> byKey;
+    std::vector<std::pair<OrdineDelFile *, const Trovate::DellOrdine *>> orders;
+    for (auto &[rowid, o] : t.ordini)
+        if (const auto found = t.perOrdine.find({o.ordine.anno, o.ordine.numero});
+            found != t.perOrdine.end()) {
+            orders.emplace_back(&o, &found->second);
+            byKey.emplace(found->first, &o);
+        }
+    std::map<size_t, OrdineDelFile *> completedIn;
+    for (const DaCompletare &d : g.daCompletare)
+        completedIn.emplace(d.lettura, byKey.at({d.ordine.anno, d.ordine.numero}));
+    const std::set<size_t> perhapsInPart(g.forseInParte.begin(), g.forseInParte.end());
+    std::set<OrdineDelFile *> holding;
+    for (size_t i = 0; i < size_t(g.letture); ++i) {
+        OrdineDelFile *best = nullptr;
+        Come how = Come::Niente;
+        std::vector<OrdineDelFile *> starts;
+        for (const auto &[o, order] : orders) {
+            const Come c = order->come[i];
+            if (c == Come::Breve || c == Come::Intera)
+                holding.insert(o);
+            if (c == Come::Inizio)
+                starts.push_back(o);
+            if (c > how) {
+                best = o;
+                how = c;
             }
         }
+        if (how == Come::Breve && completedIn.count(i))
+            best = completedIn.at(i);
+        for (OrdineDelFile *o : how == Come::Inizio ? starts : std::vector<OrdineDelFile *>{})
+            o->inizio = true;
+        if (how == Come::Forse)
+            ++best->forse;
+        if (how == Come::Breve || how == Come::Intera)
+            ++best->letture;
+        if (how == Come::Breve && perhapsInPart.count(i))
+            ++best->forseInParte;
     }
-    for (auto &[rowid, o] : orders) {
-        const auto &[held, perhaps] = heldBy.at({o.ordine.anno, o.ordine.numero});
-        o.letture = int(std::count(held.begin(), held.end(), true));
-        for (size_t i = 0; i < n; ++i)
-            o.forse += perhaps[i] && !g.tenute[i] ? 1 : 0;
-    }
-    // A reading an order holds whole needs nothing more.
-    for (const auto &[i, short_] : heldShort)
-        if (!heldWhole[i])
-            g.daCompletare.push_back(short_);
-    for (const size_t i : inPart)
-        if (!heldWhole[i] && !heldShort.count(i))
-            g.forseInParte.push_back(i);
-    byBytes(db, digestOfBytes, orders);
-    std::stable_sort(orders.begin(), orders.end(),
+    for (OrdineDelFile *o : holding)
+        o->anche = o->letture == 0;
+}
+
+// The close: the orders of an older version's rows by the same bytes, the orders the last first, the
+// readings counted in them, and the readings in no order and in no run.
+void chiudi(Database &db, const std::function<std::optional<QByteArray>()> &digestOfBytes, Trovate &t,
+            GiaAcquisito &g)
+{
+    byBytes(db, digestOfBytes, t.ordini);
+    std::stable_sort(t.ordini.begin(), t.ordini.end(),
                      [](const auto &a, const auto &b) { return a.first > b.first; });
+    contaPerOrdine(t, g);
     bool sameBytes = false;
-    for (const auto &[rowid, o] : orders) {
+    for (const auto &[rowid, o] : t.ordini) {
         g.ordini.push_back(o);
         sameBytes = sameBytes || o.stessiByte;
     }
+    const size_t n = size_t(g.letture);
     // The same bytes went whole into an order, what it made of them unknown: none is new.
     if (sameBytes) {
         g.tenute.assign(n, true);
         g.incerte.assign(n, false);
         g.forseInParte.clear();
-        return g;
+        return;
     }
     for (size_t i = 0; i < n; ++i) {
         if (g.tenute[i])
             g.incerte[i] = false;
-        if (!covered[i])
+        if (!t.coperte[i])
             ++g.nuove;
         else if (!g.tenute[i] && !g.incerte[i])
             ++g.fuori;
     }
+}
+
+} // namespace
+
+GiaAcquisito giaAcquisito(Database &db, const std::vector<Forma> &forme, bool ultimaTronca,
+                          const std::function<std::optional<QByteArray>()> &digestOfBytes)
+{
+    GiaAcquisito g;
+    const size_t n = forme.empty() ? 0 : forme.front().chiavi.size();
+    g.letture = int(n);
+    g.tenute.assign(n, false);
+    g.incerte.assign(n, false);
+    if (n == 0)
+        return g;
+    Trovate t(n);
+    for (const Forma &forma : forme) {
+        if (forma.chiavi.size() != n)
+            continue;
+        corse::Prefixes prefixes(forma.chiavi);
+        for (const auto &[c, starts] : corse::candidates(db, forma, ultimaTronca)) {
+            const std::vector<Coppia> pairs = positions(db, c, starts, forma, ultimaTronca, prefixes);
+            if (!pairs.empty())
+                coppieDellaCorsa(forma, c, pairs, Tenuta(db, c), t, g);
+        }
+    }
+    brevi(t, g);
+    chiudi(db, digestOfBytes, t, g);
     return g;
 }
 
@@ -197,19 +305,70 @@ bool corseDelTipo(Database &db, const QString &tipo)
     return any.step();
 }
 
+namespace {
+
+// What of an order's readings it holds only in part, inside their count: ", di cui 1 solo in parte
+// (...)"; of all of them: ", solo in parte (...)".
+QString inParte(int cut, int perhaps, int of)
+{
+    if (cut + perhaps == 0)
+        return {};
+    const QString why = cut + perhaps == 1 ? QStringLiteral("(un trasferimento l'aveva interrotta)")
+                                           : QStringLiteral("(un trasferimento le aveva interrotte)");
+    if (cut + perhaps == of && (cut == 0 || perhaps == 0))
+        return QStringLiteral(", %1 %2").arg(
+            cut > 0 ? QStringLiteral("solo in parte") : QStringLiteral("forse solo in parte"), why);
+    QStringList what;
+    if (cut > 0)
+        what << QStringLiteral("%1 solo in parte").arg(cut);
+    if (perhaps > 0)
+        what << QStringLiteral("%1 forse solo in parte").arg(perhaps);
+    return QStringLiteral(", di cui %1 %2").arg(what.join(QStringLiteral(" e ")), why);
+}
+
+// "a, b o c".
+QString oppure(const QStringList &names)
+{
+    if (names.size() < 2)
+        return names.join(QString());
+    return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" o ") + names.last();
+}
+
+} // namespace
+
+QString nonPiuDaInviare(Database &db, const FoglioImportato &ordine)
+{
+    const QString stato = statoOrdine(db, ordine.anno, ordine.numero).value_or(QString()).trimmed();
+    if (stato == QLatin1String("T"))
+        return QStringLiteral("è già stato trasmesso");
+    if (stato == QLatin1String("A"))
+        return QStringLiteral("è stato annullato");
+    return QStringLiteral("non è più da trasmettere");
+}
+
 QString dove(const GiaAcquisito &g, const Nomi &nomi)
 {
+    std::map<std::pair<qint32, qint32>, int> toComplete;
+    for (const DaCompletare &d : g.daCompletare)
+        ++toComplete[{d.ordine.anno, d.ordine.numero}];
     QStringList parts;
+    QStringList already;
+    QStringList starts;
     bool counted = false;
     for (const OrdineDelFile &o : g.ordini) {
         const QString order = nomi.ordine(o.ordine);
         if (o.letture > 0) {
             parts << (counted ? QStringLiteral("%1 %2").arg(o.letture).arg(order)
-                              : howMany(o.letture, g.letture, nomi) + u' ' + order);
+                              : howMany(o.letture, g.letture, nomi) + u' ' + order) +
+                         inParte(toComplete[{o.ordine.anno, o.ordine.numero}], o.forseInParte, o.letture);
             counted = true;
         } else if (o.stessiByte) {
             parts << QStringLiteral("tale e quale %1").arg(order);
+        } else if (o.anche) {
+            already << QStringLiteral("e già %1").arg(order);
         }
+        if (o.inizio)
+            starts << order;
         if (o.forse > 0) {
             parts << (counted ? QStringLiteral("%1 forse %2 %3")
                                     .arg(o.forse)
@@ -219,16 +378,12 @@ QString dove(const GiaAcquisito &g, const Nomi &nomi)
             counted = true;
         }
     }
-    if (const qsizetype cut = qsizetype(g.daCompletare.size()); cut > 0)
-        parts << (cut == 1 ? QStringLiteral("1 vi è solo in parte (un trasferimento l'aveva interrotta)")
-                           : QStringLiteral("%1 vi sono solo in parte (un trasferimento le aveva interrotte)")
-                                 .arg(cut));
-    if (const qsizetype cut = qsizetype(g.forseInParte.size()); cut > 0)
-        parts << (cut == 1
-                      ? QStringLiteral("1 forse vi è solo in parte (un trasferimento l'aveva interrotta)")
-                      : QStringLiteral(
-                            "%1 forse vi sono solo in parte (un trasferimento le aveva interrotte)")
-                            .arg(cut));
+    parts << already;
+    // A reading cut inside its record, alone: the orders of the readings it may be the start of.
+    if (!starts.isEmpty())
+        parts << (g.letture == 1 ? QStringLiteral("la sua %1, interrotta, può essere l'inizio di una %1 %2")
+                                 : QStringLiteral("1, interrotta, può essere l'inizio di una %1 %2"))
+                     .arg(nomi.una, oppure(starts));
     if (g.fuori > 0)
         parts << QStringLiteral("%1 non %2 in nessun ordine").arg(g.fuori).arg(g.fuori == 1 ? u"è" : u"sono");
     if (g.nuove > 0)

@@ -11,6 +11,11 @@
 
 class Database;
 
+namespace orders::corse {
+struct Coppia;
+class Tenuta;
+} // namespace orders::corse
+
 // The inputs that went into orders (reading files, workbooks), known by their readings (or rows):
 // the code and quantity of each, in order. Each run is kept beside every order it wrote, with the
 // identity of the line each reading went into, and goes with the order; an input whose readings
@@ -31,17 +36,52 @@ struct FoglioImportato
     QString quando; // dd/mm/yyyy hh:mm
 };
 
-// An order that holds readings of the input.
+// An order that holds readings of the input. Each reading is counted once: in the last order that
+// holds it whole, else in the last that holds it in part, else in the last that may hold it.
 struct OrdineDelFile
 {
     FoglioImportato ordine;
-    int letture = 0; // the input's readings in it
+    int letture = 0; // the input's readings counted in it
+    // Of those, the ones it holds perhaps only in part (`GiaAcquisito::forseInParte`).
+    int forseInParte = 0;
     // Those it may hold: its run, of an earlier version, kept no line of them and the order lost
     // lines since.
     int forse = 0;
+    // It holds readings of the input, each counted in a later order.
+    bool anche = false;
+    // The input, one reading cut inside its record, may be the start of one of its readings.
+    bool inizio = false;
     // Known by the digest of the same bytes (a row of an older version): how many it holds is unknown.
     bool stessiByte = false;
 };
+
+// A reading of the input of which an earlier run took only the short form a transfer cut left,
+// into a line its order still holds.
+struct DaCompletare
+{
+    size_t lettura = 0; // the input's
+    FoglioImportato ordine;
+    qint64 riga = 0;      // the identity of the line the short form went into
+    double breve = 0;     // what the short form gave that line
+    QString scritta;      // the short form as written
+    qint32 articolo = 0;  // that line's article
+    bool inviata = false; // that line went to the distributor
+    // The form tells that the short form is the whole but for its quantity (the keys as the road
+    // read them): it names the same code.
+    bool soloQuantita = false;
+};
+
+// The short form a run that kept neither its line nor its quantity took of the input's reading
+// (`coppia`), as its order holds it (`tenuta`): the line of the article it went into and what it gave
+// it; `nominato`, the article the input's reading names now, asked only where the run kept none.
+// Nothing where the order's lines do not tell: the reading is perhaps only in part.
+using BreveDiPrima = std::function<std::optional<DaCompletare>(
+    const corse::Coppia &coppia, const corse::Tenuta &tenuta, const std::function<qint32()> &nominato)>;
+
+// The hook of a form whose keys are the readings as a road read them: the quantity that road read
+// of the short form `key` of the input's reading i (nothing: not one of its short forms) gives the
+// line, the order's last of the article that holds that much (one still to send before one that went).
+BreveDiPrima breveLetta(std::function<std::optional<double>(size_t i, quint64 key)> quantita);
 
 // An input's readings in one form of keys (the runs of its kind keep them so), and what the form
 // tells of a reading a transfer cut.
@@ -59,30 +99,21 @@ struct Forma
     // start, followed by more only when it has rows enough to be a file of its own.
     bool foglio = false;
     // Where the form's keys are the readings as a road read them (an earlier version's runs, which
-    // kept no texts): the quantity that road read of the short form `key` of the input's reading i,
-    // and the keys of the whole readings of which the input's reading i, cut, may be the short form.
-    std::function<std::optional<double>(size_t i, quint64 key)> quantitaBreve;
+    // kept no texts, nor the line or the quantity of a short form a cut left): what such a short form
+    // of the input's reading gave, and which line of its order took it (breveDiPrima); and the keys
+    // of the whole readings of which the input's reading i, cut, may be the short form.
+    BreveDiPrima breveDiPrima;
     std::function<std::vector<quint64>(size_t i)> intere;
+    // Where the runs of the form's kind kept each reading as written but keyed it otherwise (an
+    // earlier version's, by its text): the key of such a text in the form, as the input's readings
+    // of the way `modo` key theirs (`modoDi(i)`: the way of the input's reading i). Such a run is
+    // found by its first text and compared by its texts.
+    std::function<int(size_t i)> modoDi;
+    std::function<quint64(const QString &testo, int modo)> chiaveDelTesto;
     // The article the input's reading i names now (0: none, or unknown). A run of an earlier version
     // kept neither the identity nor the article of the line each reading went into: the order holds
     // such a reading only while it holds a line of its article.
     std::function<qint32(size_t i)> articolo;
-};
-
-// A reading of the input of which an earlier run took only the short form a transfer cut left,
-// into a line its order still holds.
-struct DaCompletare
-{
-    size_t lettura = 0; // the input's
-    FoglioImportato ordine;
-    qint64 riga = 0;      // the identity of the line the short form went into
-    double breve = 0;     // what the short form gave that line
-    QString scritta;      // the short form as written
-    qint32 articolo = 0;  // that line's article
-    bool inviata = false; // that line went to the distributor
-    // The form tells that the short form is the whole but for its quantity (the keys as the road
-    // read them): it names the same code.
-    bool soloQuantita = false;
 };
 
 // What of an input's readings already went into orders still there.
@@ -144,6 +175,10 @@ struct Nomi
     std::function<QString(const FoglioImportato &)> ordine;
 };
 QString dove(const GiaAcquisito &g, const Nomi &nomi);
+
+// Why an earlier order takes nothing more, as the box says it of its state: "è già stato
+// trasmesso", "è stato annullato"; "non è più da trasmettere" for another state.
+QString nonPiuDaInviare(Database &db, const FoglioImportato &ordine);
 
 // The caption of the question's third answer ("Solo ciò che manca": only what the earlier runs
 // lack), as its text names it, and as its button shows it, with its accelerator.

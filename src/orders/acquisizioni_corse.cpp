@@ -36,20 +36,75 @@ Candidata candidataDi(const Statement &runs)
     return c;
 }
 
-} // namespace
+using Trovate = std::map<qint64, std::pair<Candidata, std::set<size_t>>>;
 
-std::vector<std::pair<Candidata, std::vector<size_t>>> candidates(Database &db, const Forma &forma,
-                                                                  bool unended)
+void prendi(Statement &runs, const std::vector<size_t> &at, Trovate &found)
+{
+    while (runs.step()) {
+        Candidata c = candidataDi(runs);
+        auto &[run, starts] = found.try_emplace(c.rowid, c, std::set<size_t>{}).first->second;
+        starts.insert(at.begin(), at.end());
+    }
+}
+
+// The runs a form reads by their texts, found by their first one: its key, in each way the input's
+// readings key a text, stands among the input's keys of that way; or, a run of one reading, it is a
+// short form a cut left of the input's first.
+void perPrimoTesto(Database &db, const Forma &forma, Trovate &found)
 {
     const std::vector<quint64> &file = forma.chiavi;
-    std::map<qint64, std::pair<Candidata, std::set<size_t>>> found;
-    const auto take = [&found](Statement &runs, const std::vector<size_t> &at) {
-        while (runs.step()) {
-            Candidata c = candidataDi(runs);
-            auto &[run, starts] = found.try_emplace(c.rowid, c, std::set<size_t>{}).first->second;
-            starts.insert(at.begin(), at.end());
+    std::vector<QString> firsts;
+    Statement all(db, QStringLiteral("SELECT DISTINCT f.primotesto FROM fogli_importati f JOIN testa t ON "
+                                     "t.anno = f.anno AND t.numero = f.numero WHERE f.impronta = ? AND "
+                                     "f.primotesto IS NOT NULL"));
+    all.bind(0, forma.tipo);
+    while (all.step())
+        firsts.push_back(all.text(0));
+    if (firsts.empty())
+        return;
+    std::vector<int> ways(file.size());
+    std::set<int> distinct;
+    for (size_t i = 0; i < file.size(); ++i)
+        distinct.insert(ways[i] = forma.modoDi(i));
+    std::map<std::pair<quint64, int>, std::vector<QString>> byKey;
+    for (const QString &first : firsts)
+        for (const int way : distinct)
+            byKey[{forma.chiaveDelTesto(first, way), way}].push_back(first);
+    std::map<QString, std::vector<size_t>> places;
+    for (size_t i = 0; i < file.size(); ++i)
+        if (const auto texts = byKey.find({file[i], ways[i]}); texts != byKey.end())
+            for (const QString &text : texts->second)
+                places[text].push_back(i);
+    Statement runs(db, colonneCandidata + QStringLiteral("AND f.primotesto = ?"));
+    for (const auto &[text, at] : places) {
+        runs.reset();
+        runs.bind(0, forma.tipo);
+        runs.bind(1, text);
+        prendi(runs, at, found);
+    }
+    if (!forma.tronche)
+        return;
+    const std::vector<quint64> shortForms = forma.tronche(0);
+    const std::set<quint64> cut(shortForms.begin(), shortForms.end());
+    Statement one(db, colonneCandidata + QStringLiteral("AND f.primotesto = ? AND f.quante = 1 AND "
+                                                        "(f.tronca IS NULL OR f.tronca <> 0)"));
+    for (const auto &[key, texts] : byKey) {
+        if (key.second != ways.front() || !cut.count(key.first))
+            continue;
+        for (const QString &text : texts) {
+            one.reset();
+            one.bind(0, forma.tipo);
+            one.bind(1, text);
+            prendi(one, {0}, found);
         }
-    };
+    }
+}
+
+// The runs found by their first key: it stands among the input's keys; or, a run of one reading, it
+// is a short form a cut left of the input's first. The first keys of the kind, read at once.
+std::unordered_set<quint64> perPrimaChiave(Database &db, const Forma &forma, Trovate &found)
+{
+    const std::vector<quint64> &file = forma.chiavi;
     std::unordered_set<quint64> firsts;
     Statement all(db, QStringLiteral("SELECT DISTINCT f.primo FROM fogli_importati f JOIN testa t ON "
                                      "t.anno = f.anno AND t.numero = f.numero WHERE f.impronta = ? AND "
@@ -62,17 +117,12 @@ std::vector<std::pair<Candidata, std::vector<size_t>>> candidates(Database &db, 
         if (firsts.count(file[i]))
             places[file[i]].push_back(i);
     Statement runs(db, colonneCandidata + QStringLiteral("AND f.primo = ?"));
-    const auto byFirst = [&](quint64 key, const std::vector<size_t> &at) {
+    for (const auto &[key, at] : places) {
         runs.reset();
         runs.bind(0, forma.tipo);
         runs.bind(1, fogliimportati::primo(key));
-        take(runs, at);
-    };
-    for (const auto &[key, at] : places)
-        byFirst(key, at);
-    if (file.empty())
-        return {};
-    // A cut first record: a run of that one reading may be the short form of the input's first.
+        prendi(runs, at, found);
+    }
     if (forma.tronche) {
         Statement cut(db, colonneCandidata + QStringLiteral("AND f.primo = ? AND f.quante = 1 AND "
                                                             "(f.tronca IS NULL OR f.tronca <> 0)"));
@@ -82,9 +132,28 @@ std::vector<std::pair<Candidata, std::vector<size_t>>> candidates(Database &db, 
             cut.reset();
             cut.bind(0, forma.tipo);
             cut.bind(1, fogliimportati::primo(key));
-            take(cut, {0});
+            prendi(cut, {0}, found);
         }
     }
+    return firsts;
+}
+
+} // namespace
+
+std::vector<std::pair<Candidata, std::vector<size_t>>> candidates(Database &db, const Forma &forma,
+                                                                  bool unended)
+{
+    const std::vector<quint64> &file = forma.chiavi;
+    if (file.empty())
+        return {};
+    Trovate found;
+    const auto take = [&found](Statement &runs, const std::vector<size_t> &at) { prendi(runs, at, found); };
+    // A form that reads its kind's runs by their texts finds them by their first one.
+    std::unordered_set<quint64> firsts;
+    if (forma.chiaveDelTesto)
+        perPrimoTesto(db, forma, found);
+    else
+        firsts = perPrimaChiave(db, forma, found);
     // The input cut inside its first record: the runs whose first reading begins with what is left;
     // in a form without texts, those whose first reading is one the cut one may be the short form of.
     if (unended && file.size() == 1 && forma.intere) {
@@ -118,17 +187,25 @@ std::vector<std::pair<Candidata, std::vector<size_t>>> candidates(Database &db, 
 
 namespace {
 
-// A run's keys and texts, read from the table only when its first ones do not tell.
+// A run's keys and texts, read from the table only when its first ones do not tell; the keys of a run
+// the form reads by its texts made from them, as the input's reading each is compared with keys its
+// own.
 class RunKeys
 {
 public:
-    RunKeys(Database &db, const Candidata &c) : m_db(db), m_c(c) {}
+    RunKeys(Database &db, const Candidata &c, const Forma &forma) : m_db(db), m_c(c), m_forma(forma) {}
+    bool byTexts() const { return bool(m_forma.chiaveDelTesto); }
     // How many of the run's first keys the input has from its place p on.
     size_t agreeing(const std::vector<quint64> &file, size_t p)
     {
         const size_t most = std::min(m_c.quante, file.size() - p);
-        const std::vector<quint64> &first = m_c.inizio;
         size_t k = 0;
+        if (byTexts()) {
+            while (k < most && file[p + k] == key(k, p + k))
+                ++k;
+            return k;
+        }
+        const std::vector<quint64> &first = m_c.inizio;
         while (k < most && k < first.size() && file[p + k] == first[k])
             ++k;
         if (k < most && k == first.size()) {
@@ -138,29 +215,19 @@ public:
         }
         return k;
     }
-    quint64 key(size_t j)
+    // The run's key j, as compared with the input's reading i.
+    quint64 key(size_t j, size_t i)
     {
-        if (j < m_c.inizio.size())
-            return m_c.inizio[j];
-        const std::vector<quint64> &run = all();
-        return j < run.size() ? run[j] : 0;
-    }
-    const std::vector<quint64> &all()
-    {
-        if (!m_read) {
-            m_read = true;
-            Statement read(m_db, QStringLiteral("SELECT chiavi FROM fogli_importati WHERE rowid = ?"));
-            read.bind(0, m_c.rowid);
-            if (read.step())
-                m_keys = fogliimportati::spacchetta(read.blob(0));
-        }
-        return m_keys;
+        if (!byTexts())
+            return storedKey(j);
+        const std::optional<QString> written = text(j);
+        return written ? m_forma.chiaveDelTesto(*written, m_forma.modoDi(i)) : 0;
     }
     // The run's reading j as written; nothing where the run keeps no texts. The first one alone
-    // from its own column, the others unpacked once.
+    // from its own column (but for a run read by its texts), the others unpacked once.
     std::optional<QString> text(size_t j)
     {
-        if (j == 0 && !m_textsRead) {
+        if (j == 0 && !m_textsRead && !byTexts()) {
             Statement read(m_db, QStringLiteral("SELECT primotesto FROM fogli_importati WHERE rowid = ?"));
             read.bind(0, m_c.rowid);
             return read.step() && !read.isNull(0) ? std::optional(read.text(0)) : std::nullopt;
@@ -178,8 +245,29 @@ public:
     }
 
 private:
+    quint64 storedKey(size_t j)
+    {
+        if (j < m_c.inizio.size())
+            return m_c.inizio[j];
+        const std::vector<quint64> &run = all();
+        return j < run.size() ? run[j] : 0;
+    }
+    const std::vector<quint64> &all()
+    {
+        if (!m_read) {
+            m_read = true;
+            Statement read(m_db, QStringLiteral("SELECT chiavi FROM fogli_importati WHERE rowid = ?"));
+            read.bind(0, m_c.rowid);
+            if (read.step())
+                m_keys = fogliimportati::spacchetta(read.blob(0));
+        }
+        return m_keys;
+    }
+
+private:
     Database &m_db;
     const Candidata &m_c;
+    const Forma &m_forma;
     bool m_read = false;
     std::vector<quint64> m_keys;
     bool m_textsRead = false;
@@ -228,14 +316,14 @@ Tratto matchAt(RunKeys &keys, const Candidata &c, const Forma &forma, size_t p, 
         return m == n || m >= lettureDiUnTrasferimento ? Tratto{m} : Tratto{};
     }
     // Only all of them can be there: told by the key of them all, without reading the run's.
-    if (!c.forseTronca() && !unended && p == 0 && m <= n)
+    if (!c.forseTronca() && !unended && p == 0 && m <= n && !keys.byTexts())
         return prefixes.of(m) == c.intera ? held(m) : Tratto{};
     const size_t k = keys.agreeing(file, p);
     if (k == m)
         return held(m);
     if (c.forseTronca() && k + 1 == m && p + k < n && forma.tronche) {
         const std::vector<quint64> shortForms = forma.tronche(p + k);
-        if (std::find(shortForms.begin(), shortForms.end(), keys.key(k)) != shortForms.end())
+        if (std::find(shortForms.begin(), shortForms.end(), keys.key(k, p + k)) != shortForms.end())
             return held(m, Taglio::DellaCorsa);
     }
     if ((p == 0 || unended) && p + k == n)
@@ -247,14 +335,14 @@ Tratto matchAt(RunKeys &keys, const Candidata &c, const Forma &forma, size_t p, 
         bool begins = whole ? whole->startsWith(forma.testi[n - 1]) : k >= 1;
         if (!whole && !begins && forma.intere) {
             const std::vector<quint64> longer = forma.intere(n - 1);
-            begins = std::find(longer.begin(), longer.end(), keys.key(k)) != longer.end();
+            begins = std::find(longer.begin(), longer.end(), keys.key(k, n - 1)) != longer.end();
         }
         if (begins)
             return held(k + 1, Taglio::DelFile);
     }
     // A run known cut whose keys are as the road read them: its last reading is the input's there
     // cut inside its code, when the readings before it agree.
-    if (c.tronca.value_or(false) && forma.quantitaBreve && k >= 1 && k + 1 == m && p + k < n)
+    if (c.tronca.value_or(false) && forma.breveDiPrima && k >= 1 && k + 1 == m && p + k < n)
         return held(m, Taglio::Ignota);
     return {};
 }
@@ -268,7 +356,7 @@ std::vector<Coppia> positions(Database &db, const Candidata &c, const std::vecto
     std::vector<Coppia> at;
     if (c.quante == 0)
         return at;
-    RunKeys keys(db, c);
+    RunKeys keys(db, c, forma);
     size_t next = 0;
     for (const size_t p : starts) {
         if (p < next)
@@ -278,7 +366,8 @@ std::vector<Coppia> positions(Database &db, const Candidata &c, const std::vecto
             const bool last = j + 1 == t.quante;
             const bool corta = t.taglio == Taglio::DellaCorsa && last;
             at.push_back({p + j, j, corta, corta ? keys.text(j).value_or(QString()) : QString(),
-                          corta ? keys.key(j) : 0, t.taglio == Taglio::Ignota && last});
+                          corta ? keys.key(j, p + j) : 0, t.taglio == Taglio::Ignota && last,
+                          t.taglio == Taglio::DelFile && t.quante == 1});
         }
         next = p + t.quante;
     }
@@ -286,11 +375,10 @@ std::vector<Coppia> positions(Database &db, const Candidata &c, const std::vecto
     // workbook's of a file's worth of rows only).
     if (at.empty() && c.sinistra > 0 && c.quante <= file.size() && file.size() - c.quante <= c.sinistra &&
         (!forma.foglio || c.quante >= lettureDiUnTrasferimento)) {
-        const std::vector<quint64> &run = keys.all();
-        for (size_t i = 0; i < file.size() && at.size() < run.size(); ++i)
-            if (file[i] == run[at.size()])
+        for (size_t i = 0; i < file.size() && at.size() < c.quante; ++i)
+            if (file[i] == keys.key(at.size(), i))
                 at.push_back({i, at.size(), false, {}});
-        if (at.size() != run.size())
+        if (at.size() != c.quante)
             at.clear();
     }
     return at;

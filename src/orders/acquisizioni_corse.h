@@ -61,6 +61,9 @@ struct Coppia
     QString scritta;     // then, that short form as written
     quint64 chiave = 0;  // and its key
     bool ignota = false; // the run's is what a cut left of the input's, in a form its key cannot tell
+    // The input's, alone and cut inside its record, may be the start of the run's first: nothing
+    // before it tells that it is.
+    bool inizio = false;
 };
 
 // The runs that may be the input's, each with the input's places where it may begin: those whose

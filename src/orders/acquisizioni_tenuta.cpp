@@ -72,3 +72,24 @@ std::optional<Tenuta::Riga> Tenuta::rigaDellArticolo(qint32 articolo, double bre
 }
 
 } // namespace orders::corse
+
+namespace orders {
+
+BreveDiPrima breveLetta(std::function<std::optional<double>(size_t i, quint64 key)> quantita)
+{
+    return [quantita =
+                std::move(quantita)](const corse::Coppia &pair, const corse::Tenuta &tenuta,
+                                     const std::function<qint32()> &nominato) -> std::optional<DaCompletare> {
+        const std::optional<double> breve = quantita(pair.lettura, pair.chiave);
+        const qint32 articolo =
+            tenuta.article(pair.suaLettura) ? tenuta.article(pair.suaLettura) : nominato();
+        const std::optional<corse::Tenuta::Riga> riga =
+            breve && articolo ? tenuta.rigaDellArticolo(articolo, *breve) : std::nullopt;
+        if (!riga)
+            return std::nullopt;
+        return DaCompletare{pair.lettura, {},       riga->identita, *breve,
+                            pair.scritta, articolo, riga->inviata,  true};
+    };
+}
+
+} // namespace orders

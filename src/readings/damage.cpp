@@ -34,6 +34,9 @@ QString damageReason(Damage damage)
     case Damage::Tail:
         return QStringLiteral("la parte fissa in fondo alla registrazione non è quella che il terminalino "
                               "scrive: un campo ha perso o preso un carattere");
+    case Damage::Signed:
+        return QStringLiteral("la quantità ha un segno, ma questo terminalino non scrive quantità sotto lo "
+                              "zero");
     case Damage::None:
     case Damage::Cut:
         break;
@@ -153,7 +156,9 @@ Damage brokenQuantity(const QString &field, bool blanksPassed, const QString &de
         const QChar c = number.at(i);
         if (digit(c))
             continue;
+        // Where the terminal writes decimals with one separator, the other is none of its.
         if (separator(c) && !fraction && i + 1 < number.size() && digit(number.at(i + 1)) &&
+            (decimals.isEmpty() || decimals.contains(c)) &&
             (decimals.contains(c) || !fills || !zerosAfter(i))) {
             fraction = true;
             continue;
@@ -376,6 +381,11 @@ Damage damageOf(const Tracciato &layout, const Record &record)
                     return d;
             if (wholeDigits(q) > (layout.quantityDigits > 0 ? layout.quantityDigits : maxQuantityDigits))
                 return Damage::TooManyDigits;
+            // A number with a sign before it, where its terminal books no quantity below 0.
+            if (const QString t = q.trimmed(); !layout.signedQuantity &&
+                                               (t.startsWith(u'-') || t.startsWith(u'+')) &&
+                                               std::any_of(t.begin(), t.end(), digit))
+                return Damage::Signed;
         }
         return joinedColumns(layout, record.fields) ? Damage::Joined : Damage::None;
     }

@@ -71,8 +71,15 @@ qint32 codeField(const QString &text)
 
 bool hasFraction(const QString &text)
 {
-    const double withComma = vb::valComma(text);
-    return fractionWithPoint(text) || withComma != std::trunc(withComma);
+    QString t;
+    for (const QChar c : text)
+        if (c != u' ' && c != u'\t')
+            t += c;
+    qsizetype at = t.startsWith(u'-') || t.startsWith(u'+') ? 1 : 0;
+    while (at < t.size() && t.at(at) >= u'0' && t.at(at) <= u'9')
+        ++at;
+    return at + 1 < t.size() && (t.at(at) == u'.' || t.at(at) == u',') && t.at(at + 1) >= u'0' &&
+           t.at(at + 1) <= u'9';
 }
 
 bool fractionAfterComma(const QString &text)
@@ -194,6 +201,25 @@ QString writtenValues(QStringView written, int quantityAt)
     return out.join(u'\x1f');
 }
 
+QString quantityOf(const Tracciato &layout, const Record &record)
+{
+    const QString field = fieldOf(record, layout.quantity);
+    const int column = layout.quantity.column;
+    const auto digitAt = [](const QString &t, qsizetype i) { return t.at(i) >= u'0' && t.at(i) <= u'9'; };
+    if (column <= 0 || record.fields.size() <= column || field.isEmpty() || !digitAt(field, field.size() - 1))
+        return field;
+    const QString &next = record.fields.at(column);
+    if (next.isEmpty() || !digitAt(next, 0))
+        return field;
+    // The separator between the two columns, where the record's text has it.
+    qsizetype at = -1;
+    for (int i = 0; i < column; ++i)
+        at += record.fields.at(i).size() + 1;
+    if (at >= record.text.size() || record.text.at(at) != u',')
+        return field;
+    return field + u',' + next;
+}
+
 QString writtenFields(const Tracciato &layout, const Record &record, int *quantityAt)
 {
     // Each field by its place in the record: its column, or its first character.
@@ -211,7 +237,9 @@ QString writtenFields(const Tracciato &layout, const Record &record, int *quanti
         const bool quantity = field == &layout.quantity;
         if (quantityAt && quantity)
             *quantityAt = int(texts.size());
-        texts << (quantity && record.carriedQuantity ? QString() : fieldOf(record, *field).trimmed());
+        texts << (quantity && record.carriedQuantity
+                      ? QString()
+                      : (quantity ? quantityOf(layout, record) : fieldOf(record, *field)).trimmed());
     }
     while (!texts.isEmpty() && texts.last().isEmpty())
         texts.removeLast();
@@ -224,7 +252,7 @@ Reading readingOf(const Tracciato &layout, const Record &record, ReadingState &s
     r.line = record.line;
     r.raw = record.text;
     r.written = writtenFields(layout, record, &r.writtenQuantity);
-    r.quantityText = fieldOf(record, layout.quantity);
+    r.quantityText = quantityOf(layout, record);
     const std::optional<double> q = layout.quantityRule ? layout.quantityRule.apply(r.quantityText, state)
                                                         : wholeQuantity(r.quantityText);
     r.quantityValid = q.has_value();

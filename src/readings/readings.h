@@ -27,8 +27,9 @@ bool isDigitsField(const QString &text);
 // Whether the text is digits whose value is 0 ("0", "0000000000000", blanks around them).
 bool isZeroCode(const QString &text);
 
-// Whether the number that the text begins with has a fraction, read with a decimal point or with
-// a decimal comma ("2.5", "0002,5").
+// Whether the number that the text begins with is written with decimals, after a decimal point or
+// a decimal comma ("2.5", "0002,5", "50.00", ". 0"; blanks passed over, as its value reads them):
+// where quantities are whole, a terminal writes none, whatever their digits.
 bool hasFraction(const QString &text);
 // Whether a comma cuts a fraction off that number: read with a decimal point, the number ends at
 // the comma ("2,5" reads 2).
@@ -50,6 +51,9 @@ Record filledRecord(int line, const QString &text, int length);
 QString fieldOf(const QString &record, Field field);
 QString fieldOf(const Record &record, Field field);
 
+// The quantity field of a record as its terminal wrote it: in a record cut into fields at commas, a
+// number whose decimal comma cut it in two ("12,5": a column "12" and a column "5") is both.
+QString quantityOf(const Tracciato &layout, const Record &record);
 // The record's fields as its terminal wrote them (Reading::written), and the quantity's place among
 // them (-1: none).
 QString writtenFields(const Tracciato &layout, const Record &record, int *quantityAt = nullptr);

@@ -79,7 +79,8 @@ enum class Damage : quint8
     Beside,        // a quantity at fixed places with a byte before or after its number
     TooLarge,      // a quantity above what an order line carries (maxQuantity)
     CodeByte,      // a byte among the digits of a code read as a number (an article code)
-    Tail           // what the terminal always writes after its fields is not there as it writes it
+    Tail,          // what the terminal always writes after its fields is not there as it writes it
+    Signed         // a separated quantity with a sign, where no quantity below 0 is booked
 };
 
 // A record as a splitter makes it of a line (or a source gives it of a row).
@@ -242,6 +243,9 @@ struct Tracciato
     // The most digits the terminal writes in a separated quantity (0: maxQuantityDigits): more are
     // two records joined or a number no order line can carry.
     int quantityDigits = 0;
+    // Its terminal writes a quantity below 0 with a sign before the number, and the line keeps it;
+    // elsewhere a separated quantity with a sign is listed (at fixed places no terminal writes one).
+    bool signedQuantity = false;
     // Each record is a line of its own, so a second one past its fields is two lines joined; false
     // where the splitter cuts records at marks of their own (pieces at "+", groups of a line).
     bool recordPerLine = true;

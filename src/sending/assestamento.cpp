@@ -72,16 +72,23 @@ std::optional<orders::Line> inAttesa(const orders::Line &ora, const Contenuto &a
 // The line recorded as it went, when another article went than the line names now: that article's
 // own words from the catalogue, where the record kept none of them (one of an earlier version kept
 // the article, quantity and price only), never the words of the article it names now. A line that
-// named no article went with what it carried, as the record or the file read back tells it.
+// named no article went with what it carried, as the record or the file read back tells it; where
+// neither tells, with what it holds, but never with a barcode of the article it names now, which
+// the clerk said is not what went.
 orders::Line conLeSueParole(Database &db, orders::Line andata, const orders::Line &ora,
-                            const Contenuto &andato, Campi campi)
+                            const Contenuto &andato, Campi campi, const StessoProdotto &stesso)
 {
     if (andata.articoli == ora.articoli)
         return andata;
     if (andata.articoli == 0) {
         // Words the record kept and the file read back told nothing of stay the line's own.
-        if (campi != campiDiPrima() || andato.ean.isEmpty())
+        if (campi != campiDiPrima())
             return andata;
+        if (andato.ean.isEmpty()) {
+            if (stesso && stesso(ora.articoli, barcode::chiave(andata.eanrig)))
+                andata.eanrig = QString();
+            return andata;
+        }
         andata.eanrig = andato.ean;
         andata.descrizione = andato.descrizione;
         andata.unitam = andato.unita;
@@ -196,7 +203,7 @@ Assestamento assesta(Database &db, const SentOrders &inviati, const Avanzamento 
             // The same product went: the line keeps the article it names now.
             if (!campi.contains(Campo::Articolo))
                 andata.articoli = intera->articoli;
-            a.cambi.append({k, conLeSueParole(db, andata, *intera, *andato, inviati.campi),
+            a.cambi.append({k, conLeSueParole(db, andata, *intera, *andato, inviati.campi, stesso),
                             campi.isEmpty() ? std::nullopt : inAttesa(*intera, *andato, campi)});
             if (!campi.isEmpty())
                 a.diversi << riga() + QStringLiteral(": ") + cambiata(*andato, stored->contenuto, campi);

@@ -161,23 +161,22 @@ void CostruzioneCartelle::slotGr(const ChiavePromozione &p, const QString &nome,
         file.assente = e;
         m_senzaForma.insert(p, e);
     };
+    const auto maiInviata = [&](const QString &motivo) { senza({motivo, togliere, true}); };
     if (++n > 3) {
         m_status(QStringLiteral(" Attenzione ... Volantino GR ") + nome + u' ' + promozione +
                  QStringLiteral(" oltre il terzo: non compilato"));
-        senza({QStringLiteral("volantino ") + nome + u' ' + promozione +
-                   QStringLiteral(" oltre i tre volantini GR che si inviano"),
-               togliere});
+        maiInviata(QStringLiteral("volantino ") + nome + u' ' + promozione +
+                   QStringLiteral(" oltre i tre volantini GR che si inviano"));
         return;
     }
     if (nome.isEmpty()) {
-        senza({QStringLiteral("la promozione ") + testoPromozione(p) +
-                   QStringLiteral(" non nomina il suo volantino"),
-               togliere});
+        maiInviata(QStringLiteral("la promozione ") + testoPromozione(p) +
+                   QStringLiteral(" non nomina il suo volantino"));
         return;
     }
     if (!nomeNudo(nome)) {
         m_status(QStringLiteral(" Attenzione ... nome di file non valido: ") + nome);
-        senza({QStringLiteral("nome di volantino non valido ") + promozione, togliere});
+        maiInviata(QStringLiteral("nome di volantino non valido ") + promozione);
         return;
     }
     m_state.nomi_gr.at(n - 1) = nome;
@@ -193,9 +192,8 @@ void CostruzioneCartelle::slotGr(const ChiavePromozione &p, const QString &nome,
     if (!m_fileCash.isEmpty() && m_fileCash == chiave) {
         m_status(QStringLiteral(" Attenzione ... File ") + percorso +
                  QStringLiteral(" è il volantino Cash: non compilato come volantino GR"));
-        senza({QStringLiteral("il volantino ") + nome + u' ' + promozione +
-                   QStringLiteral(" è il file del volantino Cash"),
-               togliere});
+        maiInviata(QStringLiteral("il volantino ") + nome + u' ' + promozione +
+                   QStringLiteral(" è il file del volantino Cash"));
         return;
     }
     Volantino v;
@@ -373,11 +371,18 @@ Esclusione CostruzioneCartelle::senzaPosto(const SelectedLine &l, const Destino 
                     QStringLiteral(" della promozione ") +
                     testoPromozione(m_origini.value(l.order()).promozione),
                 togliere};
-    // The form of a promotion of its article may be what is missing.
+    // The form of a promotion of its article may be what is missing: one that would be sent is
+    // named first, as putting it in the data folder is the remedy.
+    std::optional<Esclusione> maiInviata;
     for (const ChiavePromozione &promozione : m_promozioniArticolo.value(QString::number(l.articoli)))
-        if (const auto senza = m_senzaForma.constFind(promozione); senza != m_senzaForma.cend())
-            return *senza;
-    return {QStringLiteral("articolo in promozione non presente in nessun volantino"), togliere};
+        if (const auto senza = m_senzaForma.constFind(promozione); senza != m_senzaForma.cend()) {
+            if (!senza->maiInviata)
+                return *senza;
+            if (!maiInviata)
+                maiInviata = *senza;
+        }
+    return maiInviata.value_or(
+        Esclusione{QStringLiteral("articolo in promozione non presente in nessun volantino"), togliere});
 }
 
 Esclusione CostruzioneCartelle::colloca(const SelectedLine &l, const Posto &p)
@@ -405,9 +410,11 @@ bool CostruzioneCartelle::inNessunVolantino(const SelectedLine &l, const Posto &
 {
     if (p.dove || p.illeggibile || p.soloCash)
         return false;
-    // A promotion of its article without its form: that form may list it.
+    // A promotion of its article without its form: that form may list it, unless it is one the
+    // build never sends.
     for (const ChiavePromozione &promozione : m_promozioniArticolo.value(QString::number(l.articoli)))
-        if (m_senzaForma.contains(promozione))
+        if (const auto senza = m_senzaForma.constFind(promozione);
+            senza != m_senzaForma.cend() && !senza->maiInviata)
             return false;
     return true;
 }

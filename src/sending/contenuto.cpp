@@ -67,18 +67,22 @@ const Voce &voce(Campo campo)
     return voci[static_cast<size_t>(campo)];
 }
 
-bool uguali(const Membro &m, const Contenuto &a, const Contenuto &b)
+// A text kept without the blanks around it: those blanks are none of its business.
+bool rifilato(Campo campo, const Contenuto &a, const Contenuto &b)
+{
+    return a.rifilati.contiene(campo) || b.rifilati.contiene(campo);
+}
+
+bool uguali(const Voce &v, const Contenuto &a, const Contenuto &b)
 {
     return std::visit(
         [&](auto p) {
-            // A record of the version before kept its texts trimmed: the blanks around one are none
-            // of its business.
             if constexpr (std::is_same_v<std::remove_cvref_t<decltype(a.*p)>, QString>)
-                if (a.rifilato || b.rifilato)
+                if (rifilato(v.campo, a, b))
                     return (a.*p).trimmed() == (b.*p).trimmed();
             return a.*p == b.*p;
         },
-        m);
+        v.membro);
 }
 
 // A description as the documents print it: the blanks after it fill the field of the file and show
@@ -113,29 +117,31 @@ bool comeStampato(const Voce &v, const Contenuto &andato, const Contenuto &ora,
     case Campo::Articolo: {
         // An article given to a line that named none is the line that went when the barcode that
         // went is one of that article's (a record that kept no barcode has none here: its caller
-        // reads it from the file, or asks). A record that kept it trimmed kept the line's own.
-        const QString &ean =
-            andato.rifilato && ora.ean.trimmed() == andato.ean.trimmed() ? ora.ean : andato.ean;
+        // reads it from the file, or asks). One kept without its blanks is the line's own.
+        const QString &ean = andato.rifilati.contiene(Campo::Ean) && ora.ean.trimmed() == andato.ean.trimmed()
+                                 ? ora.ean
+                                 : andato.ean;
         return andato.articoli == ora.articoli || (andato.articoli == 0 && !ean.isEmpty() && stessoProdotto &&
                                                    stessoProdotto(ora.articoli, ean));
     }
     case Campo::Descrizione:
         // The line's own words count only where the document printed them, as the build kept it:
-        // the catalogue's words it printed are the catalogue's business. A record that kept them
-        // trimmed cannot tell blank catalogue words from none: the article's blank ones now were
+        // the catalogue's words it printed are the catalogue's business. Catalogue words kept
+        // without their blanks cannot tell blank ones from none: the article's blank ones now were
         // printed then too.
-        if (andato.rifilato)
-            return andato.listinoStampato ||
-                   (andato.descrizioneListino.isEmpty() && ora.listinoStampato &&
-                    ora.descrizioneListino.trimmed().isEmpty()) ||
-                   andato.descrizione.trimmed() == ora.descrizione.trimmed();
-        return andato.listinoStampato || parole(andato.descrizione) == parole(ora.descrizione);
+        if (andato.listinoStampato ||
+            (andato.rifilati.contiene(Campo::DescrizioneListino) && andato.descrizioneListino.isEmpty() &&
+             ora.listinoStampato && ora.descrizioneListino.trimmed().isEmpty()))
+            return true;
+        return rifilato(Campo::Descrizione, andato, ora)
+                   ? andato.descrizione.trimmed() == ora.descrizione.trimmed()
+                   : parole(andato.descrizione) == parole(ora.descrizione);
     case Campo::Prezzo:
         return Currency::fromDouble(andato.prezzo) == Currency::fromDouble(ora.prezzo);
     case Campo::Importo:
         return importoStampato(andato) == importoStampato(ora);
     default:
-        return v.origine == Origine::Catalogo || uguali(v.membro, andato, ora);
+        return v.origine == Origine::Catalogo || uguali(v, andato, ora);
     }
 }
 
@@ -308,7 +314,7 @@ QList<Campo> diversi(const Contenuto &a, const Contenuto &b, Campi campi)
 {
     QList<Campo> out;
     for (const Voce &v : voci)
-        if (campi.contiene(v.campo) && !uguali(v.membro, a, b))
+        if (campi.contiene(v.campo) && !uguali(v, a, b))
             out << v.campo;
     return out;
 }
@@ -375,7 +381,7 @@ orders::Line comeAndata(const orders::Line &ora, const Contenuto &a, Campi campi
     return l;
 }
 
-bool contenutoScritto(const QJsonArray &a, qsizetype da)
+bool valoriScritti(const QJsonArray &a, qsizetype da)
 {
     // The kind each value is written as, in the table's order: a text, a number (null where it was
     // not finite), a whole number of its member's range. Read before the clerk's question for every
@@ -415,19 +421,35 @@ bool contenutoScritto(const QJsonArray &a, qsizetype da)
         if (!scritto)
             return false;
     }
-    // Whether the catalogue's description was printed, 0 or 1 (a record of the version before ends
-    // without it).
-    return x == a.cend() || (x->isDouble() && (x->toDouble() == 0 || x->toDouble() == 1));
+    return true;
 }
 
-qsizetype valoriContenutoDiPrima()
+bool contenutoScritto(const QJsonArray &a, qsizetype da)
+{
+    // The values, then whether the catalogue's description was printed, 0 or 1, and nothing after.
+    if (a.size() != da + valoriContenuto() || !valoriScritti(a, da))
+        return false;
+    const QJsonValue stampato = a.at(da + valoriDeiCampi());
+    return stampato.isDouble() && (stampato.toDouble() == 0 || stampato.toDouble() == 1);
+}
+
+qsizetype valoriDeiCampi()
 {
     return qsizetype(std::size(voci));
 }
 
 qsizetype valoriContenuto()
 {
-    return valoriContenutoDiPrima() + 1;
+    return valoriDeiCampi() + 1;
+}
+
+Campi campiDiTesto()
+{
+    Campi testi;
+    for (const Voce &v : voci)
+        if (std::holds_alternative<QString Contenuto::*>(v.membro))
+            testi = Campi::daBit(testi.bit() | Campi{v.campo}.bit());
+    return testi;
 }
 
 void scriviContenuto(QByteArray &json, const Contenuto &c)
@@ -450,7 +472,7 @@ void scriviContenuto(QByteArray &json, const Contenuto &c)
     jsontext::integer(json, c.listinoStampato ? 1 : 0);
 }
 
-Contenuto leggiContenuto(const QJsonArray &a, qsizetype da)
+Contenuto leggiValori(const QJsonArray &a, qsizetype da)
 {
     Contenuto c;
     qsizetype i = da;
@@ -466,8 +488,13 @@ Contenuto leggiContenuto(const QJsonArray &a, qsizetype da)
             },
             v.membro);
     }
-    c.rifilato = a.size() - da == valoriContenutoDiPrima();
-    c.listinoStampato = c.rifilato ? !c.descrizioneListino.isEmpty() : a.at(i).toInt() != 0;
+    return c;
+}
+
+Contenuto leggiContenuto(const QJsonArray &a, qsizetype da)
+{
+    Contenuto c = leggiValori(a, da);
+    c.listinoStampato = a.at(da + valoriDeiCampi()).toInt() != 0;
     return c;
 }
 

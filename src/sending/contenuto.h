@@ -19,30 +19,6 @@ struct Line;
 // waits, the rest is told) the same fields are compared by the same table.
 namespace sending {
 
-// Each field as the documents print it, taken at the build: the barcode by its key, the descriptions
-// as they stand, blanks included (a catalogue description of 50 blanks is what the documents
-// printed for it), the other texts without the blanks around them, which no document shows.
-struct Contenuto
-{
-    // What is ordered.
-    qint32 articoli = 0;
-    QString unita;
-    double quantita = 0;
-    // How it is described and priced: the line's own fields...
-    QString ean, descrizione, iva, nota, tipoMerce, offerta, codiceReparto, reparto;
-    double imballo = 0, prezzo = 0, importo = 0;
-    // ... and its catalogue article's (empty when the article is not in the catalogue).
-    QString descrizioneListino, inizioOfferta, fineOfferta, offertaListino, tipoListino;
-    // The description the document printed was the catalogue's (descrizioneListino), not the
-    // line's own words.
-    bool listinoStampato = false;
-    // Kept by a record of the version before: its texts trimmed, whether the catalogue's words were
-    // printed not said where they were blank. What it is compared with is read as it wrote it.
-    bool rifilato = false;
-
-    bool operator==(const Contenuto &) const = default;
-};
-
 // A field the documents carry.
 enum class Campo
 {
@@ -85,6 +61,30 @@ private:
     quint32 m_bit = 0;
 };
 
+// Each field as the documents print it, taken at the build: the barcode by its key, the descriptions
+// as they stand, blanks included (a catalogue description of 50 blanks is what the documents
+// printed for it), the other texts without the blanks around them, which no document shows.
+struct Contenuto
+{
+    // What is ordered.
+    qint32 articoli = 0;
+    QString unita;
+    double quantita = 0;
+    // How it is described and priced: the line's own fields...
+    QString ean, descrizione, iva, nota, tipoMerce, offerta, codiceReparto, reparto;
+    double imballo = 0, prezzo = 0, importo = 0;
+    // ... and its catalogue article's (empty when the article is not in the catalogue).
+    QString descrizioneListino, inizioOfferta, fineOfferta, offertaListino, tipoListino;
+    // The description the document printed was the catalogue's (descrizioneListino), not the
+    // line's own words.
+    bool listinoStampato = false;
+    // The texts a record of an earlier version kept without the blanks around them: compared
+    // without theirs. Catalogue words so kept and empty may have been blanks the document printed.
+    Campi rifilati;
+
+    bool operator==(const Contenuto &) const = default;
+};
+
 // The documents a sending sends, and the fields each one carries of a line: the order file
 // (orderfile.cpp: the record's 18 fields), the department document and the goods-type document
 // (orderdocument.cpp), the order and flyer workbooks (cartelle.cpp). What is ordered is compared
@@ -125,9 +125,9 @@ using StessoProdotto = std::function<bool(qint32 articolo, const QString &barcod
 // them, as the build kept it), the price as the file writes it, the amount with its VAT to the
 // cent. What the program writes by itself is no change: the catalogue's words a totalling,
 // download or offers import brings, and an article given to a line that named none when the
-// barcode that went is one of that article's, whatever barcode the line holds now. Of `andato`
-// kept trimmed (rifilato) the texts are compared trimmed, and blank catalogue words the article
-// has now were printed (blank) then too.
+// barcode that went is one of that article's, whatever barcode the line holds now. A text kept
+// without its blanks (Contenuto::rifilati) is compared trimmed, and where the catalogue's words were
+// so kept empty, blank ones the article has now were printed (blank) then too.
 QList<Campo> cambiati(const Contenuto &andato, const Contenuto &ora, Campi campi,
                       const StessoProdotto &stessoProdotto);
 // Their names, apart by ", ".
@@ -136,7 +136,7 @@ QString nomi(const QList<Campo> &campi);
 // beside the amount.
 Campi letturaDi(Campi campi);
 // The fields of `campi` whose stored values differ, as they stand (trimmed, where either was kept
-// trimmed).
+// without its blanks).
 QList<Campo> diversi(const Contenuto &a, const Contenuto &b, Campi campi);
 
 // The stored line as it was when it went: every field of its own as the sending's build read it,
@@ -148,17 +148,21 @@ orders::Line comeAndata(const orders::Line &ora, const Contenuto &andato, Campi 
 // department, the 50 characters), which a line that went keeps as they went.
 Campi campiDelCatalogo();
 
-// The content as the record of a sending in flight keeps it (valoriContenuto() values, in the
-// table's order and then whether the catalogue's description was printed, each after a comma,
-// appended to the JSON text of the line's array), and read back from `da` on. contenutoScritto()
-// says whether the values from `da` on are of the kinds written (a text, a number or null, a whole
-// number): a record holding another is damaged. A record of the version before kept one value less
-// (valoriContenutoDiPrima(), its texts trimmed): the description it printed is then the catalogue's
-// where that was not empty, and its content reads as kept trimmed (Contenuto::rifilato).
+// The content as the record of a sending in flight keeps it: the table's values (valoriDeiCampi(),
+// in the table's order) and then whether the catalogue's description was printed, each after a
+// comma, appended to the JSON text of the line's array; read back from `da` on. contenutoScritto()
+// says whether the values from `da` on are exactly those, of the kinds written (a text, a number or
+// null, a whole number; 0 or 1): a record holding another is damaged. The forms earlier versions
+// kept are read by the record's reader (letturaincorso.cpp), from the table's values alone
+// (valoriScritti(), leggiValori()).
 void scriviContenuto(QByteArray &json, const Contenuto &c);
 Contenuto leggiContenuto(const QJsonArray &a, qsizetype da);
 bool contenutoScritto(const QJsonArray &a, qsizetype da);
 qsizetype valoriContenuto();
-qsizetype valoriContenutoDiPrima();
+qsizetype valoriDeiCampi();
+bool valoriScritti(const QJsonArray &a, qsizetype da);
+Contenuto leggiValori(const QJsonArray &a, qsizetype da);
+// The fields that hold a text.
+Campi campiDiTesto();
 
 } // namespace sending

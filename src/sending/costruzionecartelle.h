@@ -71,6 +71,10 @@ struct Esclusione
 {
     QString motivo;
     QString rimedio;
+    // Of a promotion without its form: the form is one the build never sends (beyond the third GR,
+    // no name, a name not valid, the cash flyer's own file), so no file put in the data folder
+    // makes it go.
+    bool maiInviata = false;
 };
 
 class CostruzioneCartelle
@@ -141,7 +145,7 @@ private:
     };
     Posto posto(const SelectedLine &l, const std::vector<Volantino *> &lista);
     // No flyer lists the line: none that was read, and none that could not be read or is missing
-    // may.
+    // may; a form the build never sends is none.
     bool inNessunVolantino(const SelectedLine &l, const Posto &p) const;
     // Why a line has no place on the flyers it may go on.
     Esclusione senzaPosto(const SelectedLine &l, const Destino &d, const std::vector<Volantino *> &lista,

@@ -125,6 +125,7 @@ bool Invio::sistemato(Esito &esito)
     if (riprendiInterrotto(esito) == Ripresa::Nessuna)
         return true;
     esito.eseguito = true;
+    esito.assestato = true;
     return false;
 }
 

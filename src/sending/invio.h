@@ -92,6 +92,9 @@ struct Esito
     QString nomefile;           // the window's path box afterwards (the XXX copy once written)
     bool daRifare = false;      // orders were refused: the file is to be built again for them
     bool consegnato = false;    // handed over to the user's mail program: once per build
+    // The settling of a cut sending stopped this one: nothing of its own file went (what the
+    // settling marked is the cut sending's).
+    bool assestato = false;
 };
 
 class Invio

@@ -87,7 +87,9 @@ void Invio::uploadCopia(Esito &esito)
         if (nomi)
             error = ftp->lastError();
         ftp->disconnect();
-        messages.inform(testi::trasmissioneFallita + error + nellaCartella(remoteFolder) + soloCopia,
+        // What failed is the copy alone: the box opens with it, not with a word to send again.
+        messages.inform(QStringLiteral("Copia dell'ordine non caricata sul sito: ") + error +
+                            nellaCartella(remoteFolder) + soloCopia,
                         msg::Icon::Critical);
         return;
     }

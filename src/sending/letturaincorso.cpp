@@ -58,35 +58,65 @@ bool identitaDellaRiga(const QJsonValue &v, const LineKey &key, QHash<LineKey, q
     return i.has_value();
 }
 
-// The entries' length: a key, a key with what the line carried (after its identity or none; the
-// version before kept one value less), or of a record of an earlier version its article, quantity
-// and price (and maybe its identity).
-enum class Forma
+// The forms an entry of "righe" took, each known by its length: a key alone [year, number, line],
+// or a key, the line's identity (or null) and what it carried, as today's records keep it; as the
+// version before kept it, the table's values without whether the catalogue's words were printed and
+// its texts trimmed; as earlier versions kept it, [key, article, quantity, price] and maybe the
+// identity after them. Each is read into today's content, marked with what its version lost: the
+// comparison reads one form. A record that knows only the article, quantity and price says so by
+// its fields (registroLetto: campiDiPrima()).
+struct FormaRiga
 {
-    Chiave,
-    Intera,
-    DiPrima,
-    DiPrimaConIdentita,
-    Nessuna
+    qsizetype valori;
+    // Where the line's identity is (-1: none), and whether a null there stands for none.
+    qsizetype identita;
+    bool identitaNulla;
+    bool (*scritta)(const QJsonArray &);
+    Contenuto (*letta)(const QJsonArray &);
 };
 
-Forma forma(qsizetype n)
-{
-    if (n == 3)
-        return Forma::Chiave;
-    if (n == 4 + valoriContenuto() || n == 4 + valoriContenutoDiPrima())
-        return Forma::Intera;
-    if (n == 6)
-        return Forma::DiPrima;
-    return n == 7 ? Forma::DiPrimaConIdentita : Forma::Nessuna;
-}
-
-// An entry of an earlier version's line: its article, quantity and price (numbers, or null where
-// one was not finite).
+// The article, quantity and price of an earlier version's entry: numbers, or null where one was not
+// finite.
 bool rigaDiPrima(const QJsonArray &k)
 {
     return interoScritto(k.at(3)) && (k.at(4).isDouble() || k.at(4).isNull()) &&
            (k.at(5).isDouble() || k.at(5).isNull());
+}
+
+Contenuto contenutoDiPrima(const QJsonArray &k)
+{
+    Contenuto c;
+    c.articoli = k.at(3).toInt();
+    c.quantita = k.at(4).toDouble();
+    c.prezzo = k.at(5).toDouble();
+    return c;
+}
+
+// The version before wrote the texts trimmed and not whether the catalogue's words were printed:
+// they were where they were not empty.
+Contenuto contenutoRifilato(const QJsonArray &k)
+{
+    Contenuto c = leggiValori(k, 4);
+    c.rifilati = campiDiTesto();
+    c.listinoStampato = !c.descrizioneListino.isEmpty();
+    return c;
+}
+
+const FormaRiga *formaRiga(qsizetype n)
+{
+    static const FormaRiga forme[] = {
+        {3, -1, false, nullptr, nullptr},
+        {4 + valoriContenuto(), 3, true, [](const QJsonArray &k) { return contenutoScritto(k, 4); },
+         [](const QJsonArray &k) { return leggiContenuto(k, 4); }},
+        {4 + valoriDeiCampi(), 3, true, [](const QJsonArray &k) { return valoriScritti(k, 4); },
+         contenutoRifilato},
+        {6, -1, false, rigaDiPrima, contenutoDiPrima},
+        {7, 6, false, rigaDiPrima, contenutoDiPrima},
+    };
+    for (const FormaRiga &f : forme)
+        if (f.valori == n)
+            return &f;
+    return nullptr;
 }
 
 // The keys, and of the carried lines their identities; what each carried is read by
@@ -101,20 +131,18 @@ bool righeLette(const QJsonValue &value, QSet<LineKey> &keys, QHash<LineKey, qin
     keys.reserve(tutte.size());
     for (const QJsonValue &v : tutte) {
         const QJsonArray k = v.toArray();
-        const Forma f = forma(k.size());
-        if (!v.isArray() || f == Forma::Nessuna || (f != Forma::Chiave && !identita) || !chiaveScritta(k, 3))
+        const FormaRiga *f = formaRiga(k.size());
+        if (!v.isArray() || !f || (f->letta && !identita) || !chiaveScritta(k, 3))
             return false;
         const LineKey key{k.at(0).toInt(), k.at(1).toInt(), k.at(2).toInt()};
         keys.insert(key);
-        if (f == Forma::Chiave)
+        if (!f->letta)
             continue;
         *conContenuto = true;
-        const bool scritta =
-            f == Forma::Intera
-                ? identitaDellaRiga(k.at(3), key, identita) && contenutoScritto(k, 4)
-                : rigaDiPrima(k) && (f == Forma::DiPrima ||
-                                     (!k.at(6).isNull() && identitaDellaRiga(k.at(6), key, identita)));
-        if (!scritta)
+        const QJsonValue id = f->identita < 0 ? QJsonValue() : k.at(f->identita);
+        const bool conIdentita =
+            f->identita < 0 || ((f->identitaNulla || !id.isNull()) && identitaDellaRiga(id, key, identita));
+        if (!conIdentita || !f->scritta(k))
             return false;
     }
     return true;
@@ -386,23 +414,8 @@ SentOrders contenutiLetti(const InvioInCorso &r)
     inviati.contenuto.reserve(tutte.size());
     for (const QJsonValue &v : tutte) {
         const QJsonArray k = v.toArray();
-        const LineKey key{k.at(0).toInt(), k.at(1).toInt(), k.at(2).toInt()};
-        switch (forma(k.size())) {
-        case Forma::Intera:
-            inviati.contenuto.insert(key, leggiContenuto(k, 4));
-            break;
-        case Forma::DiPrima:
-        case Forma::DiPrimaConIdentita: {
-            Contenuto c;
-            c.articoli = k.at(3).toInt();
-            c.quantita = k.at(4).toDouble();
-            c.prezzo = k.at(5).toDouble();
-            inviati.contenuto.insert(key, c);
-            break;
-        }
-        default:
-            break;
-        }
+        if (const FormaRiga *f = formaRiga(k.size()); f && f->letta)
+            inviati.contenuto.insert(LineKey{k.at(0).toInt(), k.at(1).toInt(), k.at(2).toInt()}, f->letta(k));
     }
     return inviati;
 }

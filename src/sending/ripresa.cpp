@@ -13,6 +13,7 @@
 #include "sending/riscontro.h"
 #include "sending/testiinvio.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <QDir>
 #include <QFile>
@@ -106,13 +107,21 @@ const QString messaggioIncerto = QStringLiteral(
     "il messaggio è partito, ma la risposta del server di posta non è arrivata o il programma si è "
     "fermato prima di segnare gli ordini.");
 
-// What the clerk reads of an upload whose file the program removed and sent again.
-QString ricaricato(const Passo *ultimo, const QString &causa)
+// What the clerk reads of an upload the program began again after the server aborted it, as far as
+// its record tells: the cut copy removed where it says so, the new upload begun, or ended where it
+// says that.
+QString ricaricato(const InvioInCorso &r, const Passo *ultimo, const QString &causa)
 {
     if (!ultimo || ultimo->tipo != Passo::Tipo::DiNuovo)
         return causa;
-    return QStringLiteral("il file è stato caricato di nuovo, dopo che il programma aveva cancellato la "
-                          "copia arrivata incompleta; ") +
+    const bool tolto = r.passi && std::any_of(r.passi->cbegin(), r.passi->cend(), [](const Passo &p) {
+                           return p.tipo == Passo::Tipo::Tolto && p.stato == Passo::Stato::Fatto;
+                       });
+    return QStringLiteral("il programma aveva ") +
+           (tolto ? QStringLiteral("cancellato la copia arrivata incompleta e ") : QString()) +
+           (ultimo->stato == Passo::Stato::Fatto
+                ? QStringLiteral("caricato di nuovo il file; ")
+                : QStringLiteral("cominciato a caricare di nuovo il file; ")) +
            causa;
 }
 
@@ -190,17 +199,17 @@ Invio::Ripresa Invio::riprendiInterrotto(Esito &esito)
         return Ripresa::Nessuna;
     }
     if (!ftp)
-        return chiediInterrotto(r, nullptr, {}, ricaricato(ultimo, motivo), esito);
+        return chiediInterrotto(r, nullptr, {}, ricaricato(r, ultimo, motivo), esito);
     QByteArray copia;
     QString perche;
     const Arrivo a = dopoLaCopiaTolta(r, arrivo(*ftp, r, nomi, &copia, &perche), nomi);
     if (a == Arrivo::Ignoto) {
         appendErrorLog(m_s.dati.logFile(), QStringLiteral("invio interrotto"), ftp->lastFailure().detail,
                        r.cartella + QLatin1Char('/') + r.file);
-        return chiediInterrotto(r, ftp.get(), nomi, ricaricato(ultimo, perche), esito);
+        return chiediInterrotto(r, ftp.get(), nomi, ricaricato(r, ultimo, perche), esito);
     }
     if (a == Arrivo::Sparito)
-        return chiediInterrotto(r, ftp.get(), nomi, ricaricato(ultimo, motivoSparito), esito);
+        return chiediInterrotto(r, ftp.get(), nomi, ricaricato(r, ultimo, motivoSparito), esito);
     if (a == Arrivo::Intero) {
         ftp->disconnect();
         return segnaArrivato(r, &copia, esito);
@@ -502,6 +511,12 @@ void Invio::avvisaArrivato(const InvioInCorso &r, const Arrivato &a, const Marca
     }
     if (!a.nonSegnati.isEmpty() && !m.nulla())
         testo += QStringLiteral("\nGli altri ordini sono ora segnati come inviati.");
+    // A mail of the main window leaves what it carried flagged for the XXX copy, whatever road
+    // settled it: the copy waits for that window's next mail.
+    if (r.copia && !m.nulla())
+        testo +=
+            QStringLiteral("\nLa copia XXX di quel messaggio non è ancora fatta: la fa il prossimo invio per "
+                           "posta dalla finestra principale.");
     if (r.copiaIgnota && !m.nulla())
         testo += QStringLiteral("\nLa copia XXX di quel messaggio non viene fatta: il suo registro, di una "
                                 "versione precedente del programma, non dice se è partito dalla finestra "

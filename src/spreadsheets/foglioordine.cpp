@@ -149,7 +149,7 @@ Esito importa(Database &db, const Politica &p, const Richiesta &req)
     std::optional<passi::SoloMancanti> solo;
     std::vector<RigaLetta> mancanti;
     try {
-        if (passi::giaImportato(db, req, righe, impronta, e, solo))
+        if (passi::giaImportato(db, *sheet, p, req, righe, impronta, e, solo))
             return e;
         if (solo) {
             for (size_t i = 0; i < righe.size(); ++i)

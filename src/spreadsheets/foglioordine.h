@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -115,6 +116,7 @@ struct Richiesta
     int prima = 1;
     int ultima = 2000;
     bool aggiunge = false;  // "Aggiunge a ultimo"
+    QDateTime quando;       // the session's clock at the run: the workbook is kept with it
     orders::Header testata; // anno, dataor and the shop's values for a new order
     std::shared_ptr<Office> office;
     std::function<void(const RigaMostrata &)> mostra;

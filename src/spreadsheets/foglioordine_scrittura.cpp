@@ -8,7 +8,6 @@
 #include "platform/files/readfile.h"
 
 #include <map>
-#include <QDateTime>
 #include <set>
 
 // Steps 5, 6 and 9 of the workbook order import: whether the rows went into an order already, the
@@ -23,22 +22,51 @@ qint32 articoloDi(catalogo::Catalogo &catalogo, const RigaLetta &r)
     return (r.codice ? r.codice : catalogo.articoloDelBarcode(r.barcode)).value_or(0);
 }
 
-// Whether a row names an article the catalogue holds.
-bool nomina(catalogo::Catalogo &catalogo, const RigaLetta &r)
-{
-    const qint32 codice = articoloDi(catalogo, r);
-    return codice != 0 && catalogo.haArticolo(codice);
-}
-
 QString righeDette(size_t n)
 {
     return n == 1 ? QStringLiteral("la riga") : QStringLiteral("le %1 righe").arg(n);
 }
 
+// What the third answer would write of the rows no order holds: steps 6 to 8 run on them, nothing
+// written, nothing shown. The rows it writes, and those it refuses with why.
+Esito provaMancanti(Database &db, const workbook::Sheet &sheet, const Politica &p, const Richiesta &req,
+                    const std::vector<RigaLetta> &righe, const SoloMancanti &solo)
+{
+    Richiesta muta = req;
+    muta.mostra = nullptr;
+    std::vector<RigaLetta> mancanti;
+    for (size_t i = 0; i < righe.size(); ++i)
+        if (solo.righe[i])
+            mancanti.push_back(righe[i]);
+    Esito prova;
+    Righe ordine;
+    if (!scegliOrdine(db, muta, solo.ordine, ordine, prova))
+        return prova;
+    const Toccati toccati = componiRighe(db, sheet, p, muta, mancanti, ordine, prova);
+    scartaNonIntere(p, toccati, ordine, prova);
+    return prova;
+}
+
+// The rows that lack but cannot be written, named apart: "1 riga non si può importare: riga 5:
+// quantità non intera ...".
+QString nonImportabili(const std::vector<Scartata> &scartate)
+{
+    if (scartate.empty())
+        return {};
+    QStringList perche;
+    for (const Scartata &s : scartate)
+        perche << QStringLiteral("riga %1: %2").arg(s.riga).arg(s.motivo);
+    const QString motivi = perche.join(QStringLiteral("; "));
+    return scartate.size() == 1
+               ? QStringLiteral("1 riga non si può importare: %1").arg(motivi)
+               : QStringLiteral("%1 righe non si possono importare: %2").arg(scartate.size()).arg(motivi);
+}
+
 } // namespace
 
-bool giaImportato(Database &db, const Richiesta &req, const std::vector<RigaLetta> &righe,
-                  const fogliimportati::Acquisizione &impronta, Esito &e, std::optional<SoloMancanti> &solo)
+bool giaImportato(Database &db, const workbook::Sheet &sheet, const Politica &p, const Richiesta &req,
+                  const std::vector<RigaLetta> &righe, const fogliimportati::Acquisizione &impronta, Esito &e,
+                  std::optional<SoloMancanti> &solo)
 {
     catalogo::Catalogo catalogo(db);
     orders::Forma forma{impronta.tipo, impronta.chiavi, {}, {}};
@@ -56,33 +84,36 @@ bool giaImportato(Database &db, const Richiesta &req, const std::vector<RigaLett
                                 return QStringLiteral("nell'ordine %1 (%2)").arg(nome(o), o.quando);
                             }};
     const orders::FoglioImportato &ultimo = gia.ordini.front().ordine;
-    // The third answer: the rows no order holds, offered where one of them gives a line.
+    // The third answer: the rows no order holds, offered where steps 6 to 8 write one of them.
     SoloMancanti mancanti;
     mancanti.righe.resize(righe.size());
-    size_t quante = 0;
-    bool scriveQualcosa = false;
+    bool manca = false;
     for (size_t i = 0; i < righe.size() && i < gia.tenute.size(); ++i) {
         // A row an order perhaps holds is left to the clerk's "Sì".
-        if (gia.tenute[i] || gia.incerte[i])
-            continue;
-        mancanti.righe[i] = true;
-        ++quante;
-        scriveQualcosa = scriveQualcosa || nomina(catalogo, righe[i]);
+        mancanti.righe[i] = !gia.tenute[i] && !gia.incerte[i];
+        manca = manca || mancanti.righe[i];
     }
     if (orders::daInviare(db, ultimo.anno, ultimo.numero))
         mancanti.ordine = OrderKey{ultimo.anno, ultimo.numero};
+    const Esito prova = manca ? provaMancanti(db, sheet, p, req, righe, mancanti) : Esito{};
+    const size_t quante = size_t(std::max(0, prova.scritte));
+    const bool scriveQualcosa = quante > 0;
     QString domanda = QStringLiteral("Il file %1 è già stato importato: %2.\nImportarlo di nuovo ?")
                           .arg(req.mostrato, orders::dove(gia, nomi));
+    const QString apart = nonImportabili(prova.scartate);
     if (scriveQualcosa) {
         const QString dove = mancanti.ordine ? QStringLiteral("nell'ordine %1").arg(nome(ultimo))
-                                             : QStringLiteral("in un nuovo ordine, perché l'ordine %1 non "
-                                                              "è più da trasmettere")
-                                                   .arg(nome(ultimo));
+                                             : QStringLiteral("in un nuovo ordine, perché l'ordine %1 %2")
+                                                   .arg(nome(ultimo), orders::nonPiuDaInviare(db, ultimo));
         domanda += QStringLiteral("\n\nSì: importa di nuovo tutte le sue %1 righe.\n%2: importa %3 che non "
-                                  "%4 in nessun ordine, %5.\nNo: non importa niente.")
+                                  "%4 in nessun ordine, %5.%6\nNo: non importa niente.")
                        .arg(righe.size())
                        .arg(orders::soloCioCheManca, righeDette(quante),
-                            quante == 1 ? QStringLiteral("è") : QStringLiteral("sono"), dove);
+                            quante == 1 ? QStringLiteral("è") : QStringLiteral("sono"), dove,
+                            apart.isEmpty() ? QString()
+                                            : QStringLiteral(" Delle righe che mancano, ") + apart + u'.');
+    } else if (!apart.isEmpty()) {
+        domanda += QStringLiteral("\n\nDelle righe che mancano, %1.").arg(apart);
     }
     const msg::Answer risposta = req.ancora ? req.ancora(domanda, scriveQualcosa) : msg::Answer::No;
     if (risposta == msg::Answer::Yes)
@@ -199,7 +230,7 @@ bool scrivi(Database &db, const Politica &p, const Richiesta &req, fogliimportat
         impronta.nellOrdine.push_back(scritta);
         impronta.identita.push_back(scritta && dellaRiga.count(r.riga) ? dellaRiga.at(r.riga) : 0);
     }
-    orders::registraAcquisizione(db, impronta, e.anno, e.numero, req.mostrato, QDateTime::currentDateTime());
+    orders::registraAcquisizione(db, impronta, e.anno, e.numero, req.mostrato, req.quando);
     return true;
 }
 

@@ -113,10 +113,11 @@ struct SoloMancanti
 };
 // 5. True when the rows already went into an order that is still there (or the same bytes did, for
 // an older version) and the user does not want them again (the outcome is Annullato); `solo` set
-// when he wants only those no order holds (offered where one of them names an article the
-// catalogue holds).
-bool giaImportato(Database &db, const Richiesta &req, const std::vector<RigaLetta> &righe,
-                  const fogliimportati::Acquisizione &impronta, Esito &e, std::optional<SoloMancanti> &solo);
+// when he wants only those no order holds (offered where steps 6 to 8 would write one of them, and
+// named with how many they write and why the others cannot be).
+bool giaImportato(Database &db, const workbook::Sheet &sheet, const Politica &p, const Richiesta &req,
+                  const std::vector<RigaLetta> &righe, const fogliimportati::Acquisizione &impronta, Esito &e,
+                  std::optional<SoloMancanti> &solo);
 // 6. A new order, or the year's last one when it is still to send (its lines loaded), or the order
 // named (`in`: the third answer's, still to send); false when the last one is not (the outcome is
 // Rifiutato).

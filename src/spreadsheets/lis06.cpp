@@ -250,6 +250,10 @@ void Lis06::aggiornaElenco()
     std::sort(nomi.begin(), nomi.end(), RootMap::nameLess);
     m_file1->clear();
     m_file1->addItems(nomi);
+    // A file chosen and gone from the folder since is no longer the window's choice.
+    const QString scelto = m_numfatw->text();
+    if (!scelto.isEmpty() && RootMap::isPlainName(scelto) && !m_session.rootMap().exists(cartella() + scelto))
+        m_numfatw->clear();
 }
 
 QStringList Lis06::elencoFile() const
@@ -365,6 +369,7 @@ bool Lis06::importaFoglio()
     r.ultima = vb::cLng(vb::val(m_finew->text()));
     r.aggiunge = !m_nuovo->isChecked();
     r.testata.anno = m_session.today().year();
+    r.quando = m_session.now();
     orders::intesta(r.testata, orders::intestazione(m_session));
     r.testata.fl1ts = QString();
     if (!m_office)

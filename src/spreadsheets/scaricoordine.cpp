@@ -55,15 +55,16 @@ bool scarico_ordine(Session &s, const std::function<void(const QString &)> &stat
     const QString locale = found.path;
     QDir().mkpath(QFileInfo(locale).absolutePath());
     if (!ftp.get(nome, locale)) {
-        // Only a workbook the server does not hold is nothing to download. Any other failure names
-        // its cause, the server's (a transfer cut) or the disk's (a folder in the file's place, a
-        // full disk); the copy already here stays as it was.
+        // Only a workbook the server does not hold is nothing to download: no pending order, the
+        // usual case, which the window's opening leaves unsaid. Any other failure names its cause,
+        // the server's (a transfer cut) or the disk's (a folder in the file's place, a full disk);
+        // the copy already here stays as it was.
         const net::Failure failure = ftp.lastFailure();
         ftp.disconnect();
-        download::avvisa(
-            stato, failure.problem == net::Problem::NotFound
-                       ? QStringLiteral("Non ci sono documenti da scaricare.Riprovare più tardi....")
-                       : QStringLiteral("Ordine non scaricato.Riprovare più tardi....\n") + failure.text);
+        download::avvisa(stato, failure.problem == net::Problem::NotFound
+                                    ? QString()
+                                    : QStringLiteral("Ordine non scaricato.Riprovare più tardi....\n") +
+                                          failure.text);
         return false;
     }
     // The shop's earlier workbooks go only once the new one is in place.

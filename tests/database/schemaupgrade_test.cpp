@@ -392,19 +392,38 @@ TEST_F(SchemaUpgradeTest, TheHeadersClientFieldsAreAddedToAnOlderDatabase)
     EXPECT_EQ(definitions(), nuovo);
 }
 
-// What the previous version wrote in the headers, settled at the first start, whole or absent: a
-// client-layout workbook's client moves into the header's fields of its own, the header taking the
-// shop's name and its site's; a GR order takes the number of the promotion its sell-out dates name.
-// A start that fails on the second leaves the first undone too, and the next start does both; a
-// start after them writes nothing, also while another program holds the database's write lock, or
-// once the shop's record is renamed.
-TEST_F(SchemaUpgradeTest, TheHeadersOfThePreviousVersionAreSettledWholeOrAbsentAtTheFirstStart)
+// Each header as the settling leaves it: number, client's name and address, customer and site
+// names, promotion year and number ("-" for none).
+QStringList testateDi(Database &db)
+{
+    QStringList t;
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT numero, cliente_nome, cliente_indirizzo, dsccliente, dscsede, "
+                               "anno_promozione, numero_promozione FROM testa ORDER BY numero"));
+    while (q.next()) {
+        QStringList r;
+        for (int i = 0; i < 7; ++i)
+            r << (q.value(i).isNull() ? QStringLiteral("-") : q.value(i).toString().trimmed());
+        t << r.join(u'|');
+    }
+    return t;
+}
+
+// What a version before the client's own fields wrote in the headers, settled at the first start,
+// whole or absent: a client-layout workbook's client moves into the header's fields of its own, the header
+// taking the shop's name and its site's; a GR order takes the number of the promotion its sell-out dates
+// name. A start that fails on the second leaves the first undone too, and the next start does both; a start
+// after them writes nothing, also while another program holds the database's write lock, or once the shop's
+// record is renamed.
+TEST_F(SchemaUpgradeTest, TheHeadersOfAnEarlierVersionAreSettledWholeOrAbsentAtTheFirstStart)
 {
     openBase();
-    // A new database has the settling done; the previous version's had no mark of it.
+    // A new database has the settling done; an earlier version's had no mark of it, nor the
+    // client's own fields.
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM assestamenti WHERE passo = 'testate'")).toInt(),
               1);
-    db.exec(QStringLiteral("DELETE FROM assestamenti"));
+    db.execScript(QStringLiteral("DROP TABLE assestamenti; ALTER TABLE testa DROP COLUMN cliente_nome; "
+                                 "ALTER TABLE testa DROP COLUMN cliente_indirizzo"));
     db.execScript(QStringLiteral(
         "INSERT INTO clienti (codcliente, dsccliente) VALUES (1, 'BOTTEGA');"
         "INSERT INTO sedi (codcliente, codsede, dscsede) VALUES (1, 0, 'NEGOZIO'), (1, 2, 'MAGAZZINO');"
@@ -418,23 +437,19 @@ TEST_F(SchemaUpgradeTest, TheHeadersOfThePreviousVersionAreSettledWholeOrAbsentA
     // The second header cannot be written (as on a full disk, after the first was).
     db.exec(QStringLiteral("CREATE TRIGGER pieno BEFORE UPDATE OF numero_promozione ON testa "
                            "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END"));
-    const auto testate = [this] {
-        QStringList t;
-        QSqlQuery q =
-            db.exec(QStringLiteral("SELECT numero, cliente_nome, cliente_indirizzo, dsccliente, "
-                                   "dscsede, anno_promozione, numero_promozione FROM testa ORDER BY "
-                                   "numero"));
-        while (q.next()) {
-            QStringList r;
-            for (int i = 0; i < 7; ++i)
-                r << (q.value(i).isNull() ? QStringLiteral("-") : q.value(i).toString().trimmed());
-            t << r.join(u'|');
-        }
-        return t;
+    const auto testate = [this] { return testateDi(db); };
+    // What the headers hold before the start, in the fields an earlier version had.
+    const auto comeSono = [this] {
+        return db
+            .scalar(
+                QStringLiteral("SELECT group_concat(numero || '/' || dsccliente || '/' || coalesce(dscsede, "
+                               "'-') || '/' || coalesce(numero_promozione, '-'), ' ') FROM testa"))
+            .toString();
     };
-    const QStringList prima = testate();
+    const QString prima = comeSono();
     EXPECT_THROW(schemaupgrade::tabelleProprie(db), DbError);
-    EXPECT_EQ(testate(), prima);
+    EXPECT_FALSE(db.fields(QStringLiteral("testa")).contains(QStringLiteral("cliente_nome")));
+    EXPECT_EQ(comeSono(), prima);
 
     db.exec(QStringLiteral("DROP TRIGGER pieno"));
     schemaupgrade::tabelleProprie(db);
@@ -455,6 +470,75 @@ TEST_F(SchemaUpgradeTest, TheHeadersOfThePreviousVersionAreSettledWholeOrAbsentA
     db.exec(QStringLiteral("UPDATE clienti SET dsccliente = 'BOTTEGA SNC' WHERE codcliente = 1"));
     schemaupgrade::tabelleProprie(db);
     EXPECT_EQ(testate(), dopo);
+}
+
+// The census of the databases a first start meets, each with the headers its version wrote: a
+// client-layout workbook's client in the header's customer and site where the version had no
+// fields of the client's own, in those fields where it had; the shop's own orders, one sent, named
+// as the shop was named then. Only a database whose headers predate the fields (an earlier
+// version's, the old program's copy) has its clients moved; the previous version's and this one's
+// are left as they are, also where the shop's record was renamed since, and the order store reads
+// the shop's own order as naming no client.
+TEST_F(SchemaUpgradeTest, TheFirstStartSettlesOnlyHeadersWrittenBeforeTheClientsOwnFields)
+{
+    const QStringList comeScritte{QStringLiteral("1|-|-|BAR SPORT|VIA ROMA 1|-|-"),
+                                  QStringLiteral("2|-|-|BOTTEGA|NEGOZIO|-|-"),
+                                  QStringLiteral("3|-|-|BOTTEGA|NEGOZIO|-|-")};
+    const QStringList spostate{QStringLiteral("1|BAR SPORT|VIA ROMA 1|BOTTEGA|MAGAZZINO|-|-"),
+                               QStringLiteral("2|-|-|BOTTEGA|NEGOZIO|-|-"),
+                               QStringLiteral("3|-|-|BOTTEGA|NEGOZIO|-|-")};
+    const QString conCampi = QStringLiteral("4|BAR ROMA|VIA MILANO|BOTTEGA|NEGOZIO|-|-");
+    const struct
+    {
+        const char *versione;
+        const char *comeEra; // what makes today's new database that version's
+        bool campi;          // the version had the client's own fields, and wrote a client there
+        const char *negozio; // the shop's name at the first start
+        QStringList dopo;
+    } censimento[] = {
+        {"a version before the client's own fields",
+         "DROP TABLE assestamenti; ALTER TABLE testa DROP COLUMN cliente_nome; "
+         "ALTER TABLE testa DROP COLUMN cliente_indirizzo",
+         false, "BOTTEGA", spostate},
+        {"the old program's copy", "DELETE FROM assestamenti; PRAGMA user_version = 0", false, "BOTTEGA",
+         spostate},
+        {"the previous version, the shop renamed", "DROP TABLE assestamenti", true, "BOTTEGA SNC",
+         comeScritte + QStringList{conCampi}},
+        {"the previous version", "DROP TABLE assestamenti", true, "BOTTEGA",
+         comeScritte + QStringList{conCampi}},
+        {"this version, the shop renamed", "", true, "BOTTEGA SNC", comeScritte + QStringList{conCampi}},
+    };
+    for (const auto &c : censimento) {
+        SCOPED_TRACE(c.versione);
+        db.close();
+        QFile::remove(dir.filePath(QStringLiteral("dati.db")));
+        openBase();
+        db.execScript(QString::fromLatin1(c.comeEra));
+        db.execScript(QStringLiteral(
+            "INSERT INTO clienti (codcliente, dsccliente) VALUES (1, 'BOTTEGA');"
+            "INSERT INTO sedi (codcliente, codsede, dscsede) VALUES (1, 0, 'NEGOZIO'), (1, 2, 'MAGAZZINO');"
+            "INSERT INTO testa (anno, numero, cliente, dsccliente, codsede, dscsede, fl3ts, identita) VALUES "
+            "(2024, 1, 1, 'BAR SPORT', 2, 'VIA ROMA 1', 'I', 1), (2024, 2, 1, 'BOTTEGA', 0, 'NEGOZIO', 'T', "
+            "2), "
+            "(2024, 3, 1, 'BOTTEGA', 0, 'NEGOZIO', 'I', 3)"));
+        if (c.campi)
+            db.exec(QStringLiteral(
+                "INSERT INTO testa (anno, numero, cliente, dsccliente, codsede, dscsede, fl3ts, "
+                "cliente_nome, cliente_indirizzo, identita) VALUES (2024, 4, 1, 'BOTTEGA', 0, "
+                "'NEGOZIO', 'I', 'BAR ROMA', 'VIA MILANO', 4)"));
+        db.exec(QStringLiteral("UPDATE clienti SET dsccliente = ? WHERE codcliente = 1"),
+                {QString::fromLatin1(c.negozio)});
+
+        schemaupgrade::tabelleProprie(db);
+        EXPECT_EQ(testateDi(db), c.dopo);
+        const auto propria = orders::testataSalvata(db, 2024, 3);
+        ASSERT_TRUE(propria);
+        EXPECT_TRUE(propria->cliente_nome.isEmpty()) << propria->cliente_nome.toStdString();
+        // Once: a later start, the shop renamed again, changes nothing.
+        db.exec(QStringLiteral("UPDATE clienti SET dsccliente = 'EMPORIO' WHERE codcliente = 1"));
+        schemaupgrade::tabelleProprie(db);
+        EXPECT_EQ(testateDi(db), c.dopo);
+    }
 }
 
 // The reading files' keys the last version kept in the digest as text ("letture:N:" and base64)

@@ -828,10 +828,22 @@ TEST_F(CartelleTest, APromotionLineGoesOnTheFlyerOfThePromotionItWasOrderedFrom)
 // The look-up in every flyer for a line of a promoted article, its order of no promotion or of the
 // previous version (its kind kept, not its number): the first flyer whose row can be written takes
 // it, a locked row is named only when no flyer's can be; a line ordered at the list's terms that no
-// flyer lists goes on "ordine.xls", one of an order of the previous version is named.
+// flyer lists goes on "ordine.xls", one of an order of the previous version is named. So does one
+// whose only forms listing it are forms the build never sends (a fourth GR, a promotion naming no
+// flyer, a name not valid, the cash flyer's file); a form that would be sent and is missing keeps it
+// named, first among the reasons; an order made from a form never sent is named.
 TEST_F(CartelleTest, TheFirstFlyerWhoseRowCanBeWrittenTakesALineAndOrdineXlsOneNoFlyerLists)
 {
     const QString tonno = QStringLiteral("8007777777777");
+    // A further GR promotion of the offers, after 82 and 83: its number, the name it gives, and
+    // whether that file is in the data folder (listing the line's barcode where the promotion lists
+    // its article).
+    struct Altra
+    {
+        qint32 numero;
+        const char *nome;
+        bool scritta;
+    };
     struct Caso
     {
         const char *nome;
@@ -840,6 +852,10 @@ TEST_F(CartelleTest, TheFirstFlyerWhoseRowCanBeWrittenTakesALineAndOrdineXlsOneN
         QSet<int> bloccateNatale, bloccateBis;
         const char *dove;   // the flyer that takes the line, "ordine.xls", or none: named
         const char *motivo; // why it is named
+        std::vector<Altra> altre = {};
+        std::vector<qint32> elencano = {82, 83}; // the promotions listing the article, in this order
+        qint32 daPromozione = 0;                 // the promotion the order was made from
+        bool cash = false;                       // a cash flyer not listing it in the data folder
     } casi[] = {
         {"locked on the first, writable on the second",
          "",
@@ -867,6 +883,79 @@ TEST_F(CartelleTest, TheFirstFlyerWhoseRowCanBeWrittenTakesALineAndOrdineXlsOneN
          {},
          "",
          "articolo in promozione non presente in nessun volantino"},
+        {"only on a fourth GR form",
+         "",
+         {{11, eanPasta}},
+         {{9, eanRiso}},
+         {},
+         {},
+         "ordine.xls",
+         "",
+         {{84, "GR TERZO 84.xlsx", true}, {85, "GR QUARTO 85.xlsx", true}},
+         {85}},
+        {"only on a promotion naming no flyer",
+         "",
+         {{11, eanPasta}},
+         {{9, eanRiso}},
+         {},
+         {},
+         "ordine.xls",
+         "",
+         {{84, "", false}},
+         {84}},
+        {"only on a promotion whose flyer name is not valid",
+         "",
+         {{11, eanPasta}},
+         {{9, eanRiso}},
+         {},
+         {},
+         "ordine.xls",
+         "",
+         {{84, "..\\GR 84.xlsx", false}},
+         {84}},
+        {"only on a GR promotion naming the cash flyer's file",
+         "",
+         {{11, eanPasta}},
+         {{9, eanRiso}},
+         {},
+         {},
+         "ordine.xls",
+         "",
+         {{84, "volantino cash 3.xlsx", false}},
+         {84},
+         0,
+         true},
+        {"only on a GR form missing from the data folder",
+         "",
+         {{11, eanPasta}},
+         {{9, eanRiso}},
+         {},
+         {},
+         "",
+         "volantino GR 84.xlsx della promozione 84/2024 non presente nella cartella dati",
+         {{84, "GR 84.xlsx", false}},
+         {84}},
+        {"on a fourth GR form and on a form missing from the data folder",
+         "",
+         {{11, eanPasta}},
+         {{9, eanRiso}},
+         {},
+         {},
+         "",
+         "volantino GR 84.xlsx della promozione 84/2024 non presente nella cartella dati",
+         {{84, "GR 84.xlsx", false}, {85, "GR QUARTO 85.xlsx", true}},
+         {85, 84}},
+        {"ordered from the fourth GR promotion",
+         "",
+         {{11, eanPasta}},
+         {{9, eanRiso}},
+         {},
+         {},
+         "",
+         "volantino GR QUARTO 85.xlsx della promozione 85/2024 oltre i tre volantini GR che si inviano",
+         {{84, "GR TERZO 84.xlsx", true}, {85, "GR QUARTO 85.xlsx", true}},
+         {85},
+         85},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -874,16 +963,31 @@ TEST_F(CartelleTest, TheFirstFlyerWhoseRowCanBeWrittenTakesALineAndOrdineXlsOneN
             QStringLiteral("DELETE FROM testa; DELETE FROM movimenti; DELETE FROM locte; DELETE FROM locmo"));
         state = SendingState();
         stato.clear();
+        for (const QString &vecchio : QDir(dati()).entryList({QStringLiteral("*.xlsx")}, QDir::Files))
+            ASSERT_TRUE(QFile::remove(dati() + u'/' + vecchio));
         scrivi(QStringLiteral("GR NATALE 82.xlsx"),
                flyer(QStringLiteral("PRODOTTI GR"), c.natale, c.bloccateNatale));
         scrivi(QStringLiteral("GR BIS 83.xlsx"), flyer(QStringLiteral("PRODOTTI GR"), c.bis, c.bloccateBis));
+        if (c.cash)
+            scrivi(QStringLiteral("volantino cash 3.xlsx"),
+                   flyer(QStringLiteral("volantino"), {{7, eanPasta}}));
         gr(QStringLiteral("GR NATALE 82.xlsx"), 82);
         gr(QStringLiteral("GR BIS 83.xlsx"), 83);
-        inPromozione({70}, 82);
-        inPromozione({70}, 83);
+        for (const Altra &a : c.altre) {
+            gr(QString::fromLatin1(a.nome), a.numero);
+            const bool elenca = std::find(c.elencano.begin(), c.elencano.end(), a.numero) != c.elencano.end();
+            if (a.scritta)
+                scrivi(QString::fromLatin1(a.nome),
+                       flyer(QStringLiteral("PRODOTTI GR"), {{5, elenca ? tonno : eanRiso}}));
+        }
+        for (const qint32 numero : c.elencano)
+            inPromozione({70}, numero);
         testa(2024, 1);
-        s.dati.exec(QStringLiteral("UPDATE testa SET ordine_tipo = ? WHERE numero = 1"),
-                    {QString::fromLatin1(c.ordineTipo)});
+        s.dati.exec(
+            QStringLiteral("UPDATE testa SET ordine_tipo = ?, anno_promozione = ?, numero_promozione = "
+                           "? WHERE numero = 1"),
+            {QString::fromLatin1(c.ordineTipo), c.daPromozione ? QVariant(2024) : QVariant(),
+             c.daPromozione ? QVariant(c.daPromozione) : QVariant()});
         linea(1, 1, 70, tonno, QStringLiteral("V"), QStringLiteral("2"), 4);
 
         CostruzioneCartelle cc(s, state, {QStringLiteral("06/03/2024"), QString(), QString()}, raccogli(),

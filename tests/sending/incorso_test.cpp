@@ -385,7 +385,7 @@ TEST(RegistroInCorso, ARecordOfTheVersionBeforeTellsTheDescriptionPrintedByTheCa
             Contenuto atteso = c.value();
             if (diPrima) {
                 atteso.listinoStampato = !atteso.descrizioneListino.isEmpty();
-                atteso.rifilato = true;
+                atteso.rifilati = campiDiTesto();
             }
             EXPECT_EQ(riletti.contenuto.value(c.key()), atteso);
         }

@@ -11,10 +11,12 @@
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
+#include <QApplication>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 // A sending cut after its file reached the server, and what the next one does by every road: it
 // settles the cut one first, comparing its file with what is stored as "Invia" does; a server that
@@ -686,8 +688,9 @@ TEST_F(InterruzioneTest, ARecordOfThePreviousVersionIsSettledByWhatItKept)
 // cartons. By FTP the barcode that went is read from the file on the server: another article (101)
 // is another product, which waits whole while the line is recorded as it went, in the file's words;
 // article 100 is the same product, of which the 2 more wait. By mail nothing tells it: the clerk is
-// asked what the distributor received; whatever the answer, the line keeps the barcode and words
-// it holds, of which the record kept nothing.
+// asked what the distributor received. Yes: the line went as the article it names now. No: the
+// line keeps the words it holds, of which the record kept nothing, but not the barcode of the
+// article the clerk ruled out, which the next XXX copy does not print either.
 TEST_F(InterruzioneTest, ARecordOfThePreviousVersionTakesTheBarcodeThatWentFromTheFileOrAsksTheClerk)
 {
     app::registerWindows(s);
@@ -709,13 +712,14 @@ TEST_F(InterruzioneTest, ARecordOfThePreviousVersionTakesTheBarcodeThatWentFromT
         qint32 articolo; // line 1 as recorded
         QString ean;
         QString descrizione;
+        bool copia = false; // the main window's next mail, and the line in its XXX copy
     } casi[] = {
         {"FTP, un altro articolo", false, altro, std::nullopt, restaTutta.arg(QStringLiteral("CT ")), 0,
          cento, QStringLiteral("ARTICOLO")},
         {"FTP, lo stesso articolo", false, cento, std::nullopt, restaIlDiPiu.arg(QStringLiteral(" CT")), 100,
          cento, QStringLiteral("ARTICOLO")},
-        {"posta, un altro articolo", true, altro, msg::Answer::No, restaTutta.arg(QString()), 0, altro,
-         QStringLiteral("ARTICOLO")},
+        {"posta, un altro articolo", true, altro, msg::Answer::No, restaTutta.arg(QString()), 0, QString(),
+         QStringLiteral("ARTICOLO"), true},
         {"posta, l'articolo di ora", true, altro, msg::Answer::Yes, restaIlDiPiu.arg(QString()), 101, altro,
          QStringLiteral("ARTICOLO")},
     };
@@ -784,6 +788,22 @@ TEST_F(InterruzioneTest, ARecordOfThePreviousVersionTakesTheBarcodeThatWentFromT
         EXPECT_FALSE(attesa->bflag3);
         EXPECT_EQ(attesa->quantita, c.articolo == 0 ? 5 : 2);
         EXPECT_EQ(attesa->articoli, c.articolo == 0 ? 101 : c.articolo);
+        if (!c.copia)
+            continue;
+        // The line that waits mailed: the copy carries the line that went as it is recorded.
+        ts.messages().clear();
+        s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 17)); });
+        premi(w, "Command1");
+        premi(w, "Command3");
+        const QStringList copie = tuttiSulServer(ftp).filter(QStringLiteral("clienti/ordini/XXX"));
+        ASSERT_EQ(copie.size(), 1) << ts.shown().join('|').toStdString();
+        QList<RecordLetto> senzaArticolo;
+        for (const QByteArray &riga : leggiFile(ftp.folder() + u'/' + copie.first()).split('\n'))
+            if (const std::optional<RecordLetto> r = recordLetto(riga); r && r->articoli == 0)
+                senzaArticolo << *r;
+        ASSERT_EQ(senzaArticolo.size(), 1);
+        EXPECT_EQ(senzaArticolo.front().quantita, 3);
+        EXPECT_EQ(senzaArticolo.front().ean.trimmed(), c.ean);
     }
 }
 
@@ -2151,6 +2171,100 @@ TEST_F(InterruzioneTest, AnExportOverTheBuiltWorkbookIsNotSentLibreOffice)
         EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QStringLiteral("T")) << numero;
 }
 
+// The main window shows what is there now after every step that leaves nothing of its build to send:
+// the totals a build would carry now, no file, the order last settled or else the clerk's, "Invia"
+// off. A cut sending settled at "Invia" (its orders now sent); a build stopped by a held line after a
+// sending that left that order out (the box named the file that went); a built file left behind by
+// the window's leaving for the editor's export, where the status box says why "Invia" went off. Then
+// the build is offered again.
+TEST_F(InterruzioneTest, AfterEveryStepTheWindowShowsWhatIsThereNowLibreOffice)
+{
+    app::registerWindows(s);
+    startup::posaModelli(s);
+    const struct
+    {
+        const char *nome;
+        bool tagliato;                        // a cut sending waits to be settled
+        std::function<void(trxordM &)> passo; // once the window built its file
+        QString totale, colli, numero;        // empty totals: as a window opened now shows them (the editor
+                                              // totalled the order again)
+        QString detto;                        // the status line that says why "Invia" went off
+    } casi[] = {
+        {"un invio interrotto assestato", true, [](trxordM &w) { premi(w, "Command3"); },
+         QStringLiteral("0,00"), QStringLiteral("0"), QStringLiteral("2"), QString()},
+        {"una creazione fermata da una riga senza articolo", false,
+         [this](trxordM &w) {
+             ASSERT_NO_FATAL_FAILURE(rigaSenzaArticolo(QStringLiteral("8009999999999")));
+             premi(w, "Command3");
+             ASSERT_EQ(leggiTesta(2024, 2).value(0).toString(), QStringLiteral("T"))
+                 << ts.shown().join('|').toStdString();
+             ASSERT_FALSE(testo(w, "nomefile").isEmpty());
+             ASSERT_TRUE(attivo(w, "Command1"));
+             premi(w, "Command1");
+         },
+         QStringLiteral("0,00"), QStringLiteral("0"), QStringLiteral("1"), QString()},
+        {"l'esportazione dell'editore", false,
+         [this](trxordM &w) {
+             QWidget *editor = s.windows().show(QStringLiteral("ord02"));
+             ASSERT_NE(editor, nullptr);
+             ts.messages().script(msg::Answer::No); // not sent to the exchange server
+             premi(*editor, "Command9");
+             s.windows().unloadAll();
+             // Back to the window, as the clerk's click on "Invia" does first.
+             w.show();
+             QApplication::setActiveWindow(&w);
+             ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+         },
+         QString(), QString(), QStringLiteral("1"),
+         QStringLiteral("Il file creato non si invia più: la finestra è stata lasciata e gli ordini possono "
+                        "essere cambiati. Crearlo di nuovo.")},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        FtpTestServer ftp;
+        SmtpTestServer smtp;
+        QFile::remove(percorsoInvioInCorso(s));
+        if (c.tagliato) {
+            ASSERT_NO_FATAL_FAILURE(invioTagliato(ftp, smtp, false));
+        } else {
+            ordiniDaCapo();
+            daCapo();
+            ASSERT_NO_FATAL_FAILURE(serverInLocale(ftp, smtp, false));
+            s.modo_invio = 3;
+        }
+        s.codice_cliente = 1;
+        s.orderHandOver().makeCurrent(2024, 1, QStringLiteral("04/03/2024"));
+        trxordM w(s);
+        premi(w, "Command1");
+        ASSERT_TRUE(attivo(w, "Command3")) << ts.shown().join('|').toStdString();
+        ASSERT_FALSE(testo(w, "nomefile").isEmpty());
+        ASSERT_NO_FATAL_FAILURE(c.passo(w));
+
+        {
+            trxordM ora(s);
+            EXPECT_EQ(testo(w, "totordw"), testo(ora, "totordw"));
+            EXPECT_EQ(testo(w, "totcolliw"), testo(ora, "totcolliw"));
+        }
+        if (!c.totale.isEmpty()) {
+            EXPECT_EQ(testo(w, "totordw"), c.totale);
+            EXPECT_EQ(testo(w, "totcolliw"), c.colli);
+        }
+        EXPECT_EQ(testo(w, "numerw"), c.numero);
+        EXPECT_EQ(testo(w, "annow"), QStringLiteral("2024"));
+        EXPECT_EQ(testo(w, "nomefile"), QString());
+        EXPECT_FALSE(attivo(w, "Command3"));
+        if (!c.detto.isEmpty()) {
+            EXPECT_TRUE(rigaDiStato(statoFinestra(w), c.detto)) << statoFinestra(w).toStdString();
+        }
+        guarda(w, QStringLiteral("trxordM-dopo-") + QString::number(&c - casi));
+        // The build offered again.
+        ASSERT_TRUE(attivo(w, "Command1"));
+        EXPECT_TRUE(figlio<QWidget>(w, "Command1")->isVisibleTo(&w));
+        w.close();
+        s.windows().unloadAll();
+    }
+}
+
 // Every way the record of a sending cut before anything went cannot be read is the clerk's
 // question, never "no record": damaged, empty, a folder, a link to nothing, an entry none the
 // program writes, a line key or an order written as text, its lines emptied, an upload's record told
@@ -2923,7 +3037,12 @@ TEST_F(InterruzioneTest, EveryStopAfterTheServerAbortsAnUploadReachesTheDistribu
             EXPECT_TRUE(domande.front().text.contains(QStringLiteral("Il distributore ha ricevuto il file ") +
                                                       primoNome + QStringLiteral(" intero?")))
                 << domande.front().text.toStdString();
-            EXPECT_TRUE(domande.front().text.contains(QStringLiteral("caricato di nuovo")))
+            // The record says the new upload began, never that it ended.
+            EXPECT_TRUE(domande.front().text.contains(
+                QStringLiteral("il programma aveva cancellato la copia arrivata incompleta e cominciato a "
+                               "caricare di nuovo il file; ")))
+                << domande.front().text.toStdString();
+            EXPECT_FALSE(domande.front().text.contains(QStringLiteral("è stato caricato di nuovo")))
                 << domande.front().text.toStdString();
         }
         // Once: the whole file on the server, or the mail; nothing cut is left under the name.
@@ -3133,9 +3252,10 @@ TEST_F(InterruzioneTest, EveryStopOfTheWorkbookWindowsThirdMailLibreOffice)
 }
 
 // A mail cut after it went (its reply lost), settled by the next sending as arrived on the clerk's
-// word: a mail of the main window marks its lines for the XXX copy as its own marking does, so that
-// the main window's next mail copies them beside its own line; a mail of the PDF-only window, which
-// makes no copy, leaves the next copy to its own line. Settled by the main window's mail or by FTP.
+// word: a mail of the main window marks its lines for the XXX copy as its own marking does (the
+// settling says the copy waits), so that the main window's next mail copies them beside its own line; a mail
+// of the PDF-only window, which makes no copy, leaves the next copy to its own line. Settled by the main
+// window's mail or by FTP.
 TEST_F(InterruzioneTest, AMailSettledAsArrivedGoesInTheNextCopy)
 {
     const struct
@@ -3169,6 +3289,12 @@ TEST_F(InterruzioneTest, AMailSettledAsArrivedGoesInTheNextCopy)
             ASSERT_EQ(leggiTesta(anno, numero).value(0).toString(), QStringLiteral("T"))
                 << numero << ts.shown().join('|').toStdString();
         ASSERT_TRUE(buono.mails().isEmpty());
+        // The settling names the copy that waits, whatever road settled it.
+        EXPECT_EQ(ts.shown().join('|').contains(QStringLiteral(
+                      "La copia XXX di quel messaggio non è ancora fatta: la fa il prossimo invio per posta "
+                      "dalla finestra principale.")),
+                  &c.tagliata == &strade[4])
+            << ts.shown().join('|').toStdString();
 
         // A new order, mailed from the main window: its copy.
         s.dati.exec(QStringLiteral("DELETE FROM testa WHERE anno = 2024 AND numero = 3"));

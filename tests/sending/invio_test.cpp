@@ -427,8 +427,13 @@ TEST_F(InvioTest, NoUploadReplacesAFileOnTheServer)
         EXPECT_TRUE(QDir(copie).isEmpty());
         // No remote name is told for a file that does not go.
         EXPECT_FALSE(stato.contains(QStringLiteral("File remoto  "))) << stato.join('\n').toStdString();
-        const QStringList detto = ts.shown().filter(QStringLiteral("Trasmissione non riuscita"));
+        // The box opens with the copy's failure, never with a word to send again.
+        EXPECT_TRUE(ts.shown().filter(QStringLiteral("riprovare")).isEmpty())
+            << ts.shown().join('|').toStdString();
+        const QStringList detto =
+            ts.shown().filter(QStringLiteral("Copia dell'ordine non caricata sul sito: "));
         ASSERT_EQ(detto.size(), 1) << ts.shown().join('|').toStdString();
+        EXPECT_TRUE(detto.first().startsWith(QStringLiteral("Copia dell'ordine non caricata sul sito: ")));
         EXPECT_TRUE(detto.first().contains(QStringLiteral("non deve sostituirne uno")))
             << detto.first().toStdString();
         EXPECT_TRUE(detto.first().contains(QStringLiteral("tarvek.it/clienti/ordini/\n")))

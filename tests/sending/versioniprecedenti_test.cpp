@@ -96,11 +96,11 @@ struct RegistroDiPrima
     Documenti documenti = Documenti::DellaStrada;
 };
 
-// The headers the previous version's doors wrote, as they wrote them.
+// The headers the earlier versions' doors wrote, as they wrote them.
 enum class FormaDellaTestata
 {
-    // The client-layout workbook's import: the client's name in dsccliente, its address in
-    // dscsede, the shop's customer.
+    // The client-layout workbook's import of a version before the client's own fields: the
+    // client's name in dsccliente, its address in dscsede, the shop's customer.
     ClienteDelFoglio,
     // ... of an order sent since.
     ClienteDelFoglioInviato,
@@ -108,6 +108,8 @@ enum class FormaDellaTestata
     Asterischi,
     // Every other door: the shop's name.
     Negozio,
+    // ... as the shop was named when it wrote it, the shop's record renamed since.
+    NegozioRinominato,
     // "Crea Ordine" of a GR promotion: its kind and sell-out dates, no number.
     PromozioneGr,
     // ... of dates two GR promotions share.
@@ -168,6 +170,7 @@ const DiPrima censimento[] = {
      TestataDiPrima{FormaDellaTestata::ClienteDelFoglioInviato, clienteDelFoglio, "VIA ROMA 1"}},
     {"asterischi dell'archivio", TestataDiPrima{FormaDellaTestata::Asterischi}},
     {"negozio", TestataDiPrima{FormaDellaTestata::Negozio}},
+    {"negozio rinominato da allora", TestataDiPrima{FormaDellaTestata::NegozioRinominato}},
     {"promozione GR dai suoi giorni",
      TestataDiPrima{FormaDellaTestata::PromozioneGr, nullptr, nullptr, "gr83.xlsx"}},
     {"promozione GR di giorni condivisi",
@@ -469,6 +472,9 @@ void VersioniPrecedentiTest::testataDiPrima(const TestataDiPrima &c)
     switch (c.forma) {
     case F::ClienteDelFoglio:
     case F::ClienteDelFoglioInviato:
+        // Written by a version that had no fields of the client's own.
+        s.dati.execScript(QStringLiteral("ALTER TABLE testa DROP COLUMN cliente_nome; "
+                                         "ALTER TABLE testa DROP COLUMN cliente_indirizzo"));
         // The client's first 35 characters, its address's first 10; no goods type.
         testata.insert(QStringLiteral("dsccliente"), QString::fromUtf8(clienteDelFoglio));
         testata.insert(QStringLiteral("dscsede"), QStringLiteral("VIA ROMA 1"));
@@ -480,6 +486,10 @@ void VersioniPrecedentiTest::testataDiPrima(const TestataDiPrima &c)
         testata.insert(QStringLiteral("dsccliente"), QStringLiteral("*************"));
         break;
     case F::Negozio:
+        break;
+    case F::NegozioRinominato:
+        testata.insert(QStringLiteral("dsccliente"),
+                       QStringLiteral("ALIMENTARI ROSSI").leftJustified(35, u' '));
         break;
     case F::PromozioneGr:
     case F::PromozioneGrCondivisa:

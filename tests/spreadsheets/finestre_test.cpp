@@ -63,6 +63,37 @@ protected:
 
 } // namespace
 
+// The workbook chosen in the list and removed from the folder since (by the file manager) is
+// forgotten when the window comes back: neither listed nor shown as chosen, and "Importa" says that
+// no file is chosen; a chosen workbook still there stays chosen.
+TEST_F(FinestreFogliTest, AChosenWorkbookGoneFromTheFolderIsForgottenWhenTheWindowComesBack)
+{
+    workbook(QStringLiteral("ordine.xlsx"), {{"O", {{2.0, 8000000000017.0}}}});
+    workbook(QStringLiteral("altro.xlsx"), {{"O", {{1.0, 8000000000031.0}}}});
+    auto *w = qobject_cast<fogli::Lis06 *>(s.windows().show(QStringLiteral("lis06b")));
+    ASSERT_TRUE(w);
+    for (const bool tolto : {false, true}) {
+        SCOPED_TRACE(tolto ? "tolto" : "ancora lì");
+        controls::clickEntry(*w, "File1", QStringLiteral("ordine.xlsx"));
+        ASSERT_EQ(get<QLineEdit>(w, "numfatw")->text(), QStringLiteral("ordine.xlsx"));
+        if (tolto) {
+            ASSERT_TRUE(QFile::remove(ts.local(QStringLiteral("C:\\tarvek\\ordine.xlsx"))));
+        }
+        // Back from the file manager.
+        QEvent attivata(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(w, &attivata);
+        EXPECT_EQ(get<QLineEdit>(w, "numfatw")->text(), tolto ? QString() : QStringLiteral("ordine.xlsx"));
+        EXPECT_EQ(w->elencoFile(),
+                  tolto ? QStringList{QStringLiteral("altro.xlsx")}
+                        : QStringList({QStringLiteral("altro.xlsx"), QStringLiteral("ordine.xlsx")}));
+    }
+    controls::click(*w, "nor");
+    controls::click(*w, "Command4");
+    EXPECT_EQ(mostrati(), QStringList{QStringLiteral(
+                              "ATTENZIONE !!!! Non è stato selezionato un file da elaborare ...")});
+    EXPECT_EQ(conta("testa"), 0);
+}
+
 // lis06b: the layout must be chosen; the run writes the order, hands it over as the current one,
 // tells the counts, closes the window and shows the order list.
 TEST_F(FinestreFogliTest, ImportHandsTheOrderToTheList)
@@ -657,6 +688,10 @@ TEST_F(FinestreFogliTest, AWorkbookTakenAgainIsAskedByItsRowsAndTheThirdAnswerTa
                        {3.0, 12345678.0},
                        {4.0, 8000000000024.0},
                        {1.0, 12345678.0}};
+    const Righe piuIgnota{
+        {2.0, 8000000000017.0}, {1.0, 8000000000031.0}, {3.0, 12345678.0}, {5.0, 8009999999991.0}};
+    Righe piuDueEIgnota = piuDue;
+    piuDueEIgnota.push_back({5.0, 8009999999991.0});
     const Righe una{{2.0, 8000000000017.0}};
     const Righe due{{2.0, 8000000000017.0}, {1.0, 8000000000031.0}};
     // The order's lines as "article×quantity", in line order.
@@ -719,8 +754,20 @@ TEST_F(FinestreFogliTest, AWorkbookTakenAgainIsAskedByItsRowsAndTheThirdAnswerTa
         {"rows added, the earlier order sent, the third answer", tre, piuDue, "UPDATE testa SET fl3ts = 'T'",
          msg::Answer::Part, QStringLiteral("3 delle sue 5 righe sono nell'ordine n. 1/2024"),
          QStringLiteral("Solo ciò che manca: importa le 2 righe che non sono in nessun ordine, in un nuovo "
-                        "ordine, perché l'ordine n. 1/2024 non è più da trasmettere."),
+                        "ordine, perché l'ordine n. 1/2024 è già stato trasmesso."),
          "101×2 102×1 103×3", "101×4 103×1", 3},
+        // What lacks the door cannot import: two answers, the row named; part of it: the third
+        // answer counts and writes only the rows it can.
+        {"a row added the door refuses", tre, piuIgnota, nullptr, msg::Answer::Part,
+         QStringLiteral("3 delle sue 4 righe sono nell'ordine n. 1/2024"), QString(), "101×2 102×1 103×3",
+         ""},
+        {"rows added, one the door refuses, the third answer", tre, piuDueEIgnota, nullptr, msg::Answer::Part,
+         QStringLiteral("3 delle sue 6 righe sono nell'ordine n. 1/2024"),
+         QStringLiteral(
+             "Solo ciò che manca: importa le 2 righe che non sono in nessun ordine, nell'ordine n. "
+             "1/2024. Delle righe che mancano, 1 riga non si può importare: riga 6: codice a barre "
+             "8009999999991 non presente."),
+         "101×6 102×1 103×4", "", 3},
         {"an earlier one-row file again", una, una, nullptr, msg::Answer::No,
          QStringLiteral("la sua riga è nell'ordine n. 1/2024"), QString(), "101×2", ""},
         {"only the first rows of an earlier one", tre, due, nullptr, msg::Answer::No, QString(), QString(),
@@ -756,6 +803,9 @@ TEST_F(FinestreFogliTest, AWorkbookTakenAgainIsAskedByItsRowsAndTheThirdAnswerTa
         // The earlier order by its number, its year and its date.
         EXPECT_TRUE(domanda.text.contains(QRegularExpression(QRegularExpression::escape(c.detto) +
                                                              QStringLiteral(" \\(\\d\\d/\\d\\d/\\d{4} "))))
+            << domanda.text.toStdString();
+        // Its time by the session's clock.
+        EXPECT_TRUE(domanda.text.contains(s.now().toString(QStringLiteral("(dd/MM/yyyy hh:mm)"))))
             << domanda.text.toStdString();
         EXPECT_EQ(domanda.defaultButton, msg::Answer::No);
         if (c.terza.isEmpty()) {

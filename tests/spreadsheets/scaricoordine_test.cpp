@@ -36,10 +36,10 @@ TEST_F(ScaricoOrdineTest, ReplacesTheLocalCopyOnlyOnSuccess)
     t.scriviFile(QStringLiteral("C:\\tarvek\\000123altro.xlsx"), "altro");
     t.scriviFile(QStringLiteral("C:\\tarvek\\000999ordexc.xlsx"), "d'altri");
 
+    // No pending order, the usual case: the last word empties the window's label.
     EXPECT_FALSE(scarica());
     EXPECT_EQ(stati, QStringList({"Mi sto connettendo al server per l'ordine ....", "Server Connesso....",
-                                  "Scarico Ordine....",
-                                  "Non ci sono documenti da scaricare.Riprovare più tardi...."}));
+                                  "Scarico Ordine....", ""}));
     EXPECT_EQ(leggi(QStringLiteral("C:\\tarvek\\000123ordexc.xlsx")), "vecchio");
     EXPECT_TRUE(t.esiste(QStringLiteral("C:\\tarvek\\000123altro.xlsx")));
 
@@ -124,7 +124,7 @@ TEST_F(ScaricoOrdineTest, AMissingServerFolderIsNamedAndEveryReasonFits)
 
 // A failed download names its cause in the window, the server's or the disk's, and the pending
 // order already here stays as it was, listed; only a workbook the server says it does not hold is
-// "nothing to download": busy, not allowed or refused, the server's reply is quoted. Nothing
+// nothing to download, left unsaid: busy, not allowed or refused, the server's reply is quoted. Nothing
 // half-written is left beside it.
 TEST_F(ScaricoOrdineTest, AFailedDownloadNamesItsCauseAndKeepsTheOrder)
 {
@@ -226,8 +226,8 @@ TEST_F(ScaricoOrdineTest, AFailedDownloadNamesItsCauseAndKeepsTheOrder)
                 elencati << elenco->item(i)->text();
         }
         if (c.motivo.isEmpty()) {
-            EXPECT_EQ(etichetta,
-                      QStringLiteral("Non ci sono documenti da scaricare.Riprovare più tardi...."));
+            // No pending order: the opening says nothing.
+            EXPECT_EQ(etichetta, QString());
         } else {
             EXPECT_EQ(etichetta.section(u'\n', 0, 0), generico);
             for (const QString &parola : c.motivo)
@@ -249,8 +249,9 @@ TEST_F(ScaricoOrdineTest, AFailedDownloadNamesItsCauseAndKeepsTheOrder)
     }
 }
 
-// A workbook the server does not hold is nothing to download in errori.log as on the screen,
-// whatever words the server says it in ("550 Failed to open file." for a name it does not list).
+// A workbook the server does not hold is nothing to download in errori.log, and nothing on the
+// screen, whatever words the server says it in ("550 Failed to open file." for a name it does not
+// list).
 TEST_F(ScaricoOrdineTest, NothingToDownloadIsLoggedAsTheScreenSaysIt)
 {
     FtpTestServer vago(false, 0, true, 0, FtpTestServer::LetturaVaga);
@@ -260,7 +261,7 @@ TEST_F(ScaricoOrdineTest, NothingToDownloadIsLoggedAsTheScreenSaysIt)
     const QString log = t.session().dati.logFile();
     QFile::remove(log);
     EXPECT_FALSE(scarica());
-    EXPECT_EQ(stati.last(), QStringLiteral("Non ci sono documenti da scaricare.Riprovare più tardi...."));
+    EXPECT_EQ(stati.last(), QString());
     QFile f(log);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << log.toStdString();
     const QString scritto = QString::fromUtf8(f.readAll());

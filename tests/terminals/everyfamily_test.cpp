@@ -1148,7 +1148,8 @@ bool quantityWords(const QString &told)
 {
     for (const readings::Damage d :
          {readings::Damage::NotANumber, readings::Damage::Unfilled, readings::Damage::Beside,
-          readings::Damage::NoNumber, readings::Damage::TooLarge, readings::Damage::TooManyDigits})
+          readings::Damage::NoNumber, readings::Damage::TooLarge, readings::Damage::TooManyDigits,
+          readings::Damage::Signed})
         if (told.contains(readings::damageReason(d)))
             return true;
     return told.contains(QStringLiteral("non intera"));
@@ -2628,6 +2629,9 @@ enum class Poi
     RigaCancellata,
     // A line added to its order since, none deleted: the same file is asked, "No" writes nothing.
     RigaAggiunta,
+    // The same values with other zeros: the quantities zero-filled then and bare now, at a fixed
+    // door written shorter, in a workbook as numbers (or the reverse): asked, "No" writes nothing.
+    AltriZeri,
 };
 
 // A row of the census: the run's form, the doors that took the file then and take it now (or the
@@ -2642,6 +2646,7 @@ struct CorsaCensita
     std::optional<Door> dopo;
     bool foglioAggiunge = false;
     const char *stato = nullptr;
+    bool zeriPrima = true; // AltriZeri: the quantities were zero-filled then, bare now
 };
 
 // A key as every earlier version made it: FNV-1a over 64 bits of each value in turn, a text without
@@ -2847,6 +2852,20 @@ const std::vector<CorsaCensita> &censimento()
             out.push_back({std::string("forse in parte, ") + nomeDi(forma), forma, Poi::ForseInParte, c8000,
                            c8000, false, "UPDATE movimenti SET quantita = 10 WHERE articoli = 1002"});
         out.push_back({"foglio, i byte", F::Byte, Poi::StessiByte});
+        // The previous version's runs by the fields as written: one door of each way a fixed family
+        // ends its quantity (the record's last field; a field with others after it, blanks read as
+        // none), and the workbook's.
+        for (const char *name : {"trxcoop", "trxtuodi", "Trxtelex", "trxmete2"})
+            for (const bool zeri : {true, false}) {
+                const Door &d = doorNamed(name);
+                out.push_back({std::string(name) + (zeri ? ", zeri poi senza, " : ", senza poi zeri, ") +
+                                   nomeDi(F::Scritte),
+                               F::Scritte, Poi::AltriZeri, d, d, false, nullptr, zeri});
+            }
+        for (const bool zeri : {true, false})
+            out.push_back({std::string("foglio") + (zeri ? ", zeri poi senza, " : ", senza poi zeri, ") +
+                               nomeDi(F::Scritte),
+                           F::Scritte, Poi::AltriZeri, std::nullopt, std::nullopt, false, nullptr, zeri});
         for (const F forma : {F::Chiavi, F::Tronca, F::Scritte})
             for (const bool aggiunge : {false, true})
                 for (const auto &[nome, poi, sql] : dopoLaPartenza)
@@ -2879,7 +2898,7 @@ protected:
     // "Crea nuovo" or "Aggiunge a ultimo"; taken `again`: on what an earlier run left, the first
     // question answered so.
     void foglio(const std::vector<std::pair<QString, int>> &righe, bool aggiunge,
-                std::optional<msg::Answer> again = std::nullopt, bool write = true)
+                std::optional<msg::Answer> again = std::nullopt, bool write = true, bool zeri = false)
     {
         Session &s = t.session();
         if (!again)
@@ -2887,7 +2906,9 @@ protected:
                 s.dati.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
         foglitest::Foglio sheet{QStringLiteral("Foglio1"), {}};
         for (const auto &[code, q] : righe)
-            sheet.righe.push_back({foglitest::n(q), foglitest::n(code.toDouble())});
+            sheet.righe.push_back(
+                {zeri ? QVariant(QString::number(q).rightJustified(5, u'0')) : foglitest::n(q),
+                 foglitest::n(code.toDouble())});
         QString error;
         QDir().mkpath(t.local(QStringLiteral("C:\\tarvek")));
         if (write) {
@@ -2923,6 +2944,19 @@ protected:
         return out;
     }
 };
+
+// The record with its quantity bare: its number at the start of the field, blanks for the rest, the
+// blanks at the line's end dropped as its terminal drops them.
+QString senzaZeri(const QString &record, int quantity, const Tracciato &layout)
+{
+    const int from = layout.quantity.start - 1;
+    const int width = layout.quantity.width;
+    QString bare =
+        record.left(from) + QString::number(quantity).leftJustified(width) + record.mid(from + width);
+    while (bare.endsWith(u' '))
+        bare.chop(1);
+    return bare;
+}
 
 const std::map<QString, qint32> articoloDelCodice{{codeA, 1001}, {codeB, 1002}, {codeC, 1003}, {codeD, 1004}};
 
@@ -2976,24 +3010,40 @@ TEST_P(EarlierRuns, ARunOfAnEarlierVersionIsReadAsItWroteIt)
         break;
     case Poi::RigaCancellata:
     case Poi::RigaAggiunta:
-        prima = dopo = {{codeA, 3}, {codeC, 5}, {codeB, 18}};
+    case Poi::AltriZeri:
+        prima = dopo = {{codeA, 258}, {codeC, 7}, {codeB, 36}};
         break;
     }
-    const auto bytesOf = [](const Door &d, const Righe &righe) {
+    // AltriZeri: the door's records with their quantities bare, then or now.
+    const Tracciato *fisso = c.poi == Poi::AltriZeri && c.prima
+                                 ? layoutOf(*c.prima, crlf({c.prima->record(codeA, 258)}))
+                                 : nullptr;
+    // Both forms are the terminal's own: its layout reads each whole, at the same quantity.
+    for (const auto &[code, q] : fisso ? prima : Righe{})
+        for (const QString &record :
+             {c.prima->record(code, q), senzaZeri(c.prima->record(code, q), q, *fisso)}) {
+            std::vector<Record> cut;
+            const std::vector<Reading> read = readingsOf(*fisso, QStringList{record}, nullptr, &cut);
+            ASSERT_TRUE(read.size() == 1 && cut.empty() && !leftOut(read.front(), *fisso))
+                << record.toStdString();
+            ASSERT_EQ(read.front().quantity, q) << record.toStdString();
+        }
+    const auto bytesOf = [&](const Door &d, const Righe &righe, bool senza = false) {
         QStringList records;
         for (const auto &[code, q] : righe)
-            records << d.record(code, q);
+            records << (senza ? senzaZeri(d.record(code, q), q, *fisso) : d.record(code, q));
         return crlf(records);
     };
     // Then: the file taken by this version's door, its run kept as the earlier version kept it.
     std::vector<LettaAllora> lette;
     QByteArray then;
     if (!c.prima) {
-        ASSERT_NO_FATAL_FAILURE(foglio(prima, false));
+        ASSERT_NO_FATAL_FAILURE(
+            foglio(prima, false, std::nullopt, true, c.poi == Poi::AltriZeri && c.zeriPrima));
         for (const auto &[code, q] : prima)
             lette.push_back({code, 0, double(q)});
     } else {
-        then = bytesOf(*c.prima, prima).chopped(taglio);
+        then = bytesOf(*c.prima, prima, fisso && !c.zeriPrima).chopped(taglio);
         const Tracciato *layout = layoutOf(*c.prima, then);
         ASSERT_TRUE(layout);
         const DoorOutcome taken = run(*c.prima, then);
@@ -3048,16 +3098,23 @@ TEST_P(EarlierRuns, ARunOfAnEarlierVersionIsReadAsItWroteIt)
         break;
     case Poi::Completata:
     case Poi::PrimaCompletata:
-        said = QStringLiteral("1 vi è solo in parte (un trasferimento l'aveva interrotta)");
+        // The reading in part is counted among those its order holds.
+        said = c.poi == Poi::Completata
+                   ? QStringLiteral(
+                         "le sue 4 letture sono nell'ordine 1/2024 del %1, di cui 1 solo in parte (un "
+                         "trasferimento l'aveva interrotta). ")
+                   : QStringLiteral("1 delle sue 4 letture è nell'ordine 1/2024 del %1, solo in parte (un "
+                                    "trasferimento l'aveva interrotta), 3 sono nuove. ");
         answer = msg::Answer::Part;
         third = true;
         break;
     case Poi::ForseInParte:
-        said = QStringLiteral("le sue 4 letture sono nell'ordine 1/2024 del %1, 1 forse vi è solo in parte "
+        said = QStringLiteral("le sue 4 letture sono nell'ordine 1/2024 del %1, di cui 1 forse solo in parte "
                               "(un trasferimento l'aveva interrotta). ");
         break;
     case Poi::CopiaTagliata:
-        said = QStringLiteral("la sua lettura è nell'ordine 1/2024");
+        said = QStringLiteral(
+            "la sua lettura, interrotta, può essere l'inizio di una lettura nell'ordine 1/2024");
         break;
     case Poi::TagliataNelCodice:
         // That version listed the cut record, or read it as a code of its own. Of no article the shop
@@ -3070,21 +3127,21 @@ TEST_P(EarlierRuns, ARunOfAnEarlierVersionIsReadAsItWroteIt)
             said += QStringLiteral("è nuova. ");
         } else if (!lette.back().nellOrdine || lette.back().articolo != 1002) {
             said += c.forma == CorsaDiPrima::Scritte && lette.back().nellOrdine
-                        ? QStringLiteral("vi è solo in parte")
+                        ? QStringLiteral("solo in parte")
                         : QStringLiteral("non è in nessun ordine. ");
             if (said.contains(QStringLiteral("in parte")))
-                said.replace(QStringLiteral("2 delle sue 3 letture sono"),
-                             QStringLiteral("le sue 3 letture sono"));
+                said =
+                    QStringLiteral("le sue 3 letture sono nell'ordine 1/2024 del %1, di cui 1 solo in parte");
         } else if (c.forma == CorsaDiPrima::Tronca) {
-            said =
-                QStringLiteral("le sue 3 letture sono nell'ordine 1/2024 del %1, 1 forse vi è solo in parte");
+            said = QStringLiteral(
+                "le sue 3 letture sono nell'ordine 1/2024 del %1, di cui 1 forse solo in parte");
             third = false;
         } else {
             const bool whole = db.scalar(QStringLiteral("SELECT quantita FROM movimenti WHERE identita = ?"),
                                          {lette.back().identita})
                                    .toDouble() >= 18;
             said = QStringLiteral("le sue 3 letture sono nell'ordine 1/2024 del %1") +
-                   (whole ? QStringLiteral(". ") : QStringLiteral(", 1 vi è solo in parte"));
+                   (whole ? QStringLiteral(". ") : QStringLiteral(", di cui 1 solo in parte"));
             third = !whole;
         }
         answer = third ? msg::Answer::Part : msg::Answer::No;
@@ -3105,6 +3162,7 @@ TEST_P(EarlierRuns, ARunOfAnEarlierVersionIsReadAsItWroteIt)
         break;
     }
     case Poi::RigaAggiunta:
+    case Poi::AltriZeri:
         said = c.prima ? QStringLiteral("le sue 3 letture sono nell'ordine 1/2024 del %1")
                        : QStringLiteral("le sue 3 righe sono nell'ordine n. 1/2024 (%1)");
         break;
@@ -3115,11 +3173,12 @@ TEST_P(EarlierRuns, ARunOfAnEarlierVersionIsReadAsItWroteIt)
     DoorOutcome now;
     if (!c.dopo) {
         // The same bytes: the workbook as it was.
-        ASSERT_NO_FATAL_FAILURE(foglio(dopo, c.foglioAggiunge, answer, c.poi != Poi::StessiByte));
+        ASSERT_NO_FATAL_FAILURE(foglio(dopo, c.foglioAggiunge, answer, c.poi != Poi::StessiByte,
+                                       c.poi == Poi::AltriZeri && !c.zeriPrima));
     } else {
         now = run(*c.dopo,
                   copia ? bytesOf(*c.dopo, prima).left(c.dopo->record(codeA, 173).size() - 1)
-                        : bytesOf(*c.dopo, dopo),
+                        : bytesOf(*c.dopo, dopo, fisso && c.zeriPrima),
                   answer);
     }
     std::vector<Message> questions;
@@ -3147,5 +3206,108 @@ TEST_P(EarlierRuns, ARunOfAnEarlierVersionIsReadAsItWroteIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Census, EarlierRuns, ::testing::Range<size_t>(0, censimento().size()));
+
+// Every separated and fixed door on the quantities its terminal cannot mean whole: a decimal comma
+// ("12,5", which a comma-separated record cuts into two columns), decimals where quantities are
+// whole (" 50.00", ". 0", ".0"), a sign (-12, "- 12"). Each is listed with its line, gives no line, and
+// the file stays; where the door's Part reads it, it is read as the Part says: the decimal-quantity
+// doors keep their decimals (their whole part 0 counting 1, MOBY's and EACQ's point grouping
+// thousands), DL734's sheet and the readings list round as their masks do, and the doors whose
+// terminals book a quantity below 0 keep its sign. A form wider than a door's fixed field is none
+// of that door's.
+TEST_F(EveryDoor, AQuantityTheDoorCannotReadWholeIsListedWithItsLineAndTheFileKept)
+{
+    const QStringList forms{"12,5", " 50.00", ". 0", "-12", "- 12", ".0"};
+    // What each door's Part reads of a form; every other form is listed.
+    const std::map<std::pair<std::string, QString>, double> read{
+        {{"trxdl734b", " 50.00"}, 50},
+        {{"trxdl734b", ". 0"}, 1},
+        {{"trxdl734b", "-12"}, -12},
+        {{"trxdl734b", "- 12"}, -12},
+        {{"trxmoby2", "12,5"}, 12.5},
+        {{"trxmoby2", " 50.00"}, 5000},
+        {{"trxmoby2", ". 0"}, 1},
+        {{"trxmoby2", "-12"}, -12},
+        {{"trxvessandi", "-12"}, -12},
+        {{"NOVIL", "12,5"}, 12.5},
+        {{"DL734 dati.csv", " 50.00"}, 50},
+        {{"DL734 dati.csv", "-12"}, -12},
+        {{"DL734 dati.csv", "- 12"}, -12},
+        {{"WIZARD", " 50.00"}, 50},
+        {{"EACQ", "12,5"}, 12.5},
+        {{"EACQ", " 50.00"}, 5000},
+        {{"EACQ", ". 0"}, 1},
+        {{"EACQ", "-12"}, -12},
+        {{"DL764", ". 0"}, 1},
+        {{"NIVELA", " 50.00"}, 50},
+        {{"readings list converted", " 50.00"}, 50},
+        {{"trxdl734b", ".0"}, 1},
+        {{"trxmoby2", ".0"}, 1},
+        {{"EACQ", ".0"}, 1},
+        {{"DL764", ".0"}, 1},
+        {{"WIZARD", ".0"}, 1},
+        {{"NIVELA", ".0"}, 1},
+        // Another shop's program writes its quantities with decimals ("12,0" is 12).
+        {{"another shop's order", ".0"}, 0},
+    };
+    std::vector<Door> all = DamagedDoor::allDoors();
+    all.push_back(doorNamed("FRIMO"));
+    // DL734's text file: its quantity's four places, as it reads "  .0".
+    all.push_back({.name = "DL734 download.txt",
+                   .window = "trxdl734",
+                   .tipo = "DL734",
+                   .file = QStringLiteral("C:\\e-shop\\dwnldf734\\download.txt"),
+                   .record = [](const QString &code, int q) {
+                       return code.leftJustified(13) + digits(QString::number(q), 4);
+                   }});
+    std::set<std::pair<std::string, QString>> met;
+    for (const Door &d : all) {
+        const QString c = d.record(codeA, 12);
+        // The quantity's digits, its zeros before them, and where it ends (FRIMO's in thousandths).
+        const std::vector<qsizetype> digitsOf = differing(c, d.record(codeA, 99));
+        qsizetype start = digitsOf.front();
+        while (start > 0 && c.at(start - 1) == u'0')
+            --start;
+        if (d.quantityWidth > 0)
+            start = digitsOf.back() + 1 - d.quantityWidth;
+        const qsizetype end = digitsOf.back() + 1 + (d.thousandths ? 3 : 0);
+        const bool fixed = start < digitsOf.front();
+        for (const QString &form : forms) {
+            // DL764's quantity before its bar has three places; DOLC reads a blank after the code
+            // as its other form, whose code with a point is a code not found.
+            if ((fixed && form.size() > end - start) || (d.carriesQuantity && form.size() > 3) ||
+                (d.name.starts_with("DOLC fixed") && form.contains(u' ')))
+                continue;
+            // After a blank that separates the fields, the form is written without its own.
+            const bool afterBlank = !fixed && c.at(digitsOf.front() - 1) == u' ';
+            const QString line =
+                fixed ? c.left(start) + form.rightJustified(end - start) + c.mid(end)
+                      : c.left(digitsOf.front()) + (afterBlank ? form.trimmed() : form) + c.mid(end);
+            SCOPED_TRACE(d.name + " [" + line.toStdString() + "]");
+            QStringList lines;
+            if (!d.header.isEmpty())
+                lines << d.header;
+            lines << d.record(codeB, 5) << line;
+            const DoorOutcome out = run(d, crlf(lines));
+            const std::string told = out.told.toStdString();
+            const auto found = read.find({d.name, form});
+            if (found != read.end())
+                met.insert(found->first);
+            const QList<double> expected =
+                found != read.end() ? QList<double>{found->second} : QList<double>{};
+            EXPECT_EQ(out.written.count(codeA) ? out.written.at(codeA) : QList<double>{}, expected) << told;
+            // A door that refuses the whole file for one such reading writes none.
+            const bool whole = found == read.end() && d.refusesWhole == Door::Whole::Always;
+            EXPECT_EQ(out.written.count(codeB) ? out.written.at(codeB) : QList<double>{},
+                      whole ? QList<double>{} : QList<double>{d.countsOne ? 1.0 : 5.0})
+                << told;
+            if (found == read.end()) {
+                EXPECT_TRUE(named(out.told, int(lines.size()))) << told;
+                EXPECT_TRUE(out.kept) << told;
+            }
+        }
+    }
+    EXPECT_EQ(met.size(), read.size());
+}
 
 } // namespace

@@ -443,11 +443,11 @@ TEST_F(ImportWindowTest, AFileLeftToTheClerkIsToldWhereItStands)
          "Il file %1 non è stato acquisito ed è stato messo da parte come %2: il file nuovo con lo stesso "
          "nome resta per la prossima acquisizione."},
         {"kept", true, false,
-         "Il file %2 resta al suo posto: le sue letture acquisite sono già nell'ordine %3, va tolto prima "
+         "Il file %2 resta al suo posto: la sua lettura acquisita è già nell'ordine %3, va tolto prima "
          "della prossima acquisizione."},
         {"kept, a newer file", true, true,
          "Il file letto è stato messo da parte come %2, perché il file nuovo con lo stesso nome è al suo "
-         "posto: le sue letture acquisite sono già nell'ordine %3."},
+         "posto: la sua lettura acquisita è già nell'ordine %3."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

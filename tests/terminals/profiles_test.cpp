@@ -148,14 +148,17 @@ TEST(Rules, QuantitiesOfAField)
         {quantities::numberOnly(), "ab", std::nullopt},
         {quantities::numberOnly(), " ", std::nullopt},
         {quantities::numberOnly(), " 7 ", 7},
-        // A fraction, with a point or with a comma (which would end the number read with a point),
-        // is no quantity; a whole number written with decimals is.
+        // A number written with decimals, with a point or with a comma (which would end the number
+        // read with a point), is no quantity, whatever its digits: a terminal of whole quantities
+        // writes none.
         {quantities::leadingNumber(), "12,5", std::nullopt},
         {quantities::leadingNumber(), "2.5", std::nullopt},
         {quantities::leadingNumber(), "0,5", std::nullopt},
         {quantities::numberOnly(), "2,5", std::nullopt},
-        {quantities::leadingNumber(), "12,00", 12},
-        {quantities::leadingNumber(), "12.0x", 12},
+        {quantities::leadingNumber(), "12,00", std::nullopt},
+        {quantities::leadingNumber(), "12.0x", std::nullopt},
+        {quantities::leadingNumber(), " . 0", std::nullopt},
+        {quantities::leadingNumber(), "12.", 12},
     };
     for (const auto &c : cases) {
         ReadingState state;

@@ -418,7 +418,7 @@ TEST_F(TakenAgain, AFileHoldingAnEarlierRunsReadingsOrItsFirstOnesIsAsked)
          {{a, 2}, {b, 3}, {c, 17}, {a, 1}},
          KeptRow::AsWritten,
          "3 delle sue 4 letture sono",
-         ", 1 vi è solo in parte (un trasferimento l'aveva interrotta), 1 è nuova",
+         ", di cui 1 solo in parte (un trasferimento l'aveva interrotta), 1 è nuova",
          3},
         {"a row of the fields as written",
          {{a, 2}, {b, 3}},
@@ -431,7 +431,7 @@ TEST_F(TakenAgain, AFileHoldingAnEarlierRunsReadingsOrItsFirstOnesIsAsked)
          {{a, 2}, {b, 3}, {c, 17}, {a, 1}},
          KeptRow::FieldsAsWritten,
          "3 delle sue 4 letture sono",
-         ", 1 vi è solo in parte (un trasferimento l'aveva interrotta), 1 è nuova",
+         ", di cui 1 solo in parte (un trasferimento l'aveva interrotta), 1 è nuova",
          3},
     };
     const auto write = [&](const TakingDoor &door, const FileReadings &readings) {
@@ -688,11 +688,17 @@ TEST_F(TakenAgain, TheThirdAnswerTakesOnlyWhatTheEarlierRunsLack)
     // What the box says the third answer writes.
     const char *cut = "acquisisce la lettura che non è in nessun ordine e completa la lettura interrotta, "
                       "nell'ordine 1/2024";
+    // Each state named as it is.
     const char *intoNew = "acquisisce la lettura che non è in nessun ordine, in un nuovo ordine, perché "
-                          "l'ordine 1/2024 non è più da trasmettere";
+                          "l'ordine 1/2024 è già stato trasmesso";
+    const char *intoNewCancelled = "acquisisce la lettura che non è in nessun ordine, in un nuovo ordine, "
+                                   "perché l'ordine 1/2024 è stato annullato";
     const char *cutIntoNew =
         "acquisisce la lettura che non è in nessun ordine e completa la lettura interrotta, in un nuovo "
-        "ordine, perché l'ordine 1/2024 non è più da trasmettere";
+        "ordine, perché l'ordine 1/2024 è già stato trasmesso";
+    const char *cutIntoNewCancelled =
+        "acquisisce la lettura che non è in nessun ordine e completa la lettura interrotta, in un nuovo "
+        "ordine, perché l'ordine 1/2024 è stato annullato";
     const struct
     {
         const char *what;
@@ -757,14 +763,14 @@ TEST_F(TakenAgain, TheThirdAnswerTakesOnlyWhatTheEarlierRunsLack)
          {{{a, 2}, {b, 3}}},
          "UPDATE testa SET fl3ts = 'A'",
          false,
-         intoNew,
+         intoNewCancelled,
          "1:1001×2 2:1002×3",
          "1:1003×4"},
         {"the earlier order cancelled, added to the last order",
          {{{a, 2}, {b, 3}}},
          "UPDATE testa SET fl3ts = 'A'",
          true,
-         intoNew,
+         intoNewCancelled,
          "1:1001×2 2:1002×3",
          "1:1003×4"},
         // The rest of the cut reading goes with the readings lacking into the new order.
@@ -786,7 +792,7 @@ TEST_F(TakenAgain, TheThirdAnswerTakesOnlyWhatTheEarlierRunsLack)
          {{{a, 2}, {b, 17}}, 3},
          "UPDATE testa SET fl3ts = 'A'",
          true,
-         cutIntoNew,
+         cutIntoNewCancelled,
          "1:1001×2 2:1002×1",
          "1:1003×4 2:1002×16"},
     };
@@ -859,24 +865,24 @@ TEST_F(TakenAgain, ARunOfFewerThanThreeReadingsAsksOnlyAtTheStartOfAFile)
         {"one reading cut in its quantity, at the start",
          {{{a, 17}}, 3},
          {{{a, 17}, {b, 2}, {c, 3}}},
-         "1 delle sue 3 letture è nell'ordine 1/2024 del [^,]*, 1 vi è solo in parte \\(un trasferimento "
+         "1 delle sue 3 letture è nell'ordine 1/2024 del [^,]*, solo in parte \\(un trasferimento "
          "l'aveva interrotta\\), 2 sono nuove"},
         {"one reading cut after its comma, at the start",
          {{{a, 17}}, 4},
          {{{a, 17}, {b, 2}}},
-         "1 delle sue 2 letture è nell'ordine 1/2024 del [^,]*, 1 vi è solo in parte \\(un trasferimento "
+         "1 delle sue 2 letture è nell'ordine 1/2024 del [^,]*, solo in parte \\(un trasferimento "
          "l'aveva interrotta\\), 1 è nuova"},
         {"two readings cut, at the start",
          {{{a, 2}, {b, 17}}, 3},
          {{{a, 2}, {b, 17}, {c, 3}}},
-         "2 delle sue 3 letture sono nell'ordine 1/2024 del [^,]*, 1 vi è solo in parte \\(un trasferimento "
-         "l'aveva interrotta\\), 1 è nuova"},
+         "2 delle sue 3 letture sono nell'ordine 1/2024 del [^,]*, di cui 1 solo in parte \\(un "
+         "trasferimento l'aveva interrotta\\), 1 è nuova"},
         {"two readings cut, inside", {{{a, 2}, {b, 17}}, 3}, {{{c, 3}, {a, 2}, {b, 17}}}, nullptr},
         {"one reading cut, another code after", {{{a, 17}}, 3}, {{{b, 17}, {a, 2}}}, nullptr},
         {"the later one cut in its first reading",
          {{{a, 17}, {b, 2}, {c, 3}}},
          {{{a, 17}}, 3},
-         "la sua lettura è nell'ordine 1/2024 del [^,.]*"},
+         "la sua lettura, interrotta, può essere l'inizio di una lettura nell'ordine 1/2024 del [^,.]*"},
         {"the later one cut in its second reading",
          {{{a, 17}, {b, 21}, {c, 3}}},
          {{{a, 17}, {b, 21}}, 3},
@@ -891,8 +897,9 @@ TEST_F(TakenAgain, ARunOfFewerThanThreeReadingsAsksOnlyAtTheStartOfAFile)
     }
 }
 
-// "Solo ciò che manca" is offered only where it writes something: a new order lists a code the
-// catalogue lacks and writes nothing of it, the append writes it as the missing article.
+// "Solo ciò che manca" is offered only where it writes something: a code the catalogue lacks writes
+// no order, whether the road lists it (a new order) or gives it a line of the missing article (the
+// append).
 TEST_F(TakenAgain, TheThirdAnswerIsOfferedOnlyWhereItWritesSomething)
 {
     moreArticles();
@@ -912,7 +919,7 @@ TEST_F(TakenAgain, TheThirdAnswerIsOfferedOnlyWhereItWritesSomething)
         {"a new reading of no article, added to the last order",
          {{a, 2}, {b, 3}, {unknown, 4}},
          true,
-         msg::Buttons::YesPartNo},
+         msg::Buttons::YesNo},
         {"a new reading of an article, by a new order",
          {{a, 2}, {b, 3}, {c, 4}},
          false,
@@ -1009,3 +1016,153 @@ TEST_F(TakenAgain, AShortFormOfAnotherArticleIsGivenBackOrToldWhereItsLineWent)
 }
 
 } // namespace
+
+// The question counts each reading of the file once, and its third answer is offered only where it
+// writes a reading of an article, saying how many and naming apart those it cannot write: on the new
+// order, the append and a door that writes a line of every record; a reading a third answer split
+// over two orders, and a copy cut inside its first record, on the new order.
+TEST_F(TakenAgain, TheQuestionCountsEachReadingOnceAndTheThirdAnswerWritesWhatItSays)
+{
+    moreArticles();
+    Database &db = t.session().dati;
+    // The Telxon file's name comes of the shop's settings.
+    t.session().cartella_dati = QStringLiteral("\\tarvek\\");
+    t.session().codice_cedi = 604352;
+    const char *unknown = "8009999999991";
+    const char *unknown2 = "8009999999984";
+    struct Door
+    {
+        const char *name;
+        const char *window;
+        const char *file;
+        bool append;
+        bool fixed; // Telxon's records: the code in 13 places, the quantity in 4
+    };
+    const Door c8000{"new order", "trxc8000", "C:\\cipherlab\\dati.txt", false, false};
+    const Door doors[] = {c8000,
+                          {"append", "trxc8000", "C:\\cipherlab\\dati.txt", true, false},
+                          {"every record", "Trxtelex", "C:\\tarvek\\00604.DAT", false, true}};
+    const auto bytesOf = [](const Door &d, const Transfer &f) {
+        if (!d.fixed)
+            return f.bytes();
+        QByteArray out;
+        for (const auto &[code, quantity] : f.readings)
+            out += QByteArray(code).leftJustified(13) + QByteArray::number(quantity).rightJustified(4, '0') +
+                   "\r\n";
+        return out.chopped(f.cut);
+    };
+    const auto takeOn = [&](const Door &d, const Transfer &f, bool append, msg::Answer again) {
+        t.scriviFile(QString::fromLatin1(d.file), bytesOf(d, f));
+        t.messages().clear();
+        t.messages().script(again);
+        take(d.window, append);
+    };
+    const auto total = [&](qint32 article) {
+        return db
+            .scalar(QStringLiteral("SELECT TOTAL(quantita) FROM movimenti WHERE articoli = ?"), {article})
+            .toDouble();
+    };
+    struct Row
+    {
+        const char *what;
+        std::vector<Transfer> earlier; // each taken into an order of its own
+        const char *between;           // SQL on the orders, then the later file by the third answer
+        Transfer later;
+        const char *said;  // the question's count, a pattern
+        const char *third; // the third answer's line; nullptr: not offered
+        const char *apart; // with two answers, the line on what lacks; nullptr: none
+        qint32 article;    // what the third answer writes: this article's readings
+        double more;
+    };
+    const Row rows[] = {
+        {"what lacks has no article",
+         {{{{a, 2}, {b, 3}}}},
+         nullptr,
+         {{{a, 2}, {b, 3}, {unknown, 4}}},
+         "2 delle sue 3 letture sono nell'ordine 1/2024 del [^,]*, 1 è nuova",
+         nullptr,
+         "Delle letture che mancano, 1 ha un codice che l'archivio non ha.",
+         0,
+         0},
+        {"part of what lacks has no article",
+         {{{{a, 2}, {b, 3}}}},
+         nullptr,
+         {{{a, 2}, {b, 3}, {c, 4}, {unknown, 5}, {unknown2, 6}}},
+         "2 delle sue 5 letture sono nell'ordine 1/2024 del [^,]*, 3 sono nuove",
+         "Solo ciò che manca: acquisisce la lettura che non è in nessun ordine, nell'ordine 1/2024. Delle "
+         "letture che mancano, 2 hanno un codice che l'archivio non ha.",
+         nullptr,
+         1003,
+         4},
+    };
+    // A cut reading completed in a new order, its short part in the first one, sent.
+    const Row newOrderRows[] = {
+        {"a reading split over two orders",
+         {{{{a, 2}, {b, 17}}, 3}},
+         "UPDATE testa SET fl3ts = 'T'",
+         {{{a, 2}, {b, 17}, {c, 4}}},
+         "2 delle sue 3 letture sono nell'ordine 2/2024 del [^,]*, 1 nell'ordine 1/2024 del [^,.]*",
+         nullptr,
+         nullptr,
+         0,
+         0},
+        {"a copy cut inside its first record",
+         {{{{a, 17}, {b, 2}, {c, 3}}}, {{{a, 17}, {c, 5}}}},
+         nullptr,
+         {{{a, 17}}, 3},
+         "la sua lettura, interrotta, può essere l'inizio di una lettura nell'ordine 2/2024 del [^,]* o "
+         "nell'ordine 1/2024 del [^,.]*",
+         nullptr,
+         nullptr,
+         0,
+         0},
+    };
+    std::vector<std::pair<Door, Row>> table;
+    for (const Door &d : doors)
+        for (const Row &r : rows)
+            table.emplace_back(d, r);
+    for (const Row &r : newOrderRows)
+        table.emplace_back(c8000, r);
+    for (const auto &[d, r] : table) {
+        SCOPED_TRACE(std::string(d.name) + ", " + r.what);
+        clean();
+        for (const Transfer &f : r.earlier)
+            takeOn(d, f, false, msg::Answer::No);
+        ASSERT_EQ(count(db, QStringLiteral("testa")), int(r.earlier.size()))
+            << t.shown().join(u'|').toStdString();
+        if (r.between) {
+            db.exec(QString::fromLatin1(r.between));
+            takeOn(d, r.later, d.append, msg::Answer::Part);
+            ASSERT_EQ(count(db, QStringLiteral("testa")), 2) << t.shown().join(u'|').toStdString();
+        }
+        // "No": asked, nothing written.
+        const QString before = lines();
+        takeOn(d, r.later, d.append, msg::Answer::No);
+        const std::vector<Message> asked = questions();
+        ASSERT_EQ(asked.size(), 1u) << t.shown().join(u'|').toStdString();
+        const QString text = asked.front().text;
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("è già stato acquisito: %1\\. Acquisirlo").arg(r.said))
+                        .match(text)
+                        .hasMatch())
+            << text.toStdString();
+        // The earlier run's time by the session's clock, as every date of the program.
+        EXPECT_TRUE(text.contains(QStringLiteral("del ") +
+                                  t.session().now().toString(QStringLiteral("dd/MM/yyyy hh:mm"))))
+            << text.toStdString();
+        EXPECT_EQ(lines(), before);
+        EXPECT_EQ(asked.front().buttons, r.third ? msg::Buttons::YesPartNo : msg::Buttons::YesNo)
+            << text.toStdString();
+        if (r.apart) {
+            EXPECT_TRUE(text.contains(u'\n' + QString::fromUtf8(r.apart) + u'\n')) << text.toStdString();
+        }
+        if (!r.third)
+            continue;
+        EXPECT_TRUE(text.contains(u'\n' + QString::fromUtf8(r.third) + u'\n')) << text.toStdString();
+        // The third answer: exactly what it said, the readings of the order untouched.
+        const double a1 = total(1001), b1 = total(1002), was = total(r.article);
+        takeOn(d, r.later, d.append, msg::Answer::Part);
+        EXPECT_EQ(total(r.article), was + r.more) << t.shown().join(u'|').toStdString();
+        EXPECT_EQ(total(1001), a1);
+        EXPECT_EQ(total(1002), b1);
+    }
+}

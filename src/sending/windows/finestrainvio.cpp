@@ -201,10 +201,6 @@ void FinestraInvio::carica()
     // The type of the current order: the one the editor left in hand.
     const auto testata = orders::testataSalvata(s.dati, s.anno_ordine, s.numero_ordine);
     m_label9->setText(etichettaTipoOrdine(testata ? testata->merce.left(1) : QString()));
-    // The lines the build will carry, of every year.
-    const TotaliScelti totali = totaliScelti(s.dati);
-    m_totordw->setText(totali.totaleTesto());
-    m_totcolliw->setText(totali.colliTesto());
     m_aggiunta = false;
     if (m_command4)
         m_command4->setEnabled(s.modo_invio == 3);
@@ -226,6 +222,27 @@ void FinestraInvio::mostraOrdine()
 void FinestraInvio::attiva()
 {
     Session &s = m_session;
+    // A build waiting for "Invia" does not survive the window's leaving: the orders may have changed
+    // or gone meanwhile (another window's sending, the editor's export). The clerk reads why "Invia"
+    // went off.
+    if (m_command3->isEnabled() && !m_impronte.isEmpty()) {
+        aggiungiStato(
+            m_finestra == Finestra::SoloExcel && m_cartelleFatte
+                ? QStringLiteral("I file creati non si inviano più: la finestra è stata lasciata e "
+                                 "gli ordini possono essere cambiati. Per crearli di nuovo uscire e "
+                                 "riaprire la finestra.")
+                : QStringLiteral("Il file creato non si invia più: la finestra è stata lasciata e "
+                                 "gli ordini possono essere cambiati. Crearlo di nuovo."));
+        m_inviati = {};
+        m_senza = {};
+        m_impronte = {};
+        dimenticaOrdine();
+        mostraFile(QString(), QString());
+    }
+    // The lines a build would carry now, of every year.
+    const TotaliScelti totali = totaliScelti(s.dati);
+    m_totordw->setText(totali.totaleTesto());
+    m_totcolliw->setText(totali.colliTesto());
     mostraOrdine();
     if (m_finestra == Finestra::Principale) {
         m_dataw->setText(dataBreve(s.today()));
@@ -323,10 +340,33 @@ void FinestraInvio::offriInvio()
     m_command3->setEnabled(spedisce(m_finestra, m_session.modo_invio));
 }
 
+void FinestraInvio::mostraOra()
+{
+    const TotaliScelti totali = totaliScelti(m_session.dati);
+    m_totordw->setText(totali.totaleTesto());
+    m_totcolliw->setText(totali.colliTesto());
+    mostraFile(QString(), QString());
+    mostraOrdine();
+}
+
+void FinestraInvio::dimenticaOrdine()
+{
+    m_state.numero_ordine = 0;
+    m_state.anno_ordine = 0;
+}
+
 void FinestraInvio::nonCostruito()
 {
-    // Nothing was written: nothing can be sent, and the build may be tried again, the addition too.
-    // The bar ends where the build ended; the status box says why (sending::costruzioneFermata).
+    // Nothing was written: nothing can be sent, and nothing of an earlier build is shown as if it
+    // could. The status box says why (sending::costruzioneFermata).
+    offriCostruzione();
+    dimenticaOrdine();
+    mostraOra();
+}
+
+void FinestraInvio::offriCostruzione()
+{
+    // The bar ends where the build ended.
     ui::showProgress(m_progresso, 100);
     m_command1->setVisible(true);
     m_command1->setEnabled(true);

@@ -57,7 +57,15 @@ private:
     // The boxes total what the built file or document carries.
     void mostraTotali(const sending::Selection &selection, const sending::SentOrders &inviati);
     void costruito(const QString &nomefile, bool normale, bool cash, bool gran);
+    // A build that stopped: nothing waits to go, and the window shows what is there now.
     void nonCostruito();
+    // The build may be tried again, the addition too; "Invia" off.
+    void offriCostruzione();
+    // Nothing built waits to go: the totals of what a build would carry now, no file, the order the
+    // window last sent or settled (else the clerk's).
+    void mostraOra();
+    // The clerk's order in the boxes, not one of a build that did not go.
+    void dimenticaOrdine();
     // "Invia" lit when pressing it sends (sending::spedisce).
     void offriInvio();
     // What this window built cannot go as it is: the build is offered again, "Invia" off.

@@ -62,6 +62,9 @@ void FinestraInvio::invia()
     mostraFile(esito.nomefile);
     // What went, or was settled, is the order the boxes show, as when the window comes back.
     mostraOrdine();
+    // Nothing of this build went (a settling stopped it, or it was refused whole): once it is to be
+    // built again, the window shows what is there now.
+    const bool nienteAndato = esito.assestato || (!esito.marcati && !esito.consegnato);
     if (esito.svuotaCaselle) {
         m_nor->setChecked(false);
         m_cas->setChecked(false);
@@ -74,6 +77,11 @@ void FinestraInvio::invia()
     // mail program was handed is handed once, the next hand-over takes a new build.
     if (esito.daRifare || esito.consegnato) {
         daRifare();
+        if (nienteAndato) {
+            if (!esito.marcati)
+                dimenticaOrdine();
+            mostraOra();
+        }
         return;
     }
     if (esito.marcati || m_impronte.isEmpty())
@@ -89,6 +97,8 @@ void FinestraInvio::invia()
         aggiungiStato(cambiato.left(1).toUpper() + cambiato.mid(1) +
                       QStringLiteral(": creare di nuovo il file"));
     daRifare();
+    dimenticaOrdine();
+    mostraOra();
 }
 
 void FinestraInvio::daRifare()
@@ -96,5 +106,5 @@ void FinestraInvio::daRifare()
     m_inviati = {};
     m_senza = {};
     m_impronte = {};
-    nonCostruito();
+    offriCostruzione();
 }

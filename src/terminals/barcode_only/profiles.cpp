@@ -66,8 +66,8 @@ double frimoUnits(const QString &field)
 QuantityRule thousandths()
 {
     return {QStringLiteral("thousandths"), [](const QString &field, ReadingState &) -> std::optional<double> {
-                // The whole part of the units is the rule; a comma that would cut the field is not.
-                if (fractionAfterComma(field))
+                // The whole part of the units is the rule; decimals in the field are not.
+                if (hasFraction(field))
                     return std::nullopt;
                 return std::trunc(frimoUnits(field));
             }};

@@ -85,6 +85,8 @@ void registerProfiles(Profiles &p)
     dt734b.selection = {select::notBlank()};
     // A line without its four fields is reported, never read as a reading of code 0.
     dt734b.code.push_back(fieldsAtLeast(4));
+    // A quantity below 0 is the terminal's (its whole part 0 counting 1 as any other's).
+    dt734b.signedQuantity = true;
     p.add(std::move(dt734b));
 
     Tracciato wizard = layout(QStringLiteral("WIZARD"), split::separated(u'|'), {.column = 1}, {.column = 2});
@@ -154,12 +156,14 @@ void registerProfiles(Profiles &p)
     moby.selection = {select::notBlank(), mobyReading()};
     moby.code.push_back(fieldsAtLeast(7));
     moby.quantityRule = dl764Quantity();
+    moby.signedQuantity = true;
     moby.progress = novilBar;
     p.add(std::move(moby));
     Tracciato eacq = layout(QStringLiteral("EACQ"), split::separated(u';'), {.column = 1}, {.column = 2});
     eacq.selection = {select::notBlank()};
     eacq.code.push_back(fieldsAtLeast(2));
     eacq.quantityRule = dl764Quantity();
+    eacq.signedQuantity = true;
     eacq.progress = novilBar;
     p.add(std::move(eacq));
 

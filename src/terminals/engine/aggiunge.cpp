@@ -337,7 +337,7 @@ TargetRule aggiungeAOrdine(AppendLookup lookup, AppendSeeks seeks)
     // Every reading of a quantity gives a line, of the article 999999 where none is found.
     auto names = [lookup](Database &db, catalogo::Catalogo &catalogue, const Reading &reading) {
         if (!reading.quantityValid || reading.zeroCode)
-            return Naming{};
+            return Naming{.leftOut = !reading.quantityValid};
         const AppendMatch m = reading.lookedUp() ? lookup(db, catalogue, reading) : AppendMatch{};
         const bool held = m.article != 0 && catalogue.perRiga(m.article, m.letto).has_value();
         return Naming{held ? m.article : 0, true};

@@ -161,7 +161,8 @@ bool ImportRun::writeOrder()
             for (const size_t i : m_restsWritten)
                 run.tried[i] = true;
         }
-        recordTaken(m_db, m_job.shownPath, run, m_out.notFound, *written);
+        recordTaken(m_db, m_job.shownPath, m_job.quando, run, m_out.notFound, *written);
+        m_out.letture = int(m_taken.size());
         tx.commit();
         m_out.anno = written->anno;
         m_out.numero = written->numero;

@@ -188,7 +188,7 @@ const Reading &ImportRun::asNewOrderReads(const Reading &r)
 Naming ImportRun::namingOf(const TargetRule &target, const Tracciato &reads, const Reading &r)
 {
     if (leftOut(r, reads))
-        return {};
+        return {.leftOut = true};
     catalogo::Catalogo &catalogue = catalogo::catalogoDi(m_db);
     if (target.readsItself)
         return target.names ? target.names(m_db, catalogue, r) : Naming{0, !r.zeroCode};

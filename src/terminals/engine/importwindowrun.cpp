@@ -74,6 +74,7 @@ ImportJob TerminalImportWindow::jobFor(const Tracciato *layout, bool append)
                  : m_profile.target ? &*m_profile.target
                                     : nullptr;
     job.layout = layout;
+    job.quando = m_session.now();
     job.localPath = readingLocal();
     job.shownPath = readingLocal();
     job.deletion = option.deletion ? *option.deletion : m_profile.deletion;

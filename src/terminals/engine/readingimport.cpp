@@ -198,6 +198,9 @@ QString ImportOutcome::leftMessage(const QString &shownPath) const
         return {};
     using Where = TakenInput::Left::Where;
     const QString apart = QDir::toNativeSeparators(left->path);
+    // Its readings taken, as many as they are.
+    const QString taken = letture == 1 ? QStringLiteral("la sua lettura acquisita è")
+                                       : QStringLiteral("le sue letture acquisite sono");
     if (!fileKept) {
         switch (left->where) {
         case Where::InPlace:
@@ -217,18 +220,18 @@ QString ImportOutcome::leftMessage(const QString &shownPath) const
         break;
     case Where::SetApart:
         return QStringLiteral("Il file letto è stato messo da parte come %1, perché il file nuovo con lo "
-                              "stesso nome è al suo posto: le sue letture acquisite sono già nell'ordine %2.")
-            .arg(apart)
+                              "stesso nome è al suo posto: %2 già nell'ordine %3.")
+            .arg(apart, taken)
             .arg(numero);
     case Where::Aside:
-        return QStringLiteral("Il file %1 non si può rimettere al suo posto: le sue letture acquisite sono "
-                              "già nell'ordine %2, la prossima acquisizione lo riprende.")
-            .arg(shownPath)
+        return QStringLiteral("Il file %1 non si può rimettere al suo posto: %2 "
+                              "già nell'ordine %3, la prossima acquisizione lo riprende.")
+            .arg(shownPath, taken)
             .arg(numero);
     }
-    return QStringLiteral("Il file %1 resta al suo posto: le sue letture acquisite sono già "
-                          "nell'ordine %2, va tolto prima della prossima acquisizione.")
-        .arg(shownPath)
+    return QStringLiteral("Il file %1 resta al suo posto: %2 già "
+                          "nell'ordine %3, va tolto prima della prossima acquisizione.")
+        .arg(shownPath, taken)
         .arg(numero);
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -171,6 +172,7 @@ struct Naming
 {
     qint32 article = 0;
     bool writes = false;
+    bool leftOut = false; // passed over for its quantity (listed, no line)
 };
 
 // Writes the lines inside the import's transaction; throws on failure (the run rolls back).
@@ -243,6 +245,9 @@ struct ImportJob
     // Called once the file is to be taken, after that question: the window's own questions and
     // checks. False stops the run, nothing written and the file in its place.
     std::function<bool()> proceed;
+    // The session's clock when the clerk started the run: the time the run is kept with, which the
+    // question of a file taken again names.
+    QDateTime quando;
 };
 
 struct ImportOutcome
@@ -259,7 +264,8 @@ struct ImportOutcome
     Status status = Status::Failed;
     qint32 anno = 0;
     qint32 numero = 0;
-    int righe = 0; // line number of the last order line written (numero_riga)
+    int righe = 0;   // line number of the last order line written (numero_riga)
+    int letture = 0; // the file's readings the run took
     std::vector<qint32> others;
     std::vector<NotFound> notFound;
     // Readings left out for a zero, blank or non-numeric quantity: the user is told of them.

@@ -137,17 +137,43 @@ QString orderName(const orders::FoglioImportato &o)
     return QStringLiteral("%1/%2").arg(o.numero).arg(o.anno);
 }
 
+// What the readings no order holds come to on the road that takes them: those it writes with their
+// article, those whose code the catalogue lacks, those it passes over for their quantity.
+struct Lacking
+{
+    size_t written = 0;
+    size_t unknown = 0;
+    size_t quantity = 0;
+};
+
+// Those that lack but the third answer cannot write, named apart; empty when none.
+QString notWritten(const Lacking &l)
+{
+    QStringList why;
+    if (l.unknown > 0)
+        why << (l.unknown == 1 ? QStringLiteral("1 ha un codice che l'archivio non ha")
+                               : QStringLiteral("%1 hanno un codice che l'archivio non ha").arg(l.unknown));
+    if (l.quantity > 0)
+        why << (l.quantity == 1
+                    ? QStringLiteral("1 ha una quantità che non si acquisisce")
+                    : QStringLiteral("%1 hanno una quantità che non si acquisisce").arg(l.quantity));
+    if (why.isEmpty())
+        return {};
+    return QStringLiteral("Delle letture che mancano, %1.").arg(why.join(QStringLiteral(" e ")));
+}
+
 // What the third answer writes, as the box says it; `inPart`: the readings an order holds perhaps
-// only in part, which it leaves as they are.
-QString missingText(const Missing &m, const orders::FoglioImportato &earlier, size_t inPart)
+// only in part, which it leaves as they are; `gone`: why the earlier order takes nothing more.
+QString missingText(const Missing &m, const Lacking &lacking, const orders::FoglioImportato &earlier,
+                    const QString &gone, size_t inPart)
 {
     QStringList what;
-    if (const size_t w = m.written(); w > 0)
+    if (const size_t w = lacking.written; w > 0)
         what << QStringLiteral("acquisisce %1 che non %2 in nessun ordine")
                     .arg(readingsWord(w), w == 1 ? QStringLiteral("è") : QStringLiteral("sono"));
-    const auto counted = [&m](bool same, bool lineWent) {
+    const auto counted = [&m](bool same, bool lineWent, bool cancelled = false) {
         return size_t(std::count_if(m.complete.begin(), m.complete.end(), [&](const Missing::Completion &c) {
-            return c.same == same && (same || c.lineWent == lineWent);
+            return c.same == same && (same || (c.lineWent == lineWent && c.cancelled == cancelled));
         }));
     };
     if (const size_t c = counted(true, false); c > 0)
@@ -163,12 +189,20 @@ QString missingText(const Missing &m, const orders::FoglioImportato &earlier, si
                      : QStringLiteral("acquisisce intere le %1 letture interrotte, le cui parti lette come "
                                       "altri articoli sono già state trasmesse")
                            .arg(c));
-    const QString where = m.into ? QStringLiteral("nell'ordine %1").arg(orderName(earlier))
-                                 : QStringLiteral("in un nuovo ordine, perché l'ordine %1 non è più da "
-                                                  "trasmettere")
-                                       .arg(orderName(earlier));
+    if (const size_t c = counted(false, true, true); c > 0)
+        what << (c == 1
+                     ? QStringLiteral("acquisisce intera la lettura interrotta, la cui parte letta come un "
+                                      "altro articolo resta nell'ordine annullato")
+                     : QStringLiteral("acquisisce intere le %1 letture interrotte, le cui parti lette come "
+                                      "altri articoli restano nell'ordine annullato")
+                           .arg(c));
+    const QString where =
+        m.into ? QStringLiteral("nell'ordine %1").arg(orderName(earlier))
+               : QStringLiteral("in un nuovo ordine, perché l'ordine %1 %2").arg(orderName(earlier), gone);
     QString text =
         QStringLiteral("%1: %2, %3.").arg(orders::soloCioCheManca, what.join(QStringLiteral(" e ")), where);
+    if (const QString apart = notWritten(lacking); !apart.isEmpty())
+        text += u' ' + apart;
     if (inPart > 0)
         text += inPart == 1
                     ? QStringLiteral(" La lettura che forse vi è solo in parte resta com'è.")
@@ -196,14 +230,16 @@ std::vector<orders::Forma> formsOf(const std::vector<const Reading *> &taken,
     for (const Reading *r : taken)
         texts.push_back(r->written);
     orders::Forma values{fogliimportati::perValore, keys,
-                         [&taken](size_t i) { return shortFormsWritten(*taken[i], i > 0, true); }, texts};
-    orders::Forma written{fogliimportati::scritte,
-                          {},
-                          [&taken](size_t i) { return shortFormsWritten(*taken[i], i > 0, false); },
-                          std::move(texts)};
-    written.chiavi.reserve(taken.size());
-    for (const Reading *r : taken)
-        written.chiavi.push_back(keyOfText(r->written));
+                         [&taken](size_t i) { return shortFormsWritten(*taken[i], i > 0, true); },
+                         std::move(texts)};
+    // The runs kept by their fields as written, zeros and all, compared by the values of the texts
+    // they kept: the quantity as the number it spells, at its place among the input reading's fields.
+    orders::Forma written = values;
+    written.tipo = fogliimportati::scritte;
+    written.modoDi = [&taken](size_t i) { return taken[i]->writtenQuantity; };
+    written.chiaveDelTesto = [](const QString &text, int quantityAt) {
+        return keyOfValues(text, quantityAt);
+    };
     std::vector<orders::Forma> forms{std::move(values), std::move(written)};
     // As each road read them: a road that reads a record as no reading, or reads them as one read
     // before, gives no form of its own.
@@ -224,11 +260,12 @@ std::vector<orders::Forma> formsOf(const std::vector<const Reading *> &taken,
                                  return shortKeys;
                              },
                              {}};
-        asRead.quantitaBreve = [read, layout](size_t i, quint64 key) -> std::optional<double> {
-            const std::map<quint64, double> shortForms = shortFormsAsRead(*(*read)[i], layout);
-            const auto found = shortForms.find(key);
-            return found == shortForms.end() ? std::nullopt : std::optional(found->second);
-        };
+        asRead.breveDiPrima =
+            orders::breveLetta([read, layout](size_t i, quint64 key) -> std::optional<double> {
+                const std::map<quint64, double> shortForms = shortFormsAsRead(*(*read)[i], layout);
+                const auto found = shortForms.find(key);
+                return found == shortForms.end() ? std::nullopt : std::optional(found->second);
+            });
         // A hundred thousand quantities to try: made once for each reading asked.
         asRead.intere = [read, layout,
                          made = std::make_shared<std::map<size_t, std::vector<quint64>>>()](size_t i) {
@@ -294,9 +331,15 @@ TakenAgainQuestion takenAgainQuestion(Database &db, const QString &shownPath, co
         const double rest = whole.quantity - d.breve;
         if (same && rest <= 0)
             continue;
-        const bool lineWent = !same && (d.inviata || !orders::daInviare(db, d.ordine.anno, d.ordine.numero));
+        const bool orderGone = !orders::daInviare(db, d.ordine.anno, d.ordine.numero);
+        const bool lineWent = !same && (d.inviata || orderGone);
+        // Its line never went: its order was cancelled.
+        const bool cancelled =
+            lineWent && !d.inviata &&
+            orders::statoOrdine(db, d.ordine.anno, d.ordine.numero).value_or(QString()).trimmed() ==
+                QLatin1String("A");
         missing.complete.push_back(
-            {d.lettura, {d.ordine.anno, d.ordine.numero}, d.riga, d.breve, rest, same, lineWent});
+            {d.lettura, {d.ordine.anno, d.ordine.numero}, d.riga, d.breve, rest, same, lineWent, cancelled});
     }
     std::erase_if(g.daCompletare, [&](const orders::DaCompletare &d) {
         return std::none_of(missing.complete.begin(), missing.complete.end(),
@@ -305,13 +348,30 @@ TakenAgainQuestion takenAgainQuestion(Database &db, const QString &shownPath, co
     missing.write.resize(taken.size());
     for (size_t i = 0; i < taken.size(); ++i)
         missing.write[i] = !g.tenute[i] && !g.incerte[i];
-    // Offered only where it writes something: a reading completed, or one lacking that gives a line.
-    const auto writes = [&](const Reading &r) { return !naming || naming(r, newOrder).writes; };
-    bool writesSome =
+    // Offered only where it writes something: a reading completed, or one lacking that the road
+    // writes with its article (a line of a code the catalogue lacks writes no order).
+    const auto writes = [&](const Reading &r) {
+        if (!naming)
+            return true;
+        const Naming n = naming(r, newOrder);
+        return n.writes && n.article != 0;
+    };
+    Lacking lacking;
+    for (size_t i = 0; i < taken.size(); ++i) {
+        if (!missing.write[i])
+            continue;
+        const Naming n = naming ? naming(*taken[i], newOrder) : Naming{1, true};
+        if (n.writes && n.article != 0)
+            ++lacking.written;
+        else if (n.leftOut)
+            ++lacking.quantity;
+        else
+            ++lacking.unknown;
+    }
+    const bool writesSome =
+        lacking.written > 0 ||
         std::any_of(missing.complete.begin(), missing.complete.end(),
                     [&](const Missing::Completion &c) { return c.same || writes(*taken[c.reading]); });
-    for (size_t i = 0; i < taken.size() && !writesSome; ++i)
-        writesSome = missing.write[i] && writes(*taken[i]);
     const orders::Nomi nomi{QStringLiteral("lettura"), QStringLiteral("letture"),
                             [](const orders::FoglioImportato &o) {
                                 return QStringLiteral("nell'ordine %1 del %2").arg(orderName(o), o.quando);
@@ -323,14 +383,18 @@ TakenAgainQuestion takenAgainQuestion(Database &db, const QString &shownPath, co
                   ? QStringLiteral("Sì: acquisisce di nuovo la sua lettura.\n")
                   : QStringLiteral("Sì: acquisisce di nuovo tutte le sue %1 letture.\n").arg(taken.size());
     if (writesSome) {
-        q.text += missingText(missing, earlier, g.forseInParte.size()) + u'\n';
+        q.text += missingText(missing, lacking, earlier, orders::nonPiuDaInviare(db, earlier),
+                              g.forseInParte.size()) +
+                  u'\n';
         q.missing = std::move(missing);
+    } else if (const QString apart = notWritten(lacking); !apart.isEmpty()) {
+        q.text += apart + u'\n';
     }
     q.text += QStringLiteral("No: non acquisisce niente.");
     return q;
 }
 
-void recordTaken(Database &db, const QString &shownPath, const TakenRun &run,
+void recordTaken(Database &db, const QString &shownPath, const QDateTime &quando, const TakenRun &run,
                  const std::vector<NotFound> &notFound, const TargetResult &written)
 {
     const std::vector<const Reading *> &taken = run.taken;
@@ -350,7 +414,6 @@ void recordTaken(Database &db, const QString &shownPath, const TakenRun &run,
     for (const auto &[reading, where] : run.completed)
         if (std::find(orders.begin(), orders.end(), where.first) == orders.end())
             orders.push_back(where.first);
-    const QDateTime quando = QDateTime::currentDateTime();
     fogliimportati::Acquisizione kept{fogliimportati::perValore, run.keys, {}, run.leftToRetype, run.cut};
     kept.testi.reserve(taken.size());
     for (const Reading *r : taken)

@@ -36,8 +36,9 @@ struct RoadReadings
 };
 
 // The forms in which the question reads the runs kept: the readings by their values (`keys`:
-// readingKeys), with the short forms a cut leaves of each; by their fields as written, zeros and
-// all, the form of the runs kept before; and as a road that read them made them (barcode,
+// readingKeys), with the short forms a cut leaves of each; the same for the runs kept before by
+// their fields as written, zeros and all, each compared by the values of the texts it kept; and as
+// a road that read them made them (barcode,
 // article, quantity and unit), the form in which earlier versions kept theirs: as each of `roads`
 // reads them (the window's buttons: an earlier version kept a run as the button that took it read
 // it), or, none given, as they were taken.
@@ -64,11 +65,12 @@ struct Missing
     {
         size_t reading = 0; // among those taken
         OrderKey order;
-        qint64 line = 0;       // the line's identity
-        double shortForm = 0;  // what the short form gave the line
-        double rest = 0;       // what the line lacks of the whole reading
-        bool same = false;     // the short form names the whole reading's article: the line takes the rest
-        bool lineWent = false; // of another article, its line went: it stays as it went
+        qint64 line = 0;        // the line's identity
+        double shortForm = 0;   // what the short form gave the line
+        double rest = 0;        // what the line lacks of the whole reading
+        bool same = false;      // the short form names the whole reading's article: the line takes the rest
+        bool lineWent = false;  // of another article, its line went: it stays as it went
+        bool cancelled = false; // its line never went: its order was cancelled, where it stays
     };
     std::vector<Completion> complete;
     std::optional<OrderKey> into;
@@ -114,9 +116,9 @@ struct TakenRun
 
 // Keeps, beside each order the run wrote, the readings it took (their keys and texts), which of
 // them went into that order (a reading not found went into none) and into which line, how many
-// lines it left for the clerk to type again, and whether its last reading may be cut. In the run's
-// transaction.
-void recordTaken(Database &db, const QString &shownPath, const TakenRun &run,
+// lines it left for the clerk to type again, and whether its last reading may be cut; `quando`, the
+// session's time of the run. In the run's transaction.
+void recordTaken(Database &db, const QString &shownPath, const QDateTime &quando, const TakenRun &run,
                  const std::vector<NotFound> &notFound, const TargetResult &written);
 
 } // namespace terminals

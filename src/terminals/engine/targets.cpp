@@ -201,7 +201,7 @@ TargetRule newOrderEveryReading(const QString &name, LinesOfRun linesOfRun, bool
     // Every reading of a quantity gives a line, found or not.
     rule.names = [linesOfRun](Database &db, catalogo::Catalogo &catalogue, const Reading &r) {
         if (!r.quantityValid || r.zeroCode)
-            return Naming{};
+            return Naming{.leftOut = !r.quantityValid};
         const ReadingLine made = linesOfRun(db)(catalogue, r, OrderTarget{});
         const bool held =
             !made.notFound && catalogue.haArticolo(made.line.articoli, {.tenuto = made.articleHeld});

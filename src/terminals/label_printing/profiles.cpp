@@ -85,6 +85,8 @@ void registerProfiles(Profiles &p)
     vessandi.code = {codes::firstThirteenOrNotFound()};
     // The quantity read with a point, whatever the regional separator; no number: reported.
     vessandi.quantityRule = quantities::numberOnly();
+    // Its quantity is a signed number.
+    vessandi.signedQuantity = true;
     p.add(std::move(vessandi));
 
     WindowProfile opticonWindow = window(

@@ -43,8 +43,9 @@ Selection quantityNotZero()
 {
     return {QStringLiteral("quantity not 0"), [](const Record &r, const Tracciato &layout) {
                 const QString quantity = fieldOf(r, layout.quantity);
-                // "0,5" is no 0: it is read, and refused as a fraction.
-                return !vb::isNumeric(quantity) || vb::valComma(vb::trim(quantity)) != 0;
+                // "0,5" and ".0" are no 0: they are read, and refused as written with decimals.
+                return !vb::isNumeric(quantity) || hasFraction(quantity) ||
+                       vb::valComma(vb::trim(quantity)) != 0;
             }};
 }
 

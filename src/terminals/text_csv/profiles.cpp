@@ -115,6 +115,8 @@ void registerProfiles(Profiles &p)
                       {steps::barcodeOfTwelveDigits(), steps::articleOfLineBarcode()}));
     p.add({.name = QStringLiteral("DL734 CSV"),
            .splitter = split::separated(u';'),
+           // A quantity below 0 takes goods back from the merged line.
+           .signedQuantity = true,
            .barcode = {.column = 1},
            .quantity = {.column = 2},
            .code = {codes::firstThirteenOrNotFound()},

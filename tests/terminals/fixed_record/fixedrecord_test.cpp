@@ -146,10 +146,10 @@ TEST_F(FixedRecord, MasterPosCodeRules)
         {eacq("1999", 34, "1    "), "6 999999 1 0 0 [0000000001999]", "Articolo non trovato:  0000000001999"},
         // codean knows the barcode, articolo not the article: written, not printed.
         {eacq("8009999999990", 34, "2    "), "7 999999 2 0 0 [8009999999990]", nullptr},
-        // Five digits kept; five zeros a line of 0; a whole number with its decimals; past 40 ignored.
+        // Five digits kept; five zeros a line of 0; a number with blanks around it; past 40 ignored.
         {eacq("80012345", 34, "12345"), "8 2002 12345 12345 30862.5 [0000080012345]", nullptr},
         {eacq("80012345", 34, "00000"), "9 2002 0 0 0 [0000080012345]", nullptr},
-        {eacq("80012345", 34, " 2.0 "), "10 2002 2 2 5 [0000080012345]", nullptr},
+        {eacq("80012345", 34, "  2  "), "10 2002 2 2 5 [0000080012345]", nullptr},
         {eacq("80012345", 34, "    2") + QStringLiteral("99999"), "11 2002 2 2 5 [0000080012345]", nullptr},
         // Letters among the first 10 characters: no internal code, a barcode.
         {eacq("12A4", 34, "1    "), "12 999999 1 0 0 [00000000012A4]",
