@@ -4,6 +4,7 @@
 #include "catalogue/catalog_cattools.h"
 #include "core/session.h"
 #include "core/windownames.h"
+#include "database/unita.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -216,7 +217,7 @@ void art03::altriEan()
 void art03::cliccaUnita()
 {
     if (m_umaltw)
-        m_umaltw->setText(catalogo::unitaSeguente(m_umaltw->text()));
+        m_umaltw->setText(unita::seguente(m_umaltw->text()));
 }
 
 void art03::salvaUnita()

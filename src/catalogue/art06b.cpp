@@ -3,6 +3,7 @@
 #include "core/session.h"
 #include "core/windownames.h"
 #include "database/catalogue.h"
+#include "database/unita.h"
 #include "orders/lists/art07logic.h"
 #include "orders/lists/ord01editor.h"
 #include "orders/quantita.h"
@@ -353,7 +354,7 @@ void art06b::clickCella(int row, int column)
     }
     m_riga = dati ? row : -1;
     if (dati && column == ColUM) {
-        const QString unita = unitaSuccessiva(m_model->text(row, ColUM));
+        const QString unita = unita::seguente(m_model->text(row, ColUM));
         m_model->setCellValue(row, ColUM, unita);
         scriviUnita(m_s.dati, codiceRiga(row), unita);
     }

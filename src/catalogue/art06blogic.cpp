@@ -1,6 +1,7 @@
 #include "catalogue/art06blogic.h"
 
 #include "core/session.h"
+#include "database/articolowriter.h"
 #include "database/ordinisql.h"
 #include "orders/linetotal.h"
 #include "orders/lists/art07logic.h"
@@ -232,14 +233,6 @@ QString titolo(Database &db, const QString &codiceListino, const QString &tipoGe
            note + QStringLiteral(" al ") + fine;
 }
 
-QString unitaSuccessiva(const QString &unita)
-{
-    static const QStringList ciclo{QStringLiteral("CT"), QStringLiteral("PZ"), QStringLiteral("BS"),
-                                   QStringLiteral("FR"), QStringLiteral("PD")};
-    const qsizetype i = ciclo.indexOf(unita);
-    return i < 0 ? unita : ciclo.at((i + 1) % ciclo.size());
-}
-
 bool scriviUnita(Database &db, qint32 codart, const QString &unita)
 {
     return db.update(QStringLiteral("articolo"), {{QStringLiteral("umart"), unita}},
@@ -303,7 +296,7 @@ Ordine creoOff(Session &s, const std::optional<OrderKey> &ordine)
         esito.numero = orders::writeOrder(db, draft);
         esito.ultimaRiga = esito.righe;
     }
-    db.exec(QStringLiteral("UPDATE articolo SET colli = NULL WHERE colli > 0"));
+    catalogo::quantitaDigitata::togliOrdinate(db);
     tx.commit();
     emit s.links().quantitaOrdinate();
     return esito;

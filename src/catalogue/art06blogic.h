@@ -90,8 +90,6 @@ std::vector<Gruppo> albero(Database &db, const QString &tipges);
 // The window title from the price list's row and the list kind.
 QString titolo(Database &db, const QString &codiceListino, const QString &tipoGestione);
 
-// The unit after a click: CT -> PZ -> BS -> FR -> PD -> CT; any other text stays.
-QString unitaSuccessiva(const QString &unita);
 // Stores a unit chosen in the grid; false when the article is not there.
 bool scriviUnita(Database &db, qint32 codart, const QString &unita);
 

@@ -1,5 +1,6 @@
 #include "catalogue/quantitadigitate.h"
 
+#include "database/articolowriter.h"
 #include "orders/dainviare.h"
 #include "platform/db/database.h"
 #include "platform/vb/format.h"
@@ -81,12 +82,11 @@ EffettoSulleQuantita riportaSospese(Database &db)
         const QStringList altro =
             orders::altroProdotto({a.descrizione, a.iva}, {adesso.descrizione, adesso.iva});
         if (!altro.isEmpty()) {
-            db.exec(QStringLiteral("UPDATE articolo SET colli = NULL WHERE codart = ?"), {a.codart});
+            quantitaDigitata::togli(db, a.codart);
             out.altre << quantita + QStringLiteral(", ") + altro.join(QStringLiteral(", "));
             continue;
         }
-        db.exec(QStringLiteral("UPDATE articolo SET colli = ? WHERE codart = ? AND colli IS NOT ?"),
-                {a.colli, a.codart, a.colli});
+        quantitaDigitata::riporta(db, a.codart, a.colli);
         QStringList cambi;
         // Prices as the grids show them.
         if (prezzo(adesso.prezzo) != prezzo(a.prezzo))

@@ -6,7 +6,6 @@
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
 
-#include <array>
 #include <QSqlRecord>
 
 namespace catalogo {
@@ -68,17 +67,6 @@ QString nomeOfferta(const QString &tipoff, const QString &numoff)
     else if (tipoff == QLatin1String("L"))
         nome = QStringLiteral("PROMO SETT.NR ");
     return nome + numoff;
-}
-
-QString unitaSeguente(const QString &unita)
-{
-    static const std::array<QString, 5> giro = {QStringLiteral("CT"), QStringLiteral("PZ"),
-                                                QStringLiteral("BS"), QStringLiteral("FR"),
-                                                QStringLiteral("PD")};
-    for (size_t i = 0; i < giro.size(); ++i)
-        if (unita == giro[i])
-            return giro[(i + 1) % giro.size()];
-    return unita;
 }
 
 Scheda scheda(const QSqlRecord &r)

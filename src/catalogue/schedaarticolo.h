@@ -36,9 +36,6 @@ QString prezzoIvato(double prezzo, double iva);                      // "###,##0
 QString margine(double pubblico, const QString &iva, double prezzo); // "#0%"
 QString nomeOfferta(const QString &tipoff, const QString &numoff);   // Label19
 
-// The alternative unit after a click: CT -> PZ -> BS -> FR -> PD -> CT; any other text stays.
-QString unitaSeguente(const QString &unita);
-
 // Stores the alternative unit of the article whose code the text holds; false when there is none.
 bool salvaUnitaAlternativa(Database &db, const QString &codice, const QString &umalt);
 

@@ -257,6 +257,13 @@ QVariantMap negozioNuovo()
     return record;
 }
 
+void rileggiNomeNegozio(Session &session)
+{
+    if (const auto shop =
+            session.dati.first(QStringLiteral("SELECT dsccliente FROM clienti WHERE codcliente = ?"), {1}))
+        session.nome_cliente = shop->value(0).toString();
+}
+
 QStringList leggiSede(Session &session, const QSqlRecord *sede)
 {
     if (sede) {

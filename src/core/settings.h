@@ -42,6 +42,10 @@ QStringList leggi(Session &session, const QSqlRecord &clienti, MainWindowState &
 // Returns "dscsede" when the row's name is Null (read as blanks).
 QStringList leggiSede(Session &session, const QSqlRecord *sede);
 
+// The shop's name read again from its record (clienti row 1) into nome_cliente, for the windows
+// that show it as they open; without the record it stays as it was.
+void rileggiNomeNegozio(Session &session);
+
 // The caption under which the shop-record window shows a field, for messages.
 QString didascalia(const QString &field);
 

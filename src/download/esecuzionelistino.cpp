@@ -179,20 +179,14 @@ void Esecuzione::annotaVariazione(const RecordListino &record, const Valori &v, 
 void Esecuzione::scriviArticolo(const RecordListino &record, const Valori &v, const Riscrittura &r,
                                 Scritture &s)
 {
-    Preparata &scrivi = r.esistenti.contains(record.codart) ? s.articoloEsistente : s.nuovoArticolo;
-    int n = 0;
-    for (const QVariant &valore :
-         {QVariant(record.desart), QVariant(v.umart), QVariant(record.imbart), QVariant(record.ivart),
-          QVariant(v.prezzo), QVariant(v.prezzo), QVariant(catalogo::BarcodeWriter::principale(record.ean)),
-          QVariant(record.desgru), QVariant(v.dessot), QVariant(v.tipart)})
-        scrivi.lega(n++, valore);
-    if (job.corsa == Corsa::Scarico) {
-        scrivi.lega(n++, record.codgru);
-        scrivi.lega(n++, record.desa50);
-        scrivi.lega(n++, record.ffmd);
-    }
-    scrivi.lega(n, record.codart);
-    scrivi.esegui();
+    QVariantList valori{record.desart, v.umart,    record.imbart, record.ivart, v.prezzo,
+                        v.prezzo,      record.ean, record.desgru, v.dessot,     v.tipart};
+    if (job.corsa == Corsa::Scarico)
+        valori << record.codgru << record.desa50 << record.ffmd;
+    if (r.esistenti.contains(record.codart))
+        s.articoli.riscrivi(record.codart, valori);
+    else
+        s.articoli.aggiungi(record.codart, valori);
 }
 
 // A kept article whose main barcode went to another shows one it still has, or none: its lines

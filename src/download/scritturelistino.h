@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/articolowriter.h"
 #include "database/barcodewriter.h"
 #include "download/recordlistino.h"
 #include "platform/db/database.h"
@@ -59,8 +60,7 @@ struct Scritture
     Scritture(Database &db, Corsa corsa);
     catalogo::BarcodeWriter ean;
     Preparata variazione;
-    Preparata nuovoArticolo;
-    Preparata articoloEsistente;
+    catalogo::ArticoloWriter articoli;
 };
 
 // The connection's page cache widened for the run, and as it was after: the rewrite touches every

@@ -26,16 +26,6 @@ QString righeDaInviare(const QString &join)
                     ordinisql::rigaDaInviare(QStringLiteral("m")));
 }
 
-QList<OrderKey> ordiniDaInviare(Database &db)
-{
-    QList<OrderKey> ordini;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT t.anno, t.numero") + righeDaInviare() +
-                          QStringLiteral("ORDER BY t.anno, t.numero"));
-    while (q.next())
-        ordini.append({q.value(0).toInt(), q.value(1).toInt()});
-    return ordini;
-}
-
 namespace {
 
 QString aliquotaMostrata(const QVariant &iva)

@@ -22,9 +22,6 @@ namespace orders {
 // may add an ORDER BY after it.
 QString righeDaInviare(const QString &join = {});
 
-// The orders themselves, by year and number.
-QList<OrderKey> ordiniDaInviare(Database &db);
-
 // A product as a line or a typed quantity names it: the article's description and VAT rate.
 struct Prodotto
 {

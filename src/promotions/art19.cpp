@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "core/windownames.h"
+#include "database/unita.h"
 #include "platform/ui/busy.h"
 #include "platform/ui/sqlgridmodel.h"
 #include "platform/vb/vb.h"
@@ -229,7 +230,7 @@ void art19::cambioUnita(int row)
     if (row < 0 || row >= m_model->rowCount())
         return;
     m_riga = row;
-    const QString unita = unitaSeguente(m_model->text(row, ColUM));
+    const QString unita = unita::seguente(m_model->text(row, ColUM));
     m_model->setCellValue(row, ColUM, unita);
     if (unita != QLatin1String("  "))
         salvaUnita(m_session.dati, m_promozione, bns(row), unita);

@@ -1,5 +1,6 @@
 #include "promotions/importofferte.h"
 
+#include "database/articolowriter.h"
 #include "database/barcodewriter.h"
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
@@ -193,43 +194,21 @@ public:
         const bool articoloNoto = trovaArticolo.step();
         if (m_barcode.aggiungiSeNuovo(o.ean, qint32(o.codart), catalogo::BarcodeWriter::Segno::Offerte)) {
             c.colore = QStringLiteral("* NUOVO EAN *");
-            if (!articoloNoto) {
-                nuovoArticolo.reset();
-                int i = 0;
-                nuovoArticolo.bind(i++, o.codart);
-                nuovoArticolo.bind(i++, r.descrizione);
-                nuovoArticolo.bind(i++, r.unita);
-                nuovoArticolo.bind(i++, qint64(r.imballo));
-                nuovoArticolo.bind(i++, qint64(vb::val(r.iva)));
-                nuovoArticolo.bind(i++, o.costo);
-                nuovoArticolo.bind(i++, o.costo);
-                nuovoArticolo.bind(i++, catalogo::BarcodeWriter::principale(o.ean));
-                nuovoArticolo.bind(i++, m_date.campo(o.promo.inizio));
-                nuovoArticolo.bind(i++, m_date.campo(o.promo.fine));
-                nuovoArticolo.bind(i++, m_date.campo(o.sellIn1));
-                nuovoArticolo.bind(i++, m_date.campo(o.sellIn2));
-                nuovoArticolo.bind(i++, r.tipo);
-                nuovoArticolo.bind(i++, qint64(r.numero));
-                nuovoArticolo.bind(i++, vb::left(r.stato, 14) == QLatin1String("Rifatturazione")
-                                            ? QStringLiteral("D")
-                                            : QStringLiteral("M"));
-                nuovoArticolo.run();
-            }
+            if (!articoloNoto)
+                m_articoli.aggiungi(
+                    o.codart,
+                    {r.descrizione, r.unita, qint64(r.imballo), qint64(vb::val(r.iva)), o.costo, o.costo,
+                     o.ean, m_date.campo(o.promo.inizio), m_date.campo(o.promo.fine), m_date.campo(o.sellIn1),
+                     m_date.campo(o.sellIn2), r.tipo, qint64(r.numero),
+                     vb::left(r.stato, 14) == QLatin1String("Rifatturazione") ? QStringLiteral("D")
+                                                                              : QStringLiteral("M")});
         } else if (articoloNoto) {
             c.imballo = trovaArticolo.isNull(0) ? QVariant() : QVariant(trovaArticolo.integer(0));
             c.unita = trovaArticolo.text(1);
             c.desgru = trovaArticolo.text(2);
-            offertaArticolo.reset();
-            int i = 0;
-            offertaArticolo.bind(i++, o.costo);
-            offertaArticolo.bind(i++, m_date.campo(o.promo.inizio));
-            offertaArticolo.bind(i++, m_date.campo(o.promo.fine));
-            offertaArticolo.bind(i++, m_date.campo(o.sellIn1));
-            offertaArticolo.bind(i++, m_date.campo(o.sellIn2));
-            offertaArticolo.bind(i++, r.tipo);
-            offertaArticolo.bind(i++, qint64(r.numero));
-            offertaArticolo.bind(i++, o.codart);
-            offertaArticolo.run();
+            m_articoli.riscrivi(o.codart,
+                                {o.costo, m_date.campo(o.promo.inizio), m_date.campo(o.promo.fine),
+                                 m_date.campo(o.sellIn1), m_date.campo(o.sellIn2), r.tipo, qint64(r.numero)});
         }
         return c;
     }
@@ -310,15 +289,26 @@ private:
     catalogo::BarcodeWriter m_barcode{m_db};
     Statement trovaArticolo{m_db,
                             QStringLiteral("SELECT imbart, umart, desgru FROM articolo WHERE codart = ?")};
-    Statement nuovoArticolo{
+    // A new article as the offers make it, or the offer of one the catalogue holds.
+    catalogo::ArticoloWriter m_articoli{
         m_db,
-        QStringLiteral("INSERT INTO articolo (codart, stato, colli, desart, umart, imbart, ivart, przart, "
-                       "przoff, ea1art, fl3art, desgru, dessot, desfor, data1, data2, data1I, data2I, "
-                       "fl1art, tipoff, numoff, tipges, tipart) VALUES (?, 'PROM', NULL, ?, ?, ?, ?, ?, ?, "
-                       "?, 'Si', 'PROMOZIONI', 'ARTICOLI IN PROMOZ.', '..', ?, ?, ?, ?, 1, ?, ?, ?, 'S')")};
-    Statement offertaArticolo{
-        m_db, QStringLiteral("UPDATE articolo SET przoff = ?, data1 = ?, data2 = ?, data1I = ?, data2I = ?, "
-                             "fl1art = 1, tipoff = ?, numoff = ? WHERE codart = ?")};
+        {{QStringLiteral("desart"), QStringLiteral("umart"), QStringLiteral("imbart"),
+          QStringLiteral("ivart"), QStringLiteral("przart"), QStringLiteral("przoff"),
+          QStringLiteral("ea1art"), QStringLiteral("data1"), QStringLiteral("data2"),
+          QStringLiteral("data1I"), QStringLiteral("data2I"), QStringLiteral("tipoff"),
+          QStringLiteral("numoff"), QStringLiteral("tipges")},
+         {{QStringLiteral("stato"), QStringLiteral("'PROM'")},
+          {QStringLiteral("colli"), QStringLiteral("NULL")},
+          {QStringLiteral("fl3art"), QStringLiteral("'Si'")},
+          {QStringLiteral("desgru"), QStringLiteral("'PROMOZIONI'")},
+          {QStringLiteral("dessot"), QStringLiteral("'ARTICOLI IN PROMOZ.'")},
+          {QStringLiteral("desfor"), QStringLiteral("'..'")},
+          {QStringLiteral("fl1art"), QStringLiteral("1")},
+          {QStringLiteral("tipart"), QStringLiteral("'S'")}}},
+        {{QStringLiteral("przoff"), QStringLiteral("data1"), QStringLiteral("data2"),
+          QStringLiteral("data1I"), QStringLiteral("data2I"), QStringLiteral("tipoff"),
+          QStringLiteral("numoff")},
+         {{QStringLiteral("fl1art"), QStringLiteral("1")}}}};
     Statement nuovaTesta{
         m_db,
         QStringLiteral("INSERT INTO locte (codutente, numero, anno, dataor, dsccliente, cliente, Data1, "

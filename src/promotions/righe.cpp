@@ -62,14 +62,6 @@ QueryRighe QueryRighe::ean(const Promozione &p, const QString &testo)
                 QStringLiteral(" ORDER BY [eanrig]"));
 }
 
-QString unitaSeguente(const QString &unita)
-{
-    static const QStringList ciclo = {QStringLiteral("CT"), QStringLiteral("PZ"), QStringLiteral("BS"),
-                                      QStringLiteral("FR"), QStringLiteral("PD")};
-    const qsizetype i = ciclo.indexOf(unita);
-    return i < 0 ? unita : ciclo.at((i + 1) % ciclo.size());
-}
-
 bool salvaUnita(Database &db, const Promozione &p, int bns, const QString &unita)
 {
     return db.update(QStringLiteral("locmo"), {{QStringLiteral("unitam"), unita}},

@@ -57,9 +57,6 @@ struct QueryRighe
     static QueryRighe ean(const Promozione &p, const QString &testo);
 };
 
-// The unit cycle: CT -> PZ -> BS -> FR -> PD -> CT; any other text stays.
-QString unitaSeguente(const QString &unita);
-
 // Stores the unit or the quantity of the promotion's line bns; false when there is no such line.
 bool salvaUnita(Database &db, const Promozione &p, int bns, const QString &unita);
 bool salvaQuantita(Database &db, const Promozione &p, int bns, double sel);

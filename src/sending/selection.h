@@ -105,7 +105,8 @@ using Avanzamento = std::function<void(int percento)>;
 // The orders a sending takes, of every year, and their lines still to send in the given order.
 Selection chosenOrders(Database &db, LineOrder order, const Avanzamento &avanzamento = {});
 
-// A line of an order as stored now, read as the selection reads a line, whatever its state.
+// The tests' view, which no window or run reads: a line of an order as stored now, read as the
+// selection reads a line, whatever its state.
 struct RigaScritta
 {
     SelectedLine riga;

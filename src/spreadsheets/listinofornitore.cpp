@@ -1,5 +1,6 @@
 #include "spreadsheets/listinofornitore.h"
 
+#include "database/articolowriter.h"
 #include "database/barcodewriter.h"
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
@@ -202,28 +203,39 @@ ValoriListino valori(const RigaListino &r)
     return v;
 }
 
-void bindOptional(Statement &s, int i, const std::optional<double> &v)
+// The columns of an article row the rows give, in the order of valoriArticolo().
+const QStringList colonneArticolo = {
+    QStringLiteral("ivart"),  QStringLiteral("imbart"), QStringLiteral("desart"), QStringLiteral("przart"),
+    QStringLiteral("desgru"), QStringLiteral("umart"),  QStringLiteral("codrep"), QStringLiteral("przpub")};
+
+QVariantList valoriArticolo(const RigaListino &r, std::optional<qint32> gruppo)
 {
-    if (v)
-        s.bind(i, *v);
-    else
-        s.bindNull(i);
+    return {qint64(vb::val(r.iva)),
+            r.imballo ? QVariant(*r.imballo) : QVariant(),
+            r.descrizione.isNull() ? QStringLiteral("") : r.descrizione,
+            r.prezzo,
+            r.gruppo.isEmpty() && !gruppo ? QVariant() : QVariant(r.gruppo),
+            r.unita,
+            gruppo ? QVariant(double(*gruppo)) : QVariant(),
+            r.consigliato};
 }
 
-// Fields 1..11 of an article row, from parameter `first` on.
-void bindArticolo(Statement &s, int first, const RigaListino &r, std::optional<qint32> gruppo)
+// A new article with the row's barcode as its main one; one already written by an earlier row of
+// the sheet rewritten by the later.
+catalogo::ArticoloWriter::Forma formaNuovo()
 {
-    s.bind(first, qint64(vb::val(r.iva)));
-    bindOptional(s, first + 1, r.imballo);
-    s.bind(first + 2, r.descrizione.isNull() ? QStringLiteral("") : r.descrizione);
-    s.bind(first + 3, r.prezzo);
-    if (r.gruppo.isEmpty() && !gruppo)
-        s.bindNull(first + 4);
-    else
-        s.bind(first + 4, r.gruppo);
-    s.bind(first + 5, r.unita);
-    bindOptional(s, first + 6, gruppo ? std::optional<double>(*gruppo) : std::nullopt);
-    s.bind(first + 7, r.consigliato);
+    return {
+        colonneArticolo + QStringList{QStringLiteral("ea1art")},
+        {{QStringLiteral("tipges"), QStringLiteral("'M'")}, {QStringLiteral("przoff"), QStringLiteral("0")}}};
+}
+
+catalogo::ArticoloWriter::Forma formaRiscritto()
+{
+    return {colonneArticolo,
+            {{QStringLiteral("tipges"), QStringLiteral("'M'")},
+             {QStringLiteral("tipart"), QStringLiteral("NULL")},
+             {QStringLiteral("colli"), QStringLiteral("NULL")},
+             {QStringLiteral("przoff"), QStringLiteral("0")}}};
 }
 
 } // namespace
@@ -345,12 +357,7 @@ void sostituisciCatalogo(Database &db, const RichiestaListino &req, const std::v
     db.exec(QStringLiteral("DELETE FROM articolo"));
     db.exec(QStringLiteral("DELETE FROM codean"));
     db.exec(QStringLiteral("DELETE FROM gruppi"));
-    Statement nuovo(db, QStringLiteral("INSERT INTO articolo (ivart, imbart, desart, przart, desgru, umart, "
-                                       "codrep, przpub, codart, ea1art, tipges, przoff) "
-                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'M', 0)"));
-    Statement cambia(db, QStringLiteral("UPDATE articolo SET ivart = ?, imbart = ?, desart = ?, przart = ?, "
-                                        "desgru = ?, umart = ?, codrep = ?, przpub = ?, tipges = 'M', "
-                                        "tipart = NULL, colli = NULL, przoff = 0 WHERE codart = ?"));
+    catalogo::ArticoloWriter scrittore(db, formaNuovo(), formaRiscritto());
     catalogo::BarcodeWriter ean(db);
     Statement gruppo(db, QStringLiteral("INSERT INTO gruppi (codice, descrizione) VALUES (?, ?)"));
     QSet<qint32> articoli;
@@ -371,15 +378,14 @@ void sostituisciCatalogo(Database &db, const RichiestaListino &req, const std::v
                 gruppo.run();
             }
         }
-        Statement &s = articoli.contains(r.codice) ? cambia : nuovo;
-        s.reset();
-        bindArticolo(s, 0, r, numeroGruppo);
-        s.bind(8, qint64(r.codice));
-        if (&s == &nuovo) {
-            s.bind(9, catalogo::BarcodeWriter::principale(r.barcode));
+        QVariantList articolo = valoriArticolo(r, numeroGruppo);
+        if (articoli.contains(r.codice)) {
+            scrittore.riscrivi(r.codice, articolo);
+        } else {
+            articolo << r.barcode;
+            scrittore.aggiungi(r.codice, articolo);
             articoli.insert(r.codice);
         }
-        s.run();
         if (!barcode.contains(r.barcode)) {
             barcode.insert(r.barcode);
             ean.aggiungi(r.barcode, r.codice);

@@ -75,14 +75,6 @@ TEST(ArticleCardValues, DerivedPricesOfTheWorkedExamples)
     EXPECT_EQ(nomeOfferta(QStringLiteral("L"), QStringLiteral("7")), QStringLiteral("PROMO SETT.NR 7"));
     EXPECT_EQ(nomeOfferta(QStringLiteral("V"), QStringLiteral("3")), QStringLiteral("VOLANTINO GR 3"));
     EXPECT_EQ(nomeOfferta(QStringLiteral("X"), QStringLiteral("7")), QStringLiteral("7"));
-
-    QString u = QStringLiteral("CT");
-    QStringList giro;
-    for (int i = 0; i < 5; ++i)
-        giro << (u = unitaSeguente(u));
-    EXPECT_EQ(giro, (QStringList{"PZ", "BS", "FR", "PD", "CT"}));
-    EXPECT_EQ(unitaSeguente(QStringLiteral("ct")), QStringLiteral("ct"));
-    EXPECT_EQ(unitaSeguente(QString()), QString());
 }
 
 TEST_F(ArticleCardTest, ArticleFillsEveryBoxAndTheOfferShowsOnlyWithAnOfferPrice)

@@ -75,21 +75,29 @@ QString errore(const QString &file, int riga, const QString &cosa)
     return QStringLiteral("Ordine non acquisito: file %1, riga %2: %3").arg(file).arg(riga).arg(cosa);
 }
 
-} // namespace
-
-LetturaPuntoVendita leggiOrdinePuntoVendita(const QStringList &lines, qint32 anno, const QString &nomeFile)
+// The first fault of the file, by its line.
+class PrimoDifetto
 {
-    LetturaPuntoVendita esito;
-    OrdinePuntoVendita ordine;
-    // The first fault of the file, by its line.
-    int rigaErrore = 0;
-    QString erroreRiga;
-    const auto difetto = [&](int riga, const QString &cosa) {
-        if (rigaErrore == 0 || riga < rigaErrore) {
-            rigaErrore = riga;
-            erroreRiga = cosa;
+public:
+    void operator()(int riga, const QString &cosa)
+    {
+        if (m_riga == 0 || riga < m_riga) {
+            m_riga = riga;
+            m_cosa = cosa;
         }
-    };
+    }
+    bool trovato() const { return m_riga > 0; }
+    QString testo(const QString &nomeFile) const { return errore(nomeFile, m_riga, m_cosa); }
+
+private:
+    int m_riga = 0;
+    QString m_cosa;
+};
+
+// The header record "A" into the order: its date (of the year given), customer and site. How many
+// such records the file holds: only the first is read.
+int leggiTestata(const QStringList &lines, qint32 anno, OrdinePuntoVendita &ordine, PrimoDifetto &difetto)
+{
     int testate = 0;
     for (int i = 0; i < lines.size(); ++i) {
         const int riga = i + 1;
@@ -117,6 +125,13 @@ LetturaPuntoVendita leggiOrdinePuntoVendita(const QStringList &lines, qint32 ann
             ordine.codsede = qint16(*sede);
         }
     }
+    return testate;
+}
+
+// The line records into the order's lines, as the reading layer reads them. The lines whose
+// quantity has a fraction, each named: all are listed.
+QStringList leggiRigheDelFile(const QStringList &lines, OrdinePuntoVendita &ordine, PrimoDifetto &difetto)
+{
     std::vector<readings::Record> cut;
     const std::vector<readings::Reading> readings =
         readings::readingsOf(righePuntoVendita(), lines, nullptr, &cut);
@@ -126,7 +141,7 @@ LetturaPuntoVendita leggiOrdinePuntoVendita(const QStringList &lines, qint32 ann
                                       ? QStringLiteral(": la riga finisce prima della colonna 19 (il file "
                                                        "può essere stato interrotto).")
                                       : QStringLiteral(".")));
-    QStringList nonIntere; // the lines whose quantity has a fraction: all are listed
+    QStringList nonIntere;
     for (const readings::Reading &r : readings) {
         if (!r.quantityValid) {
             difetto(r.line,
@@ -148,30 +163,41 @@ LetturaPuntoVendita leggiOrdinePuntoVendita(const QStringList &lines, qint32 ann
         }
         ordine.righe.push_back(RigaPuntoVendita{r.line, vb::mid(r.raw, 1, 1), r.barcode, r.quantity});
     }
-    if (rigaErrore > 0) {
-        esito.errore = errore(nomeFile, rigaErrore, erroreRiga);
-        return esito;
-    }
-    if (!nonIntere.isEmpty()) {
-        esito.errore =
-            QStringLiteral("Ordine non acquisito: il file %1 ha righe con una quantità non intera (una "
-                           "quantità va scritta senza decimali):\n%2")
-                .arg(nomeFile, nonIntere.join(u'\n'));
-        return esito;
-    }
-    // Lines are never written without their header, nor a header without lines.
-    if (testate == 0) {
-        esito.errore =
-            QStringLiteral("Ordine non acquisito: il file %1 non contiene il record di testata \"A\".")
-                .arg(nomeFile);
-        return esito;
-    }
-    if (ordine.righe.empty()) {
-        esito.errore =
-            QStringLiteral("Ordine non acquisito: il file %1 non contiene righe d'ordine.").arg(nomeFile);
-        return esito;
-    }
-    esito.ordine = std::move(ordine);
+    return nonIntere;
+}
+
+// Why the file writes no order, in the order the clerk is told: the first fault, the fractions,
+// then a file without its header or its lines (never written one without the other); empty when
+// it writes one.
+QString rifiutoDelFile(const PrimoDifetto &difetto, const QStringList &nonIntere, int testate,
+                       const OrdinePuntoVendita &ordine, const QString &nomeFile)
+{
+    if (difetto.trovato())
+        return difetto.testo(nomeFile);
+    if (!nonIntere.isEmpty())
+        return QStringLiteral("Ordine non acquisito: il file %1 ha righe con una quantità non intera (una "
+                              "quantità va scritta senza decimali):\n%2")
+            .arg(nomeFile, nonIntere.join(u'\n'));
+    if (testate == 0)
+        return QStringLiteral("Ordine non acquisito: il file %1 non contiene il record di testata \"A\".")
+            .arg(nomeFile);
+    if (ordine.righe.empty())
+        return QStringLiteral("Ordine non acquisito: il file %1 non contiene righe d'ordine.").arg(nomeFile);
+    return {};
+}
+
+} // namespace
+
+LetturaPuntoVendita leggiOrdinePuntoVendita(const QStringList &lines, qint32 anno, const QString &nomeFile)
+{
+    LetturaPuntoVendita esito;
+    OrdinePuntoVendita ordine;
+    PrimoDifetto difetto;
+    const int testate = leggiTestata(lines, anno, ordine, difetto);
+    const QStringList nonIntere = leggiRigheDelFile(lines, ordine, difetto);
+    esito.errore = rifiutoDelFile(difetto, nonIntere, testate, ordine, nomeFile);
+    if (esito.errore.isEmpty())
+        esito.ordine = std::move(ordine);
     return esito;
 }
 

@@ -1,6 +1,7 @@
 #include "orders/editor/ord02.h"
 
 #include "core/session.h"
+#include "database/unita.h"
 #include "orders/editor/orderlinesmodel.h"
 #include "orders/linetotal.h"
 #include "orders/orderstore.h"
@@ -146,7 +147,7 @@ void ord02::adattaColonne()
 
 void ord02::passoUnita(int row)
 {
-    const QString unit = orders::unitaSuccessiva(m_model->cellText(row, OrderLinesModel::UM));
+    const QString unit = unita::seguente(m_model->cellText(row, OrderLinesModel::UM));
     const QScopedValueRollback<bool> proprio(m_scrivo, true);
     const std::optional<Currency> totrig = cambiaCella(row, OrderLinesModel::UM, unit, &orders::cambiaUnita);
     if (!totrig)

@@ -205,14 +205,6 @@ std::vector<VoceElenco> elencoSedi(Database &db, qint32 codcliente)
                 {codcliente}));
 }
 
-QString unitaSuccessiva(const QString &unit)
-{
-    static const QStringList ring{QStringLiteral("CT"), QStringLiteral("PZ"), QStringLiteral("BS"),
-                                  QStringLiteral("FR"), QStringLiteral("PD")};
-    const qsizetype i = ring.indexOf(unit);
-    return i < 0 ? unit : ring.at((i + 1) % ring.size());
-}
-
 namespace {
 
 // One step of paging: move, and when no line is there step back a page.

@@ -113,9 +113,6 @@ std::vector<VoceElenco> elencoSedi(Database &db, qint32 codcliente);
 // and price list from an existing header; "01" for a price list whose value is 0.
 HeaderView caricaTestata(Session &session);
 
-// The unit that a click on the unit cell gives: CT, PZ, BS, FR, PD in a ring; others stay.
-QString unitaSuccessiva(const QString &unit);
-
 // Paging by a page of lines: the first line number of the next or previous page, stepping back
 // when no line is there.
 qint32 paginaAvanti(Database &db, qint32 anno, qint32 numero, qint32 primaRiga);

@@ -110,18 +110,31 @@ art07::art07(Session &session, Tipo tipo, QWidget *parent)
       m_session(session), m_tipo(tipo)
 {
     const bool lista = tipo == Tipo::Lista;
+    aspetto();
+    const ui::Controls &c = declare(controlliArt07(lista));
+    titoli(c);
+    pulsanti(c, lista);
+    caselleDiRicerca(c);
+    grigliaArticoli(c, lista);
+    seguiAvvisi(lista);
+    apertura(lista);
+}
+
+void art07::aspetto()
+{
     setWindowTitle(QStringLiteral("Immissione Ordine"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setClientTwips(14760, 10500);
     move(twips(75), twips(420));
-    {
-        QPalette p = palette();
-        p.setColor(QPalette::Window, QColor(192, 255, 255));
-        setPalette(p);
-        setAutoFillBackground(true);
-    }
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(192, 255, 255));
+    setPalette(p);
+    setAutoFillBackground(true);
+}
 
-    const ui::Controls &c = declare(controlliArt07(lista));
+// The title and the price list's name, red on yellow.
+void art07::titoli(const ui::Controls &c)
+{
     QPalette titoloPal;
     titoloPal.setColor(QPalette::WindowText, QColor(255, 0, 0));
     titoloPal.setColor(QPalette::Text, QColor(255, 0, 0));
@@ -140,7 +153,11 @@ art07::art07(Session &session, Tipo tipo, QWidget *parent)
         l->setPalette(titoloPal);
         l->setAutoFillBackground(true);
     }
+}
 
+// The list's quantity box and "Confermi ", and "Uscita" of both.
+void art07::pulsanti(const ui::Controls &c, bool lista)
+{
     if (lista) {
         m_quanw = c.get<QLineEdit>("quanw");
         orders::casellaQuantita(m_quanw, m_session.messages());
@@ -154,7 +171,11 @@ art07::art07(Session &session, Tipo tipo, QWidget *parent)
     command2->setShortcut(QKeySequence(Qt::Key_Escape));
     on(command2, &QPushButton::clicked, [this] { uscita(); });
     command2->raise();
+}
 
+// The search by description and by barcode, with their labels.
+void art07::caselleDiRicerca(const ui::Controls &c)
+{
     QFont etichettaFont(QStringLiteral("MS Sans Serif"), 12);
     QPalette etichettaPal;
     etichettaPal.setColor(QPalette::Window, QColor(255, 192, 192));
@@ -172,7 +193,10 @@ art07::art07(Session &session, Tipo tipo, QWidget *parent)
     m_codw->setFont(casellaFont);
     on(m_ricw, &QLineEdit::returnPressed, [this] { cercaDescrizione(); });
     on(m_codw, &QLineEdit::returnPressed, [this] { cercaEan(); });
+}
 
+void art07::grigliaArticoli(const ui::Controls &c, bool lista)
+{
     m_model = new ArticoliModel(colonneArt07(lista), this);
     m_flex1 = c.get<ui::GridView>("flex1");
     m_flex1->setModel(m_model);
@@ -187,20 +211,27 @@ art07::art07(Session &session, Tipo tipo, QWidget *parent)
                 ordinaPrezzo();
         });
     }
+}
 
-    // The list writes into the editor's order and follows it; the picker holds no order.
+// The list writes into the editor's order and follows it; the picker holds no order. Both read
+// the catalogue again when it changes, and show a quantity typed elsewhere.
+void art07::seguiAvvisi(bool lista)
+{
     if (lista)
-        on(&session.orderHandOver(), &CurrentOrderHandOver::currentOrderChanged,
+        on(&m_session.orderHandOver(), &CurrentOrderHandOver::currentOrderChanged,
            [this](qint32 anno, qint32 numero) { seguiOrdine(anno, numero); });
     else
         affidaOrdine(std::nullopt);
-    on(&session.links(), &WindowLinks::catalogoCambiato, [this] { rileggiCatalogo(); });
-    on(&session.links(), &WindowLinks::quantitaOrdinate, [this] { rileggiCatalogo(); });
-    on(&session.links(), &WindowLinks::quantitaDigitata, [this](qint32 codart) {
+    on(&m_session.links(), &WindowLinks::catalogoCambiato, [this] { rileggiCatalogo(); });
+    on(&m_session.links(), &WindowLinks::quantitaOrdinate, [this] { rileggiCatalogo(); });
+    on(&m_session.links(), &WindowLinks::quantitaDigitata, [this](qint32 codart) {
         orders::articoli::mostraColli(m_session.dati, *m_model, ColCodice, ColColli, codart);
     });
+}
 
-    // Opening.
+// The opening list of the warehouse articles, under the price list's name.
+void art07::apertura(bool lista)
+{
     Session &s = m_session;
     s.tipo_gestione = QStringLiteral("M");
     if (lista)

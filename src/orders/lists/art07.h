@@ -8,6 +8,7 @@ class QLabel;
 class QLineEdit;
 class Session;
 namespace ui {
+class Controls;
 class GridView;
 class SqlGridModel;
 } // namespace ui
@@ -45,6 +46,15 @@ protected:
     };
     art07(Session &session, Tipo tipo, QWidget *parent);
     void closeEvent(QCloseEvent *event) override;
+
+    // The steps of the window's making, in turn.
+    void aspetto();
+    void titoli(const ui::Controls &c);
+    void pulsanti(const ui::Controls &c, bool lista);
+    void caselleDiRicerca(const ui::Controls &c);
+    void grigliaArticoli(const ui::Controls &c, bool lista);
+    void seguiAvvisi(bool lista);
+    void apertura(bool lista);
 
     void elenca(const orders::articoli::Lista &lista);
     void vedo();

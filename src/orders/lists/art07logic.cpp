@@ -1,6 +1,7 @@
 #include "orders/lists/art07logic.h"
 
 #include "core/session.h"
+#include "database/articolowriter.h"
 #include "database/barcodeholders.h"
 #include "database/catalogue.h"
 #include "database/ordinisql.h"
@@ -121,8 +122,7 @@ bool scriviQuantita(Database &db, qint32 codart, const QString &testo)
     const auto quantita = quantitaIntera(testo);
     if (!quantita)
         return false;
-    return db.update(QStringLiteral("articolo"), {{QStringLiteral("colli"), *quantita}},
-                     QStringLiteral("codart = ?"), {codart}) > 0;
+    return catalogo::quantitaDigitata::scrivi(db, codart, *quantita);
 }
 
 const QString msgArticoloNonPiu =
@@ -231,7 +231,7 @@ Conferma conferma(Session &s, const OrderKey &ordine)
     // store refuses an order no longer to send, or gone, as it does for the price list.
     esito.ultimaRiga = appendLines(db, ordine.anno, ordine.numero, std::move(lines));
     for (const Scelta &a : scelte)
-        db.exec(QStringLiteral("UPDATE articolo SET colli = NULL WHERE codart = ?"), {a.codart});
+        catalogo::quantitaDigitata::togli(db, a.codart);
     esito.righe = int(scelte.size());
     tx.commit();
     emit s.links().quantitaOrdinate();

@@ -183,17 +183,27 @@ bool assicuraTestata(Session &s, const OrderKey &ordine)
     return true;
 }
 
-Esito carica(Session &s, const OrderKey &ordine, const Voce &voce, Variante variante,
-             std::optional<qint32> sostituisci)
+namespace {
+
+// What an entry names once every check passed: its quantity and its article; else why it writes
+// nothing.
+struct VoceLetta
+{
+    std::optional<Esito> rifiuto;
+    qint32 quantita = 0;
+    Articolo articolo;
+};
+
+VoceLetta leggiVoce(Session &s, const OrderKey &ordine, const Voce &voce, Variante variante)
 {
     using Stato = Esito::Stato;
     const auto quantita = quantitaAccettata(voce.quantita, variante);
     if (!quantita)
-        return {Stato::QuantitaErrata, msgQuantitaErrata};
+        return {Esito{Stato::QuantitaErrata, msgQuantitaErrata}};
     if (voce.codice.isEmpty())
-        return {Stato::CodiceVuoto, {}};
+        return {Esito{Stato::CodiceVuoto, {}}};
     if (voce.unita.isEmpty())
-        return {Stato::UnitaNonValida, msgUnitaNonValida};
+        return {Esito{Stato::UnitaNonValida, msgUnitaNonValida}};
 
     const Codice codice = classificaInvio(voce.codice, voce.modo);
     if (codice.tipo == Codice::Tipo::Barcode)
@@ -201,39 +211,97 @@ Esito carica(Session &s, const OrderKey &ordine, const Voce &voce, Variante vari
     bool barcodeMancante = false;
     const auto art = trovaArticolo(s.dati, codice, &barcodeMancante);
     if (barcodeMancante)
-        return {Stato::BarcodeInesistente, msgArticoloInesistente};
+        return {Esito{Stato::BarcodeInesistente, msgArticoloInesistente}};
     if (*quantita == 0)
-        return {Stato::ColliZero, msgColliZero};
+        return {Esito{Stato::ColliZero, msgColliZero}};
     if (!art)
-        return {Stato::ArticoloInesistente, msgArticoloInesistente};
+        return {Esito{Stato::ArticoloInesistente, msgArticoloInesistente}};
     if (!haOrdine(s, ordine))
-        return {Stato::NessunOrdine, msgNessunCliente};
+        return {Esito{Stato::NessunOrdine, msgNessunCliente}};
+    return {std::nullopt, *quantita, *art};
+}
 
+// Stored as the full totalling leaves it, so that its sums count the line as it stays.
+Currency totaleVoce(const Line &line)
+{
+    return totale::ricalcolo(line.unitam, line.quantita, line.imballo, line.prezzo,
+                             totale::veloce(line.unitam, line.quantita, line.imballo, line.prezzo));
+}
+
+// The line of the entry: the article at its list's price (the offer's where it has one).
+Line rigaDellaVoce(Session &s, const OrderKey &ordine, const Voce &voce, const VoceLetta &letta)
+{
+    const Articolo &art = letta.articolo;
     Line line;
     line.bannoc = ordine.anno;
     line.bnumer = ordine.numero;
     line.bdator = s.today();
-    line.articoli = art->codart;
+    line.articoli = art.codart;
     line.unitam = voce.unita;
-    line.imballo = art->imbart;
-    line.prezzo = Currency::fromDouble(art->przoff > 0 ? art->przoff : art->przart);
-    line.quantita = *quantita;
-    line.colli = pezziRiga(*quantita, art->imbart);
-    // Stored as the full totalling leaves it, so that its sums count the line as it stays.
-    line.totrig = totale::ricalcolo(voce.unita, line.quantita, line.imballo, line.prezzo,
-                                    totale::veloce(voce.unita, line.quantita, line.imballo, line.prezzo));
-    line.tipoff = art->tipoff;
-    line.tipart = art->tipart;
-    line.desgru = art->desgru;
-    line.codgru = art->codgru;
-    line.dessot = art->dessot;
-    line.des50 = art->desa50;
-    line.descrizione = art->desart;
-    line.iva = art->ivart;
-    line.eanrig = eanRiga(s.dati, *art);
+    line.imballo = art.imbart;
+    line.prezzo = Currency::fromDouble(art.przoff > 0 ? art.przoff : art.przart);
+    line.quantita = letta.quantita;
+    line.colli = pezziRiga(letta.quantita, art.imbart);
+    line.totrig = totaleVoce(line);
+    line.tipoff = art.tipoff;
+    line.tipart = art.tipart;
+    line.desgru = art.desgru;
+    line.codgru = art.codgru;
+    line.dessot = art.dessot;
+    line.des50 = art.desa50;
+    line.descrizione = art.desart;
+    line.iva = art.ivart;
+    line.eanrig = eanRiga(s.dati, art);
     line.note = voce.note;
+    return line;
+}
 
-    Esito esito{Stato::Scritto, {}};
+// The line `bns` rewritten with the entry: the line the editor opened, or (`ferma`) the order's
+// line of the article held back because its code now names another product.
+void riscriviRiga(Session &s, const OrderKey &ordine, const VoceLetta &letta, qint32 bns, bool ferma,
+                  Line &line, Esito &esito)
+{
+    const Articolo &art = letta.articolo;
+    assicuraTestata(s, ordine); // lines are never left without a header
+    esito.bns = bns;
+    esito.sostituita = true;
+    line.bns = qint16(esito.bns);
+    const Line prima = rigaIntera(s.dati, ordine.anno, ordine.numero, esito.bns).value_or(Line{});
+    // The same product keeps the barcode it was read from (any of its article's), which is
+    // what went if the line went: only another product takes its article's main barcode.
+    if (catalogo::stessoProdotto(s.dati, art.codart, prima.eanrig))
+        line.eanrig = prima.eanrig;
+    // A line held back as another product keeps the price it was ordered at: typed again it
+    // takes the product as the list names it now, not the list's price.
+    if (ferma || articoloOra(s.dati, ordine, esito.bns)) {
+        line.prezzo = prima.prezzo;
+        line.totrig = totaleVoce(line);
+    }
+    if (ferma) {
+        // A note typed now replaces the line's; none typed keeps it.
+        if (line.note.isEmpty())
+            line.note = prima.note;
+        esito.messaggio =
+            msgRigaRibattuta.arg(esito.bns).arg(art.desart.trimmed()).arg(letta.quantita).arg(line.unitam);
+        // The rate it takes from the list, where it is not the line's.
+        if (prima.iva != 0 && prima.iva != line.iva)
+            esito.messaggio += msgIvaRibattuta.arg(prima.iva).arg(line.iva);
+    }
+    rewriteEntry(s.dati, line);
+    s.numero_riga = orders::nextLine(s.dati, ordine.anno, ordine.numero);
+}
+
+} // namespace
+
+Esito carica(Session &s, const OrderKey &ordine, const Voce &voce, Variante variante,
+             std::optional<qint32> sostituisci)
+{
+    const VoceLetta letta = leggiVoce(s, ordine, voce, variante);
+    if (letta.rifiuto)
+        return *letta.rifiuto;
+    Line line = rigaDellaVoce(s, ordine, voce, letta);
+
+    Esito esito{Esito::Stato::Scritto, {}};
     Transaction tx(s.dati);
     // Only the line the editor opened is rewritten, or the order's line of the article held back
     // because its code now names another product (typed again, it takes the article as it is
@@ -241,37 +309,9 @@ Esito carica(Session &s, const OrderKey &ordine, const Voce &voce, Variante vari
     // never overwrite an existing line.
     const bool aperta = sostituisci && *sostituisci != 0 && rigaCorrente(s, ordine, *sostituisci);
     const std::optional<qint32> ferma =
-        aperta ? std::nullopt : rigaDiAltroProdotto(s.dati, ordine, art->codart);
+        aperta ? std::nullopt : rigaDiAltroProdotto(s.dati, ordine, letta.articolo.codart);
     if (aperta || ferma) {
-        assicuraTestata(s, ordine); // lines are never left without a header
-        esito.bns = aperta ? *sostituisci : *ferma;
-        esito.sostituita = true;
-        line.bns = qint16(esito.bns);
-        const Line prima = rigaIntera(s.dati, ordine.anno, ordine.numero, esito.bns).value_or(Line{});
-        // The same product keeps the barcode it was read from (any of its article's), which is
-        // what went if the line went: only another product takes its article's main barcode.
-        if (catalogo::stessoProdotto(s.dati, art->codart, prima.eanrig))
-            line.eanrig = prima.eanrig;
-        // A line held back as another product keeps the price it was ordered at: typed again it
-        // takes the product as the list names it now, not the list's price.
-        if (ferma || articoloOra(s.dati, ordine, esito.bns)) {
-            line.prezzo = prima.prezzo;
-            line.totrig =
-                totale::ricalcolo(voce.unita, line.quantita, line.imballo, line.prezzo,
-                                  totale::veloce(voce.unita, line.quantita, line.imballo, line.prezzo));
-        }
-        if (ferma) {
-            // A note typed now replaces the line's; none typed keeps it.
-            if (line.note.isEmpty())
-                line.note = prima.note;
-            esito.messaggio =
-                msgRigaRibattuta.arg(esito.bns).arg(art->desart.trimmed()).arg(*quantita).arg(voce.unita);
-            // The rate it takes from the list, where it is not the line's.
-            if (prima.iva != 0 && prima.iva != line.iva)
-                esito.messaggio += msgIvaRibattuta.arg(prima.iva).arg(line.iva);
-        }
-        rewriteEntry(s.dati, line);
-        s.numero_riga = orders::nextLine(s.dati, ordine.anno, ordine.numero);
+        riscriviRiga(s, ordine, letta, aperta ? *sostituisci : *ferma, ferma.has_value(), line, esito);
     } else {
         // A missing header is written with the line, in its transaction.
         esito.bns = appendLines(s.dati, ordine.anno, ordine.numero, {line},

@@ -3,6 +3,7 @@
 #include "platform/files/readfile.h"
 
 #include <curl/curl.h>
+#include <optional>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -37,47 +38,33 @@ struct MailParts
     }
 };
 
-} // namespace
-
-bool SmtpSender::send(const Mail &mail)
+// Each attachment read once, through the file layer (a name with a case twin is refused): what
+// goes is what was read. Nothing, `failure` said, when one cannot be read.
+std::optional<QList<QByteArray>> attachmentsOf(const Mail &mail, Failure &failure)
 {
-    m_failure = {};
-    if (mail.to.isEmpty()) {
-        m_failure = localFailure(QStringLiteral("Nessun destinatario"));
-        return false;
-    }
-    // Each attachment is read once, through the file layer (a name with a case twin is refused):
-    // what goes is what was read.
     QList<QByteArray> contents;
     for (const QString &path : mail.attachments) {
         QFile file;
         QString reason;
         if (!QFileInfo(path).isFile()) {
-            m_failure =
+            failure =
                 localFailure(QStringLiteral("File allegato non trovato: ") + QDir::toNativeSeparators(path));
-            return false;
+            return std::nullopt;
         }
         if (!files::openToRead(file, path, &reason)) {
-            m_failure = localFailure(QStringLiteral("File allegato non leggibile: ") +
-                                     QDir::toNativeSeparators(path) + QStringLiteral(" (") + reason +
-                                     QStringLiteral(")"));
-            return false;
+            failure = localFailure(QStringLiteral("File allegato non leggibile: ") +
+                                   QDir::toNativeSeparators(path) + QStringLiteral(" (") + reason +
+                                   QStringLiteral(")"));
+            return std::nullopt;
         }
         contents.append(file.readAll());
     }
+    return contents;
+}
 
-    Endpoint endpoint = m_endpoint;
-    if (endpoint.port <= 0)
-        endpoint.port = 25;
-    CurlHandle handle;
-    handle.prepare(endpoint, urlOf(QStringLiteral("smtp"), endpoint));
-    CURL *curl = handle.get();
-    if (endpoint.user.isEmpty()) {
-        curl_easy_setopt(curl, CURLOPT_USERNAME, nullptr);
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, nullptr);
-    }
-
-    MailParts parts;
+// The sender and the recipients of the envelope, and the mail's header lines.
+void envelopeAndHeader(CURL *curl, const Mail &mail, MailParts &parts)
+{
     const QByteArray from = "<" + mail.from.toUtf8() + ">";
     curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
     for (const QString &to : mail.to)
@@ -101,7 +88,11 @@ bool SmtpSender::send(const Mail &mail)
     for (const QByteArray &line : header)
         parts.headers = curl_slist_append(parts.headers, line.constData());
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, parts.headers);
+}
 
+// The text, then each attachment by its file's name.
+void compose(CURL *curl, const Mail &mail, const QList<QByteArray> &contents, MailParts &parts)
+{
     parts.mime = curl_mime_init(curl);
     curl_mimepart *text = curl_mime_addpart(parts.mime);
     const QByteArray body = mail.body.toUtf8();
@@ -117,16 +108,49 @@ bool SmtpSender::send(const Mail &mail)
         curl_mime_encoder(file, "base64");
     }
     curl_easy_setopt(curl, CURLOPT_MIMEPOST, parts.mime);
-    m_failure = handle.perform();
-    // The server had asked for the content (354 to DATA) and answered nothing after it: the whole mail
-    // may have gone, its acceptance lost with the line. A 354 to anything else (the greeting, the
-    // sender) is an answer out of order, before anything left.
-    if (m_failure && handle.lastCommand() == QLatin1String("DATA") && !handle.replies().isEmpty() &&
+}
+
+// What a failed sending means to the clerk: the server had asked for the content (354 to DATA) and
+// answered nothing after it, so the whole mail may have gone, its acceptance lost with the line (a
+// 354 to anything else, the greeting or the sender, is an answer out of order, before anything
+// left); a refusal names the mail, since the server's own words stay in the log.
+void readFailure(Failure &failure, const CurlHandle &handle, const Mail &mail)
+{
+    if (failure && handle.lastCommand() == QLatin1String("DATA") && !handle.replies().isEmpty() &&
         handle.replies().last().startsWith(QLatin1String("354")))
-        m_failure.maybeDone = true;
-    // Which mail it was, since the server's own words stay in the log.
-    if (m_failure.problem == Problem::Refused)
-        m_failure.text += QStringLiteral(" Destinatario: ") + mail.to.join(QStringLiteral(", "));
+        failure.maybeDone = true;
+    if (failure.problem == Problem::Refused)
+        failure.text += QStringLiteral(" Destinatario: ") + mail.to.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+bool SmtpSender::send(const Mail &mail)
+{
+    m_failure = {};
+    if (mail.to.isEmpty()) {
+        m_failure = localFailure(QStringLiteral("Nessun destinatario"));
+        return false;
+    }
+    const std::optional<QList<QByteArray>> contents = attachmentsOf(mail, m_failure);
+    if (!contents)
+        return false;
+
+    Endpoint endpoint = m_endpoint;
+    if (endpoint.port <= 0)
+        endpoint.port = 25;
+    CurlHandle handle;
+    handle.prepare(endpoint, urlOf(QStringLiteral("smtp"), endpoint));
+    CURL *curl = handle.get();
+    if (endpoint.user.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, nullptr);
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, nullptr);
+    }
+    MailParts parts;
+    envelopeAndHeader(curl, mail, parts);
+    compose(curl, mail, *contents, parts);
+    m_failure = handle.perform();
+    readFailure(m_failure, handle, mail);
     return !m_failure;
 }
 

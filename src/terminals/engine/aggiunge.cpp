@@ -1,5 +1,6 @@
 #include "terminals/engine/aggiunge.h"
 
+#include "database/barcode.h"
 #include "database/barcodeholders.h"
 #include "database/catalogue.h"
 #include "orders/linetotal.h"
@@ -34,8 +35,11 @@ QString appendCode(const Reading &reading)
     return reading.barcode.size() == 8 ? QStringLiteral("00000") + reading.barcode : reading.barcode;
 }
 
+// The article of a line whose reading the catalogue does not know.
+constexpr qint32 articoloNonTrovato = 999999;
+
 // The lines an append adds to: the order's that wait to be sent and those the run makes, each
-// barcode's in line order. The order's are kept first, then the run's: a line's index tells
+// barcode's of each article in line order. The order's are kept first, then the run's: a line's index tells
 // which it is, and the new lines go to the store as they were made, without a copy.
 class RigheAggiunte
 {
@@ -50,15 +54,15 @@ public:
     }
 
     // A line of the order (`nuova` false; before any of the run's) or one the run makes, under the
-    // barcode that finds it (a new line's is the barcode found, which its 13 characters may cut).
-    // A line of the order without one is never added to.
+    // key of the barcode that finds it (a new line's is the barcode found, which its 13 characters
+    // may cut) and its article. A line of the order without one is never added to.
     // Its index (nothing: a line of the order that is never added to).
     std::optional<size_t> tieni(orders::Line line, bool nuova, const QString &barcode)
     {
         Q_ASSERT(nuova || m_nuove.empty());
         const size_t i = m_seguente.size();
-        const QString ean = barcode.trimmed();
-        if (ean.isEmpty() && !nuova)
+        const Chiave chiave{barcode::chiave(barcode), line.articoli};
+        if (chiave.first.isEmpty() && !nuova)
             return std::nullopt;
         if (nuova) {
             m_nuove.push_back(std::move(line));
@@ -67,11 +71,11 @@ public:
             m_cambiata.push_back(false);
         }
         m_seguente.push_back(nessuna);
-        if (ean.isEmpty())
+        if (chiave.first.isEmpty())
             return i;
-        auto it = m_perEan.find(ean);
+        auto it = m_perEan.find(chiave);
         if (it == m_perEan.end()) {
-            m_perEan.insert(ean, {i, i});
+            m_perEan.insert(chiave, {i, i});
         } else {
             m_seguente[it->second] = i;
             it->second = i;
@@ -79,10 +83,11 @@ public:
         return i;
     }
 
-    // The first line of the barcode the order or the run holds; nothing when none.
-    std::optional<size_t> prima(const QString &ean) const
+    // The first line of the barcode and the article the order or the run holds; nothing when none.
+    std::optional<size_t> prima(const QString &ean, qint32 articolo) const
     {
-        const auto it = ean.isEmpty() ? m_perEan.cend() : m_perEan.constFind(ean.trimmed());
+        const auto it =
+            ean.isEmpty() ? m_perEan.cend() : m_perEan.constFind({barcode::chiave(ean), articolo});
         return it == m_perEan.cend() ? std::nullopt : std::optional(it->first);
     }
 
@@ -155,6 +160,8 @@ public:
 
 private:
     static constexpr size_t nessuna = size_t(-1);
+    // A barcode's key and an article: a line takes only readings of its own article.
+    using Chiave = std::pair<QString, qint32>;
 
     orders::Line &riga(size_t i)
     {
@@ -164,9 +171,9 @@ private:
     std::vector<orders::Line> m_salvate; // the order's, then
     std::vector<char> m_cambiata;        // whether each was added to
     std::vector<orders::Line> m_nuove;   // the run's
-    std::vector<size_t> m_seguente;      // each line's next of its barcode, by index
-    // Each barcode's first and last line.
-    QHash<QString, std::pair<size_t, size_t>> m_perEan;
+    std::vector<size_t> m_seguente;      // each line's next of its barcode and article, by index
+    // Each barcode and article's first and last line.
+    QHash<Chiave, std::pair<size_t, size_t>> m_perEan;
     std::vector<size_t> m_sue; // the barcode's lines, for the reading being added
     // The number and identity of the order's lines, once handed to the write.
     std::vector<std::pair<qint32, qint64>> m_chiavi;
@@ -187,7 +194,7 @@ orders::Line catalogueLine(const std::optional<catalogo::Articolo> &a, qint32 ar
         line.prezzo = Currency::fromDouble(vb::toSingle(a->przart.value_or(0)));
         line.iva = vb::cLng(a->ivart.value_or(0));
     } else {
-        line.articoli = 999999;
+        line.articoli = articoloNonTrovato;
         line.descrizione = vb::fixed(QStringLiteral("Articolo non Trovato !!!!!!!"), 35);
         line.unitam = QStringLiteral("00");
     }
@@ -280,9 +287,10 @@ LineeDelFile aggiungiLetture(Database &db, TargetInput &in, const AppendLookup &
         const AppendMatch match = reading.lookedUp() ? lookup(db, catalogue, reading) : AppendMatch{};
         const QString &ean = match.ean;
         const qint32 article = match.article;
-        const std::optional<size_t> held = lines.prima(ean);
         // The article as its look-up read it along, else read by its code.
         const auto found = article ? catalogue.perRiga(article, match.letto) : std::nullopt;
+        // Added only to a line of the article it makes a line of.
+        const std::optional<size_t> held = lines.prima(ean, found ? article : articoloNonTrovato);
         if (found)
             ++r.written;
         else
@@ -295,7 +303,8 @@ LineeDelFile aggiungiLetture(Database &db, TargetInput &in, const AppendLookup &
             continue;
         }
         // A reading the catalogue does not know keeps its code on its line, for the clerk.
-        orders::Line line = catalogueLine(found, article, ean.isEmpty() ? reading.barcode.trimmed() : ean);
+        orders::Line line =
+            catalogueLine(found, article, ean.isEmpty() ? barcode::chiave(reading.barcode) : ean);
         line.quantita = q;
         line.colli = orders::pezziRiga(q, line.imballo);
         line.totrig = orders::totale::pezzi(q, line.imballo, line.prezzo);

@@ -1,6 +1,7 @@
 #include "terminals/engine/converterwindow.h"
 
 #include "core/session.h"
+#include "core/settings.h"
 #include "core/windownames.h"
 #include "platform/vb/format.h"
 #include "readings/readingtext.h"
@@ -73,9 +74,7 @@ void ConverterWindow::buildControls()
 void ConverterWindow::load()
 {
     m_datorw->setText(vb::formatDate(QDateTime(m_session.today(), QTime()), QStringLiteral("dd/mm/yyyy")));
-    if (const auto shop =
-            m_session.dati.first(QStringLiteral("SELECT dsccliente FROM clienti WHERE codcliente = ?"), {1}))
-        m_session.nome_cliente = shop->value(0).toString();
+    settings::rileggiNomeNegozio(m_session);
     // Kept by the window itself: the list is never confused with the file it writes.
     m_readingsList = m_session.unita_disco.text() + QStringLiteral("\\prova\\letture.csv");
     if (!QFile::exists(m_session.local(m_readingsList)))

@@ -1,6 +1,7 @@
 #include "terminals/engine/importwindow.h"
 
 #include "core/session.h"
+#include "core/settings.h"
 #include "core/windownames.h"
 #include "platform/db/database.h"
 #include "platform/db/takeninput.h"
@@ -179,10 +180,7 @@ void TerminalImportWindow::showHeading(const QDate &today)
     m_datorw->setText(vb::formatDate(QDateTime(today, QTime()), QStringLiteral("dd/mm/yyyy")));
     if (auto *desclw = findChild<QLineEdit *>(QStringLiteral("desclw")))
         desclw->setText(m_profile.maker);
-
-    if (const auto shop =
-            m_session.dati.first(QStringLiteral("SELECT dsccliente FROM clienti WHERE codcliente = ?"), {1}))
-        m_session.nome_cliente = shop->value(0).toString();
+    settings::rileggiNomeNegozio(m_session);
 }
 
 bool TerminalImportWindow::withoutReadingFile()

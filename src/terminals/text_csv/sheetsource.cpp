@@ -80,6 +80,87 @@ QString unquoted(const QString &line)
     return text;
 }
 
+// The rows of a ".csv" file: its one sheet bears the file's name without the extension, and a
+// name that the file's name begins with denotes it. The lines as a reading file gives them: a line
+// of both encodings set apart, the last one told when it has no line end.
+SourceRows csvRows(const QFileInfo &info, const QString &wanted, const std::vector<int> &columns)
+{
+    const QString base = info.completeBaseName();
+    const bool named = wanted.isEmpty() || wanted.compare(base, Qt::CaseInsensitive) == 0 ||
+                       wanted.compare(info.fileName(), Qt::CaseInsensitive) == 0 ||
+                       (wanted.size() >= 24 && base.startsWith(wanted, Qt::CaseInsensitive));
+    if (!named)
+        return failed(missingSheet(wanted, info.fileName()));
+    const ReadingText text = readReadingFile(info.filePath());
+    if (!text.readable)
+        return failed(QStringLiteral("Il file %1 non si può leggere").arg(info.fileName()));
+    if (text.refusal != ReadingText::Refusal::None)
+        return failed(readingRefused(text));
+    const SourceRows lines = sources::rowsOf(text);
+    SourceRows out;
+    out.status = SourceRows::Status::Read;
+    out.bothEncodings = lines.bothEncodings;
+    for (const Record &line : lines.rows) {
+        QStringList cells;
+        for (int column : columns)
+            cells << (column == 1 ? unquoted(line.text) : QString());
+        keep(out, line.line, cells);
+    }
+    out.lastRowUnended =
+        lines.lastRowUnended && !out.rows.empty() && out.rows.back().line == lines.rows.back().line;
+    return out;
+}
+
+// A row's cells of the columns, as the sheet holds them: a number as its digits, a text as it is.
+QStringList cellsOf(const workbook::Sheet &sheet, int row, const std::vector<int> &columns)
+{
+    QStringList cells;
+    for (int column : columns) {
+        const workbook::Cell cell = sheet.cell(row, column);
+        switch (cell.kind) {
+        case workbook::Cell::Kind::Number:
+            cells << numberText(cell.number);
+            break;
+        case workbook::Cell::Kind::Text:
+            cells << cell.text;
+            break;
+        case workbook::Cell::Kind::Empty:
+            cells << QString();
+            break;
+        default:
+            cells << sheet.shownText(row, column);
+        }
+    }
+    return cells;
+}
+
+// The rows of a workbook's sheet (`wanted`, else its first) read from `path`. The clerk's file is
+// named, by its own name `shown`: never the copy read in its place, nor the name it is set aside
+// under while it is read. The sheet's text read is the first half of the bar, its rows the second.
+SourceRows workbookRows(const QString &path, const QString &shown, const QString &wanted,
+                        const std::vector<int> &columns, const SourceWorking &working)
+{
+    QString error;
+    auto book = workbook::Workbook::open(path, &error);
+    if (!book)
+        return failed(sources::withoutFile(error, path).replace(path, shown));
+    if (working)
+        book->setReading([&working](qint64 done, qint64 total) { working(done, 2 * total); });
+    const workbook::Sheet *found = wanted.isEmpty() ? book->sheet(0) : book->sheet(wanted);
+    if (!found)
+        return failed(
+            missingSheet(wanted.isEmpty() ? QStringLiteral("1") : wanted, QFileInfo(path).fileName()));
+    SourceRows out;
+    out.status = SourceRows::Status::Read;
+    const int last = found->lastValueRow();
+    for (int row = 1; row <= last; ++row) {
+        if (working && row % 256 == 0)
+            working(last + row, 2 * qint64(last));
+        keep(out, row, cellsOf(*found, row, columns));
+    }
+    return out;
+}
+
 } // namespace
 
 ReadingSource rows(SheetName sheet, std::vector<int> columns)
@@ -93,6 +174,7 @@ ReadingSource rows(SheetName sheet, std::vector<int> columns)
                 }
                 if (const QString refused = files::notToRead(localPath); !refused.isEmpty())
                     return failed(refused);
+                // A file set aside is read under its own name again, from a copy.
                 QTemporaryDir copyDir;
                 QString path = localPath;
                 const QString name = ownName(QFileInfo(localPath).fileName());
@@ -102,76 +184,11 @@ ReadingSource rows(SheetName sheet, std::vector<int> columns)
                         return failed(QStringLiteral("Il file %1 non si può leggere").arg(name));
                 }
                 const QFileInfo info(path);
-                const QString &localFile = path;
                 const QString wanted = sheet ? sheet(info.fileName()) : QString();
-                SourceRows out;
-                out.status = SourceRows::Status::Read;
-                if (info.suffix().compare(QStringLiteral("csv"), Qt::CaseInsensitive) == 0) {
-                    // Its one sheet bears the file's name without the extension: a name that the
-                    // file's name begins with denotes it.
-                    const QString base = info.completeBaseName();
-                    const bool named = wanted.isEmpty() || wanted.compare(base, Qt::CaseInsensitive) == 0 ||
-                                       wanted.compare(info.fileName(), Qt::CaseInsensitive) == 0 ||
-                                       (wanted.size() >= 24 && base.startsWith(wanted, Qt::CaseInsensitive));
-                    if (!named)
-                        return failed(missingSheet(wanted, info.fileName()));
-                    const ReadingText text = readReadingFile(localFile);
-                    if (!text.readable)
-                        return failed(QStringLiteral("Il file %1 non si può leggere").arg(info.fileName()));
-                    if (text.refusal != ReadingText::Refusal::None)
-                        return failed(readingRefused(text));
-                    // The lines as a reading file gives them: a line of both encodings set apart,
-                    // the last one told when it has no line end.
-                    const SourceRows lines = sources::rowsOf(text);
-                    out.bothEncodings = lines.bothEncodings;
-                    for (const Record &line : lines.rows) {
-                        QStringList cells;
-                        for (int column : columns)
-                            cells << (column == 1 ? unquoted(line.text) : QString());
-                        keep(out, line.line, cells);
-                    }
-                    out.lastRowUnended = lines.lastRowUnended && !out.rows.empty() &&
-                                         out.rows.back().line == lines.rows.back().line;
-                    return out;
-                }
-                QString error;
-                auto book = workbook::Workbook::open(localFile, &error);
-                // The clerk's file is named, by its own name in its folder: never the copy read in
-                // its place, nor the name it is set aside under while it is read.
-                if (!book)
-                    return failed(sources::withoutFile(error, localFile)
-                                      .replace(localFile, QFileInfo(localPath).dir().filePath(name)));
-                // The sheet's text read is the first half of the bar, its rows the second.
-                if (working)
-                    book->setReading([&working](qint64 done, qint64 total) { working(done, 2 * total); });
-                const workbook::Sheet *found = wanted.isEmpty() ? book->sheet(0) : book->sheet(wanted);
-                if (!found)
-                    return failed(
-                        missingSheet(wanted.isEmpty() ? QStringLiteral("1") : wanted, info.fileName()));
-                const int last = found->lastValueRow();
-                for (int row = 1; row <= last; ++row) {
-                    if (working && row % 256 == 0)
-                        working(last + row, 2 * qint64(last));
-                    QStringList cells;
-                    for (int column : columns) {
-                        const workbook::Cell cell = found->cell(row, column);
-                        switch (cell.kind) {
-                        case workbook::Cell::Kind::Number:
-                            cells << numberText(cell.number);
-                            break;
-                        case workbook::Cell::Kind::Text:
-                            cells << cell.text;
-                            break;
-                        case workbook::Cell::Kind::Empty:
-                            cells << QString();
-                            break;
-                        default:
-                            cells << found->shownText(row, column);
-                        }
-                    }
-                    keep(out, row, cells);
-                }
-                return out;
+                if (info.suffix().compare(QStringLiteral("csv"), Qt::CaseInsensitive) == 0)
+                    return csvRows(info, wanted, columns);
+                return workbookRows(path, QFileInfo(localPath).dir().filePath(name), wanted, columns,
+                                    working);
             }};
 }
 

@@ -7,6 +7,7 @@
 #include "support/childprocess.h"
 #include "support/core_testsession.h"
 #include "support/fulldisk.h"
+#include "support/ordinidainviare.h"
 #include "support/smalldisk.h"
 
 #include <algorithm>

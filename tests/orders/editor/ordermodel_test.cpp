@@ -1,5 +1,6 @@
 #include "orders/orders_fixture.h"
 
+#include "database/unita.h"
 #include "orders/editor/ordermodel.h"
 #include "orders/intestazione.h"
 #include "orders/linetotal.h"
@@ -380,20 +381,12 @@ TEST_F(OrdersTest, LoadOfANewOrderShowsTheHandOver)
     EXPECT_EQ(s.codice_listino.text(), "03");
 }
 
-TEST_F(OrdersTest, UnitRing)
-{
-    const std::pair<QString, QString> ring[] = {{"CT", "PZ"}, {"PZ", "BS"}, {"BS", "FR"}, {"FR", "PD"},
-                                                {"PD", "CT"}, {"00", "00"}, {"  ", "  "}, {"ct", "ct"}};
-    for (const auto &[from, to] : ring)
-        EXPECT_EQ(unitaSuccessiva(from), to) << from.toStdString();
-}
-
 TEST_F(OrdersTest, UnitStepRecomputesTheLineTotal)
 {
     scrivi(riga(1, "CT", 1.10, 2, 6, 13.2));
     scrivi(riga(2, "CT", 1.10, 2, 0, 4.0)); // no pack: total kept
-    EXPECT_EQ(*cambiaUnita(s.dati, 2024, 1, 1, unitaSuccessiva("CT")), Currency::fromDouble(2.20));
-    EXPECT_EQ(*cambiaUnita(s.dati, 2024, 1, 1, unitaSuccessiva("PZ")), Currency::fromDouble(13.20));
+    EXPECT_EQ(*cambiaUnita(s.dati, 2024, 1, 1, unita::seguente("CT")), Currency::fromDouble(2.20));
+    EXPECT_EQ(*cambiaUnita(s.dati, 2024, 1, 1, unita::seguente("PZ")), Currency::fromDouble(13.20));
     EXPECT_EQ(leggiRiga(1).value("unitam").toString(), "BS");
     EXPECT_DOUBLE_EQ(campo(leggiRiga(1), "totrig"), 13.2);
     EXPECT_EQ(*cambiaUnita(s.dati, 2024, 1, 2, "PZ"), Currency::fromDouble(4.0));

@@ -387,7 +387,7 @@ TEST_F(Family20, C8000AppendKeepsAZeroQuantity)
 TEST_F(Family20, C8000AppendTakesTheFirstBarcodeAdded)
 {
     Database &db = t.session().dati;
-    for (const qint32 code : {100406, 104739, 2003, 5555})
+    for (const qint32 code : {100406, 104739, 2003, 5555, 4001, 4002})
         testdata::articolo(db, {code, QStringLiteral("ART %1").arg(code), QStringLiteral("PZ"), 1, 1, 4});
     // In the order they are added; the index gives "1053..." before "8000...".
     testdata::ean(db, QStringLiteral("8000536200017"), 100406);
@@ -395,6 +395,10 @@ TEST_F(Family20, C8000AppendTakesTheFirstBarcodeAdded)
     testdata::ean(db, QStringLiteral("9912345678000"), 5555); // holds "12345678", not "0000012345678"
     testdata::ean(db, QStringLiteral("0000012345678"), 1234);
     testdata::ean(db, QStringLiteral("promoàbc12345x"), 2003);
+    // A blank in front makes another barcode, here of another article.
+    testdata::ean(db, QStringLiteral("810123456789"), 4001);
+    testdata::ean(db, QStringLiteral(" 810123456789"), 4002);
+    testdata::ean(db, QStringLiteral("830000000005"), 4001);
     const QString file = QStringLiteral("C:\\cipherlab\\dati.txt");
     t.scriviFile(file, crlf({QStringLiteral("8001234567897,1")}));
     auto *w = open("trxc8000");
@@ -407,6 +411,7 @@ TEST_F(Family20, C8000AppendTakesTheFirstBarcodeAdded)
         QString line;
         qint32 article;
         QString eanrig;
+        qint32 nowOf = 0; // the article the barcode is given to before the reading, if any
     } cases[] = {
         {QStringLiteral("05362,2"), 100406, QStringLiteral("8000536200017")},
         {QStringLiteral("10536,3"), 104739, QStringLiteral("1053620000000")},
@@ -414,9 +419,18 @@ TEST_F(Family20, C8000AppendTakesTheFirstBarcodeAdded)
         {QStringLiteral("MOÀB,5"), 2003, QStringLiteral("promoàbc12345")},
         {QStringLiteral("mo\u00e0bc1,6"), 2003, QStringLiteral("promoàbc12345")},
         {QStringLiteral("6053620,7"), 0, QString()}, // none holds it: nothing added, the file kept
+        {QStringLiteral("810123456789,2"), 4001, QStringLiteral("810123456789")},
+        // The order's line of that barcode but for its blank is another article's: a line of its own.
+        {QStringLiteral(" 810123456789,3"), 4002, QStringLiteral("810123456789")},
+        // The order's line of the barcode is of the article that held it then.
+        {QStringLiteral("830000000005,4"), 4001, QStringLiteral("830000000005")},
+        {QStringLiteral("830000000005,5"), 4002, QStringLiteral("830000000005"), 4002},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line.toStdString());
+        if (c.nowOf)
+            db.exec(QStringLiteral("UPDATE codean SET codare = ? WHERE eanare = ?"),
+                    {c.nowOf, c.line.section(u',', 0, 0)});
         t.scriviFile(file, crlf({c.line}));
         w = open("trxc8000");
         ASSERT_NE(w, nullptr);

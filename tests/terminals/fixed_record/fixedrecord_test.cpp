@@ -285,8 +285,9 @@ TEST_F(FixedRecord, EmptyFileAndProgressSteps)
         << t.shown().join(u'|').toStdString();
 }
 
-// "Aggiunge a Ordine": equal barcodes summed into the order's first line of that barcode at the
-// catalogue's pack and price now, new ones numbered after the last line; every lookup bound.
+// "Aggiunge a Ordine": equal barcodes of one article summed into the order's first line of that
+// barcode and article at the catalogue's pack and price now, new ones numbered after the last line;
+// every lookup bound.
 TEST_F(FixedRecord, AppendToTheLastOrder)
 {
     order(1, "I",
@@ -297,7 +298,7 @@ TEST_F(FixedRecord, AppendToTheLastOrder)
         eacq("8001234567897", 34, "    3"), // into line 1 at the new price
         eacq("80012345", 34, "    2"),      // new: line 13
         eacq("80012345", 34, "    1"),      // summed into line 13
-        eacq("8009999999990", 34, "    4"), // article gone: colli stays, total 0
+        eacq("8009999999990", 34, "    4"), // article gone: line 14 of the missing article, not 12
         eacq("1001", 34, "    1"),          // internal code: line 1 again
         eacq("7777777777777", 34, "    1"), // not found: line 14, printed
         eacq("7777777777777", 34, "    2"), // summed into 14, printed again
@@ -312,11 +313,12 @@ TEST_F(FixedRecord, AppendToTheLastOrder)
     EXPECT_EQ(lines(), (QStringList{
                            QStringLiteral("1 1001 6 36 12.6 [8001234567897]"),
                            QStringLiteral("2 1001 1 6 1.5 [8001234567897]"),
-                           QStringLiteral("12 1001 5 6 0 [8009999999990]"),
+                           QStringLiteral("12 1001 1 6 9 [8009999999990]"),
                            QStringLiteral("13 2002 3 3 7.5 [0000080012345]"),
-                           QStringLiteral("14 999999 3 0 0 [7777777777777]"),
-                           QStringLiteral("15 999999 0 0 0 []"),
-                           QStringLiteral("16 999999 1 0 0 [00000000008'1]"),
+                           QStringLiteral("14 999999 4 0 0 [8009999999990]"),
+                           QStringLiteral("15 999999 3 0 0 [7777777777777]"),
+                           QStringLiteral("16 999999 0 0 0 []"),
+                           QStringLiteral("17 999999 1 0 0 [00000000008'1]"),
                        }));
     EXPECT_EQ(printed(), QStringLiteral("Articolo non trovato:  7777777777777|Articolo non trovato:  "
                                         "7777777777777|Articolo non trovato:  (riga 9 vuota)|"
@@ -327,7 +329,7 @@ TEST_F(FixedRecord, AppendToTheLastOrder)
     EXPECT_EQ(value(QStringLiteral("SELECT bdator FROM movimenti WHERE bns = 13")).toString().left(10),
               QStringLiteral("1899-12-30")); // the date zero: no date
     EXPECT_EQ(count(t.session().dati, QStringLiteral("testa")), 1);
-    EXPECT_EQ(t.session().numero_riga, 16);
+    EXPECT_EQ(t.session().numero_riga, 17);
     EXPECT_FALSE(t.esiste(masterpos));
 }
 
