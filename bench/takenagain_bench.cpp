@@ -7,7 +7,8 @@
 // asked about by neither. Each import on one database is followed at once by the same on the other,
 // so that their ratio holds on a busy machine: the CPU of both and their ratio, and the CPU of the
 // question alone on each, and on the archive for the file with its last reading unended (every run
-// then compared key by key).
+// then compared key by key), and for a file of one reading cut inside its quantity on a shop that
+// upgraded.
 #include "bench/benchsupport.h"
 #include "bench/readingbench.h"
 #include "database/fogliimportati.h"
@@ -124,6 +125,27 @@ struct Fixture
         return cpu;
     }
 
+    // The question of a file of one reading cut inside its quantity, a Denso record (the quantity
+    // zero-filled at 17 to 21) of which only the first zero is written, read as the window's layout
+    // reads it, on the archive while it keeps a run an earlier version kept as that road read it:
+    // the whole readings the cut one may be the short form of are made (every quantity up to the
+    // most an order line carries whose field begins so: ten thousand). Its CPU.
+    double cutFirstOnce(benchmark::State &state, Database &db)
+    {
+        const readings::Tracciato &layout = *terminals::tracciato(QStringLiteral("DENSO"));
+        const std::vector<readings::Reading> one = readings::readingsOf(
+            layout, QStringList{lines.front().section(u',', 0, 0).leftJustified(16) + QStringLiteral("0")});
+        if (one.size() != 1) {
+            state.SkipWithError("the cut reading was not read");
+            return 0;
+        }
+        const std::vector<const readings::Reading *> cut{&one.front()};
+        const std::vector<quint64> cutKeys = terminals::readingKeys(cut);
+        const double start = benchsupport::threadCpuMicros();
+        terminals::takenAgainQuestion(db, reading, reading, cut, cutKeys, true, {}, {{&layout, cut}});
+        return benchsupport::threadCpuMicros() - start;
+    }
+
     // One import of the file into a new order, which is deleted again: the CPU of the import alone.
     // `otherButton`: as the window's "Crea nuovo Ordine" gives it, which reads the file by the
     // append's layout as well where an earlier version kept a run as that button read it.
@@ -161,6 +183,7 @@ void BM_TakenAgainArchiveBesideNone(benchmark::State &state)
     double askedCut = 0;
     double upgradedPlain = 0;
     double upgradedOther = 0;
+    double askedCutFirst = 0;
     for (auto _ : state) {
         withNone += f.importOnce(state, f.none);
         withArchive += f.importOnce(state, f.archive);
@@ -176,6 +199,7 @@ void BM_TakenAgainArchiveBesideNone(benchmark::State &state)
             {firstEarlierOrder, QByteArray(8, '\1'), QByteArray(1, '\1'), QByteArray(8, '\1')});
         upgradedOther += f.importOnce(state, f.archive, true);
         upgradedPlain += f.importOnce(state, f.archive);
+        askedCutFirst += f.cutFirstOnce(state, f.archive);
         f.archive.exec(QStringLiteral("DELETE FROM fogli_importati WHERE impronta = 'letture:'"));
     }
     const double n = double(state.iterations());
@@ -189,6 +213,8 @@ void BM_TakenAgainArchiveBesideNone(benchmark::State &state)
     // What reading the file by the other button's layout too costs a shop that upgraded.
     state.counters["upgraded_ms"] = upgradedOther / n / 1000;
     state.counters["upgraded_ratio"] = upgradedPlain > 0 ? upgradedOther / upgradedPlain : 0;
+    // A file of one reading cut inside its quantity, on that archive.
+    state.counters["question_cut_first_ms"] = askedCutFirst / n / 1000;
 }
 
 BENCHMARK(BM_TakenAgainArchiveBesideNone)->Unit(benchmark::kMillisecond)->Iterations(3);

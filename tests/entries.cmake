@@ -42,7 +42,7 @@ math(EXPR shards "(${count} + ${SHARD} - 1) / ${SHARD}")
 set(content "")
 if(shards LESS_EQUAL 1)
   string(APPEND content "add_test([=[${NAME}]=] ${run} ${rest})\n"
-    "set_tests_properties([=[${NAME}]=] PROPERTIES ENVIRONMENT \"${environment}\" TIMEOUT 300)\n")
+    "set_tests_properties([=[${NAME}]=] PROPERTIES ENVIRONMENT \"${environment};TARVEK_TEST_ENTRY=${NAME}\" TIMEOUT 300)\n")
 else()
   math(EXPR last "${shards} - 1")
   foreach(i RANGE ${last})
@@ -50,13 +50,13 @@ else()
     set(entry "${NAME}/${n}of${shards}")
     string(APPEND content "add_test([=[${entry}]=] ${run} ${rest})\n"
       "set_tests_properties([=[${entry}]=] PROPERTIES ENVIRONMENT "
-      "\"${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}\" TIMEOUT 300)\n")
+      "\"${environment};TARVEK_TEST_ENTRY=${entry};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}\" TIMEOUT 300)\n")
   endforeach()
 endif()
 foreach(test IN LISTS office)
   # A LibreOffice start takes seconds, longer on a loaded machine; one stuck start fails alone.
   string(APPEND content "add_test([=[${NAME}/${test}]=] ${run} [=[--gtest_filter=${test}]=])\n"
-    "set_tests_properties([=[${NAME}/${test}]=] PROPERTIES ENVIRONMENT \"${environment}\" "
+    "set_tests_properties([=[${NAME}/${test}]=] PROPERTIES ENVIRONMENT \"${environment};TARVEK_TEST_ENTRY=${NAME}/${test}\" "
     "LABELS office TIMEOUT 180)\n")
 endforeach()
 file(WRITE ${OUT} "${content}")

@@ -101,9 +101,10 @@ struct Forma
     // Where the form's keys are the readings as a road read them (an earlier version's runs, which
     // kept no texts, nor the line or the quantity of a short form a cut left): what such a short form
     // of the input's reading gave, and which line of its order took it (breveDiPrima); and the keys
-    // of the whole readings of which the input's reading i, cut, may be the short form.
+    // of the whole readings of which the input's reading i, cut, may be the short form (sorted; they
+    // live as long as the form).
     BreveDiPrima breveDiPrima;
-    std::function<std::vector<quint64>(size_t i)> intere;
+    std::function<const std::vector<quint64> &(size_t i)> intere;
     // Where the runs of the form's kind kept each reading as written but keyed it otherwise (an
     // earlier version's, by its text): the key of such a text in the form, as the input's readings
     // of the way `modo` key theirs (`modoDi(i)`: the way of the input's reading i). Such a run is

@@ -156,10 +156,11 @@ std::vector<std::pair<Candidata, std::vector<size_t>>> candidates(Database &db, 
         firsts = perPrimaChiave(db, forma, found);
     // The input cut inside its first record: the runs whose first reading begins with what is left;
     // in a form without texts, those whose first reading is one the cut one may be the short form of.
-    if (unended && file.size() == 1 && forma.intere) {
+    if (unended && file.size() == 1 && forma.intere && !firsts.empty()) {
         Statement whole(db, colonneCandidata + QStringLiteral("AND f.primo = ?"));
-        for (const quint64 key : forma.intere(0)) {
-            if (key == file.front() || firsts.count(key) == 0)
+        const std::vector<quint64> &longer = forma.intere(0);
+        for (const quint64 key : firsts) {
+            if (key == file.front() || !std::binary_search(longer.begin(), longer.end(), key))
                 continue;
             whole.reset();
             whole.bind(0, forma.tipo);
@@ -334,8 +335,8 @@ Tratto matchAt(RunKeys &keys, const Candidata &c, const Forma &forma, size_t p, 
         const std::optional<QString> whole = forma.testi.empty() ? std::nullopt : keys.text(k);
         bool begins = whole ? whole->startsWith(forma.testi[n - 1]) : k >= 1;
         if (!whole && !begins && forma.intere) {
-            const std::vector<quint64> longer = forma.intere(n - 1);
-            begins = std::find(longer.begin(), longer.end(), keys.key(k, n - 1)) != longer.end();
+            const std::vector<quint64> &longer = forma.intere(n - 1);
+            begins = std::binary_search(longer.begin(), longer.end(), keys.key(k, n - 1));
         }
         if (begins)
             return held(k + 1, Taglio::DelFile);

@@ -3,6 +3,7 @@
 #include "database/schema.h"
 #include "database/schemaupgrade.h"
 #include "platform/process/processservice.h"
+#include "support/databasetemplate.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -64,11 +65,17 @@ bool CoreTestSession::creaDatabase(bool upgraded)
 {
     QDir().mkpath(m_dir.path() + QStringLiteral("/tarvek"));
     Session &s = *m_session;
+    // A database the test left there is opened (and upgraded) as it is; a new one is a copy.
+    const bool earlier = QFileInfo::exists(datiPath());
+    if (!QFileInfo::exists(clientPath()) && !testdb::create(clientPath(), schema::Kind::Settings))
+        return false;
+    if (!earlier && !testdb::create(datiPath(), schema::Kind::Main, upgraded))
+        return false;
     if (!schema::openOrCreate(s.client, clientPath(), schema::Kind::Settings))
         return false;
     if (!schema::openOrCreate(s.dati, datiPath(), schema::Kind::Main))
         return false;
-    if (upgraded)
+    if (upgraded && earlier)
         schemaupgrade::inserisco_nuovi_campi(s.dati);
     return true;
 }

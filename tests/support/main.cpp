@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 #include <QApplication>
+#include <QFileInfo>
 
 // Every test binary runs inside one QApplication on the offscreen platform, on one screen of
 // 1024x768 at 96 dpi: the smallest screen the program is made for.
@@ -12,6 +13,16 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     // The program's own name: helpers started by the tests see what they see in the program.
     app::setIdentity();
+    // scripts/test-times.sh: gtest's timings of each ctest entry in a report of its own, named by
+    // the entry ("test_terminals/3of10" -> test_terminals@3of10.json); before gtest reads its flags,
+    // which it acts on there.
+    if (const QByteArray times = qgetenv("TARVEK_TEST_TIMES"); !times.isEmpty()) {
+        QByteArray entry = qgetenv("TARVEK_TEST_ENTRY");
+        if (entry.isEmpty())
+            entry = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toLocal8Bit();
+        entry.replace('/', '@');
+        GTEST_FLAG_SET(output, ("json:" + times + '/' + entry + ".json").toStdString());
+    }
     ::testing::InitGoogleMock(&argc, argv);
     // Owned by gtest's listener list once appended.
     if (auto starts = OfficeStarts::install())

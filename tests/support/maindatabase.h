@@ -1,7 +1,7 @@
 #pragma once
 
-#include "database/schema.h"
 #include "platform/db/database.h"
+#include "support/databasetemplate.h"
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
@@ -14,7 +14,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         path = dir.filePath(QStringLiteral("dati.db"));
-        ASSERT_TRUE(schema::createDatabase(path, schema::Kind::Main));
+        ASSERT_TRUE(testdb::create(path, schema::Kind::Main));
         ASSERT_TRUE(db.open(path));
     }
 

@@ -11,6 +11,8 @@
 #include "terminals/engine/importwindow.h"
 
 #include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <stdexcept>
 
@@ -140,6 +142,11 @@ terminals::TerminalImportWindow *TerminalWindowsTest::open(const char *codeName)
 QVariant TerminalWindowsTest::value(const QString &sql)
 {
     return t.session().dati.scalar(sql);
+}
+
+void TerminalWindowsTest::deleteClosedWindows()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QString TerminalWindowsTest::printed() const

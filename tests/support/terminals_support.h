@@ -87,6 +87,10 @@ protected:
     }
     // The texts of every printed document, joined by '|'.
     QString printed() const;
+    // After a run: every window closed deleted, as the event loop does once the click has returned
+    // (the windows still open, the order list an import shows, stay). A table of many runs in one
+    // test otherwise keeps hundreds of hidden windows.
+    void deleteClosedWindows();
 
     CoreTestSession t;
     RecordingPrinterFactory *printers = nullptr;

@@ -7,6 +7,7 @@
 #include "readings/readings.h"
 #include "spreadsheets/foglio_support.h"
 #include "support/controls.h"
+#include "support/databasetemplate.h"
 #include "support/filebytes.h"
 #include "support/terminals_support.h"
 #include "terminals/engine/dispatcher.h"
@@ -266,6 +267,7 @@ protected:
         t.messages().script(msg::Answer::Yes);
         QTest::mouseClick(child<QPushButton>(w, "Command1"), Qt::LeftButton);
         w->close();
+        deleteClosedWindows();
         return true;
     }
 
@@ -972,7 +974,7 @@ protected:
         s.file_azienda = QStringLiteral("C:\\tarvek\\datiazi.txt");
         s.percorso_inventario = QStringLiteral("C:\\tarvek\\datinv.db");
         t.scriviFile(s.file_azienda, QByteArray("123") + QByteArray(111, ' '));
-        ASSERT_TRUE(schema::createDatabase(t.local(s.percorso_inventario), schema::Kind::Inventory));
+        ASSERT_TRUE(testdb::create(t.local(s.percorso_inventario), schema::Kind::Inventory));
         ASSERT_TRUE(inventory.open(t.local(s.percorso_inventario)));
     }
 
@@ -1077,6 +1079,7 @@ protected:
                               Qt::LeftButton);
             w->close();
         }
+        deleteClosedWindows();
         shop.reset();
         DoorOutcome out;
         // The export: a line of the code and four digits of quantity for each reading.

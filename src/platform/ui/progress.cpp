@@ -46,7 +46,11 @@ void showProgress(QProgressBar *bar, int value)
     if (!clock)
         clock = new ProgressClock(bar);
     if (moved) {
+        // Painted once: Qt's bar would paint itself on its new value, and again below.
+        const bool updates = bar->updatesEnabled();
+        bar->setUpdatesEnabled(false);
         bar->setValue(value);
+        bar->setUpdatesEnabled(updates);
         bar->repaint();
     }
     clock->clock.restart();

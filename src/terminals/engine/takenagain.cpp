@@ -6,10 +6,12 @@
 #include "readings/readings.h"
 
 #include <algorithm>
+#include <bit>
 #include <map>
 #include <memory>
 #include <QDateTime>
 #include <set>
+#include <string>
 
 namespace terminals {
 
@@ -90,24 +92,50 @@ std::map<quint64, double> shortFormsAsRead(const Reading &r, const Tracciato *la
 
 // The keys of the whole readings, as the road read them, of which a reading cut inside its quantity
 // may be the short form: its code, and a quantity up to the most an order line carries whose field
-// begins with what the cut left (zero-filled to its width, in a layout of fixed places).
+// begins with what the cut left (zero-filled to its width, in a layout of fixed places). Sorted.
+// A cut early in the field leaves a hundred thousand fields to read: each is told by its digits
+// before it is made a text, and each quantity read is made a key once.
 std::vector<quint64> wholeFormsAsRead(const Reading &r, const Tracciato *layout)
 {
     constexpr int most = 99999;
     const int width = layout && layout->quantity.column == 0 ? layout->quantity.width : 0;
     // The blanks a layout fills a shorter line with are none of the field's.
     const QString begun = r.quantityText.trimmed();
-    std::set<quint64> keys;
+    const auto longerAndBegun = [&begun](const std::string &field) {
+        if (qsizetype(field.size()) <= begun.size())
+            return false;
+        for (qsizetype i = 0; i < begun.size(); ++i)
+            if (begun.at(i) != QLatin1Char(field[size_t(i)]))
+                return false;
+        return true;
+    };
+    std::vector<double> quantities;
+    quantities.reserve(size_t(most + 1) * (width > 0 ? 2 : 1));
+    std::string number;
+    std::string padded;
     for (int value = 0; value <= most; ++value) {
-        const QString number = QString::number(value);
-        for (const QString &field : {number, width > 0 ? number.rightJustified(width, u'0') : QString()}) {
-            if (field.size() <= begun.size() || !field.startsWith(begun))
-                continue;
-            for (const double q : quantitiesOf(field, layout))
-                keys.insert(keyAsRead(r, q));
-        }
+        number = std::to_string(value);
+        padded =
+            number.size() < size_t(width) ? std::string(size_t(width) - number.size(), '0') + number : number;
+        for (const std::string *field : {&number, width > 0 ? &padded : nullptr})
+            if (field && longerAndBegun(*field))
+                for (const double q : quantitiesOf(QString::fromLatin1(*field), layout))
+                    quantities.push_back(q);
     }
-    return {keys.begin(), keys.end()};
+    // By their bits: the same quantity once (0 and -0 are one key, made below).
+    const auto bits = [](double q) { return std::bit_cast<quint64>(q); };
+    std::sort(quantities.begin(), quantities.end(),
+              [&bits](double a, double b) { return bits(a) < bits(b); });
+    quantities.erase(std::unique(quantities.begin(), quantities.end(),
+                                 [&bits](double a, double b) { return bits(a) == bits(b); }),
+                     quantities.end());
+    std::vector<quint64> keys;
+    keys.reserve(quantities.size());
+    for (const double q : quantities)
+        keys.push_back(keyAsRead(r, q));
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    return keys;
 }
 
 // Whether a short form a cut left of the reading differs from it only in its quantity: every field
@@ -267,8 +295,8 @@ std::vector<orders::Forma> formsOf(const std::vector<const Reading *> &taken,
                 return found == shortForms.end() ? std::nullopt : std::optional(found->second);
             });
         // A hundred thousand quantities to try: made once for each reading asked.
-        asRead.intere = [read, layout,
-                         made = std::make_shared<std::map<size_t, std::vector<quint64>>>()](size_t i) {
+        asRead.intere = [read, layout, made = std::make_shared<std::map<size_t, std::vector<quint64>>>()](
+                            size_t i) -> const std::vector<quint64> & {
             auto found = made->find(i);
             if (found == made->end())
                 found = made->emplace(i, wholeFormsAsRead(*(*read)[i], layout)).first;
