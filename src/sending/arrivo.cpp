@@ -3,6 +3,7 @@
 #include "platform/files/readfile.h"
 #include "sending/orderfile.h"
 
+#include <memory>
 #include <optional>
 #include <QFile>
 #include <QTemporaryDir>
@@ -59,34 +60,30 @@ bool nessunFileArrivato(net::Problem problem)
     }
 }
 
-QString nomeSulServer(Uploader &ftp, const QString &proprio, QString *motivo)
+std::optional<NomiSulServer> nomiSulServer(Uploader &ftp, const QString &proprio, QString *motivo)
 {
-    QStringList presenti;
-    const bool risposto = ftp.list(&presenti);
-    QString nome = risposto ? nomeLibero(proprio, presenti) : QString();
-    // A listing may leave a file out: each name is asked for by itself, and taken only when the
-    // server says nothing is under it; a server that holds name after name is not asked without end.
-    constexpr int nomiProvati = 60;
-    QString perche;
-    for (int n = 0; !nome.isEmpty(); nome = nomeLibero(proprio, presenti), ++n) {
-        const net::Presence tenuto = n < nomiProvati ? ftp.presence(nome) : net::Presence::Unknown;
-        if (tenuto == net::Presence::Absent)
-            break;
-        if (tenuto == net::Presence::Unknown) {
-            perche = n < nomiProvati ? ftp.lastError()
-                                     : QStringLiteral("il server dice di avere un file con ciascuno dei "
-                                                      "%1 nomi provati.")
-                                           .arg(nomiProvati);
-            nome.clear();
-            break;
-        }
-        presenti.append(nome);
-    }
-    if (nome.isEmpty())
+    // A listing may leave a file out: each name is asked for by itself as the file goes up, and after
+    // one the server says it holds comes the next free minute's.
+    auto presenti = std::make_shared<QStringList>();
+    const bool risposto = ftp.list(presenti.get());
+    NomiSulServer nomi;
+    nomi.primo = risposto ? nomeLibero(proprio, *presenti) : QString();
+    if (nomi.primo.isEmpty()) {
         *motivo = QStringLiteral("non è stato possibile controllare quali file sono già sul server, e il "
                                  "file non deve sostituirne uno.\n") +
-                  (risposto ? perche : ftp.lastError());
-    return nome;
+                  (risposto ? QString() : ftp.lastError());
+        return std::nullopt;
+    }
+    nomi.scelta.next = [presenti, proprio](const QString &tenuto) {
+        presenti->append(tenuto);
+        return nomeLibero(proprio, *presenti);
+    };
+    return nomi;
+}
+
+QString giaPreso(const QString &file)
+{
+    return QStringLiteral("Il file %1 è arrivato al server ed è già stato preso dal distributore.").arg(file);
 }
 
 bool elencaAncora(Uploader &ftp, const QString &name)
@@ -98,29 +95,50 @@ bool elencaAncora(Uploader &ftp, const QString &name)
 const QString motivoSparito = QStringLiteral(
     "il file non è sul server: il distributore può averlo già preso, oppure non vi è mai arrivato.");
 
-Arrivo arrivo(Uploader &ftp, const InvioInCorso &r, const QStringList &nomi, QByteArray *copia)
+Arrivo arrivo(Uploader &ftp, const InvioInCorso &r, const QStringList &nomi, QByteArray *copia,
+              QString *perche)
 {
     const std::optional<QByteArray> letto = rilettura(ftp, r.file);
+    if (perche)
+        perche->clear();
     if (letto) {
         if (copia)
             *copia = *letto;
         return fileInviato(*letto, r) ? Arrivo::Intero : Arrivo::Tagliato;
     }
-    // Only a server that says the file is not there leaves the clerk to hear it may have been
-    // collected: busy or not allowed, the file may well be there.
+    // Not handed back: the name and its passing name asked against a name that cannot be there. A
+    // file listed, or one the server says is there, is there all the same; only a name said free is
+    // not, and it may have been collected unless its passing file is still there.
     const net::Failure lettura = ftp.lastFailure();
-    qint64 dimensione = 0;
-    if (nomi.contains(r.file) || lettura.problem != net::Problem::NotFound || ftp.size(r.file, &dimensione))
+    if (nomi.contains(r.file)) {
+        if (perche)
+            *perche = motivoIgnoto(lettura);
         return Arrivo::Ignoto;
+    }
+    const QList<net::Presence> detto =
+        ftp.presence(r.parte.isEmpty() ? QStringList{r.file} : QStringList{r.file, r.parte});
+    // The read back's own refusal says why, unless it was of a file not there.
+    const bool lettoRifiutato = lettura.problem != net::Problem::NotFound;
+    if (detto.value(0) != net::Presence::Absent) {
+        if (perche)
+            *perche = detto.value(0) == net::Presence::Present || lettoRifiutato
+                          ? motivoIgnoto(lettura)
+                          : QStringLiteral("il server non dice se il file c'è. ") + ftp.lastError();
+        return Arrivo::Ignoto;
+    }
     // Still under its passing name: the file never took the name the distributor reads.
-    if (!r.parte.isEmpty() && nomi.contains(r.parte))
+    if (!r.parte.isEmpty() && detto.value(1) == net::Presence::Present)
         return Arrivo::Assente;
+    if (!r.parte.isEmpty() && detto.value(1) != net::Presence::Absent) {
+        if (perche)
+            *perche = QStringLiteral("il server non dice se il file c'è. ") + ftp.lastError();
+        return Arrivo::Ignoto;
+    }
     return Arrivo::Sparito;
 }
 
-QString motivoIgnoto(const Uploader &ftp)
+QString motivoIgnoto(const net::Failure &lettura)
 {
-    const net::Failure lettura = ftp.lastFailure();
     const QString risposta = net::serverSaid(lettura.reply);
     switch (lettura.problem) {
     case net::Problem::None: // the file's size answered, its content not
@@ -136,7 +154,7 @@ QString motivoIgnoto(const Uploader &ftp)
                               "file).") +
                risposta;
     default:
-        return ftp.lastError();
+        return lettura.text;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "sending/incorso.h"
 #include "sending/transport.h"
 
+#include <optional>
 #include <QString>
 #include <QStringList>
 
@@ -21,11 +22,19 @@ QString nellaCartella(const QString &folder);
 // that never came) may hide a file that arrived.
 bool nessunFileArrivato(net::Problem problem);
 
-// The name a file goes up under: its own or, when the server holds it, the next free one, so that a
-// file on the server is never replaced: a name is taken only when the server, asked for it by name,
-// says nothing is there (the listing may leave a file out). Empty with the reason when the folder
-// could not be listed or the server would not say of a name.
-QString nomeSulServer(Uploader &ftp, const QString &proprio, QString *motivo);
+// The names a file may go up under, so that a file on the server is never replaced: its own, or the
+// next free minute's where the listing holds it (`primo`), and after each name the server, asked for
+// it by name as the file goes up, says it holds, the next free minute's (`scelta`: the listing may
+// leave a file out). Nothing, with the reason, when the folder could not be listed.
+struct NomiSulServer
+{
+    QString primo;
+    net::FtpSession::Naming scelta;
+};
+std::optional<NomiSulServer> nomiSulServer(Uploader &ftp, const QString &proprio, QString *motivo);
+
+// The clerk's words for a file the distributor took from the server as soon as it had its name.
+QString giaPreso(const QString &file);
 
 // Whether the server still lists the name (a listing that fails counts as yes).
 bool elencaAncora(Uploader &ftp, const QString &name);
@@ -43,19 +52,20 @@ enum class Arrivo
 // Why a file neither listed nor read back is the clerk's question, in the clerk's words.
 extern const QString motivoSparito;
 
-// The file is read back by its name whether or not the listing shows it. A read the server refuses
-// (busy, not allowed) is Ignoto: only a server that says the file is not there, and does not list
-// it, makes it absent when its passing file is still listed (the rename never came), else
-// possibly collected (Sparito). A file found under its name has arrived when it is the file sent: it ends
-// with the order file's closing line and holds what was built (its SHA-256 where the record keeps it, else
-// its length where the record knows the size), whatever the server's SIZE answer says. The name alone proves
-// nothing, and a file that cannot be read back is not taken as whole. `copia`, when given, takes
-// the file read.
-Arrivo arrivo(Uploader &ftp, const InvioInCorso &r, const QStringList &nomi, QByteArray *copia = nullptr);
+// The file is read back by its name whether or not the listing shows it. A file not handed back is
+// Ignoto unless the server says the name is free (Uploader::presence, against a name that cannot be
+// there): then it is absent when its passing file is still there (the rename never came), else
+// possibly collected (Sparito). A file found under its name has arrived when it is the file sent: it
+// ends with the order file's closing line and holds what was built (its SHA-256 where the record keeps
+// it, else its length where the record knows the size), whatever the server's SIZE answer says. The
+// name alone proves nothing, and a file that cannot be read back is not taken as whole. `copia`, when
+// given, takes the file read; `perche`, why the server could not tell (Ignoto), in the clerk's words.
+Arrivo arrivo(Uploader &ftp, const InvioInCorso &r, const QStringList &nomi, QByteArray *copia = nullptr,
+              QString *perche = nullptr);
 
-// Why the server could not tell (Arrivo::Ignoto), in the clerk's words: a server that refuses to
-// hand a file back, or has it busy, is named as such with its reply, not as a missing file.
-QString motivoIgnoto(const Uploader &ftp);
+// Why a file on the server could not be read back, in the clerk's words: a server that refuses to hand
+// a file back, or has it busy, is named as such with its reply, not as a missing file.
+QString motivoIgnoto(const net::Failure &lettura);
 
 // What the clerk must do about a cut file the server keeps under the name the distributor reads.
 QString tagliatoRimasto(const QString &file, const QString &motivo, const QString &cartella);

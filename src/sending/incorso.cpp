@@ -184,6 +184,8 @@ bool scriviInvioInCorso(const QString &localPath, const InvioInCorso &r, QString
         o.insert(QStringLiteral("arrivato"), true);
     if (r.copia)
         o.insert(QStringLiteral("copia"), true);
+    if (!r.nomeLibero)
+        o.insert(QStringLiteral("nome_libero"), false);
     // The lines go after the object's other members.
     QByteArray json = QJsonDocument(o).toJson(QJsonDocument::Compact);
     json.chop(1);

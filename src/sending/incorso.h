@@ -94,6 +94,10 @@ struct InvioInCorso
     // What the sending did beyond its first byte, in order; unset in a record of an earlier version,
     // which did not say.
     std::optional<QList<Passo>> passi;
+    // False until the server said `file` free and the file was about to take it: before that only the
+    // passing file may have gone up, and `file` is the first name to be asked. A record of an earlier
+    // version chose its name first.
+    bool nomeLibero = true;
 
     // The record says what each carried line held.
     bool conContenuto() const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sending/arrivo.h"
 #include "sending/incorso.h"
 #include "sending/letturaincorso.h"
 #include "sending/marking.h"
@@ -280,10 +281,14 @@ private:
     // A file that carries a number a cut file keeps is rewritten under the next free one: false, with
     // why (`perche`), when it cannot be.
     bool numeroLibero(Spedizione &spedizione, QString *perche);
-    // The name the file takes on the server, its own or the next free minute's; empty, with why, when
-    // none can be found.
-    QString nomeLibero(Uploader &ftp, const Spedizione &spedizione, const QString &cartellaRemota,
-                       QString *perche);
+    // The names the file may take on the server (see nomiSulServer); none, with why, when the folder
+    // cannot be listed.
+    std::optional<NomiSulServer> nomiLiberi(Uploader &ftp, const Spedizione &spedizione,
+                                            const QString &cartellaRemota, QString *perche);
+    // The names to try, the one chosen told in the status and written in the record before the file
+    // takes it (the file's own name is `proprio`).
+    net::FtpSession::Naming sceltaDelNome(net::FtpSession::Naming scelta, const QString &proprio,
+                                          InvioInCorso &record, const QString &inCorso);
     // Whether the file goes up under its own name (the settings' plain yes) or a passing name.
     bool caricamentoDiretto(const Uploader &ftp, const QString &remoto);
     // The record of the upload, written before the first byte leaves; none, with why, when it cannot
@@ -295,12 +300,18 @@ private:
     // The file up. False, told, when it did not arrive: the lock let go, the record settled as far as
     // the server's answer allows.
     bool carica(Uploader &ftp, InvioInCorso &record, const QString &locale, const QString &inCorso,
-                bool diretto, std::unique_ptr<Transaction> &blocco);
+                bool diretto, std::unique_ptr<Transaction> &blocco, const net::FtpSession::Naming &scelta);
     bool caricoFallito(Uploader &ftp, InvioInCorso &record, const QString &inCorso, bool diretto,
                        std::unique_ptr<Transaction> &blocco);
-    // The orders the uploaded file carried marked, its number kept, the record gone, the clerk told.
+    // An upload that stopped before its file took a name: the record goes, the clerk told why.
+    bool nessunNome(Uploader &ftp, const InvioInCorso &record, const QString &inCorso,
+                    std::unique_ptr<Transaction> &blocco);
+    // The passing file of a record removed where the listing shows it, on a new connection.
+    void togliParte(const InvioInCorso &r);
+    // The orders the uploaded file carried marked, its number kept, the record gone, the clerk told
+    // (`preso`: the distributor took the file from the server at once).
     void segnaCaricati(std::unique_ptr<Transaction> &blocco, const Spedizione &spedizione,
-                       const InvioInCorso &record, const QString &inCorso, Esito &esito);
+                       const InvioInCorso &record, const QString &inCorso, Esito &esito, bool preso);
     // Reads the shop record afresh and makes the mail sender of this sending.
     bool caricaPosta(ShopMail *shop, std::unique_ptr<MailSender> *mailer, FuoriDalBlocco fuori = {});
     // The mail sender's steps while the mailing holds the archive: the password question lets the

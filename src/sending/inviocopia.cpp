@@ -74,12 +74,17 @@ void Invio::uploadCopia(Esito &esito)
         return;
     }
     // As the order file: a copy already there is never replaced.
-    const QString remoto = nomeSulServer(*ftp, fileName(esito.nomefile), &error);
+    std::optional<NomiSulServer> nomi = nomiSulServer(*ftp, fileName(esito.nomefile), &error);
     m_status(QStringLiteral("File locale  ") + QDir::toNativeSeparators(m_s.local(esito.nomefile)));
-    if (!remoto.isEmpty())
-        m_status(QStringLiteral("File remoto  ") + remoto);
-    if (remoto.isEmpty() || !ftp->put(m_s.local(esito.nomefile), remoto)) {
-        if (!remoto.isEmpty())
+    QString remoto;
+    if (nomi)
+        nomi->scelta.taking = [this, &remoto](const QString &nome) {
+            remoto = nome;
+            m_status(QStringLiteral("File remoto  ") + nome);
+            return QString();
+        };
+    if (!nomi || !ftp->put(m_s.local(esito.nomefile), nomi->primo, nomi->scelta)) {
+        if (nomi)
             error = ftp->lastError();
         ftp->disconnect();
         // What failed is the copy alone: the box opens with it, not with a word to send again.
@@ -89,8 +94,13 @@ void Invio::uploadCopia(Esito &esito)
         return;
     }
     // With orders left out, the box that names them says that the others went.
+    const QString preso = ftp->takenAway() ? giaPreso(remoto) : QString();
+    if (!preso.isEmpty())
+        m_status(preso);
     if (m_esclusi.isEmpty())
-        messages.inform(QStringLiteral("Ordine Trasmesso con successo "), msg::Icon::Information);
+        messages.inform(QStringLiteral("Ordine Trasmesso con successo ") +
+                            (preso.isEmpty() ? QString() : QLatin1Char('\n') + preso),
+                        msg::Icon::Information);
     ftp->disconnect();
     esito.svuotaCaselle = true;
 }

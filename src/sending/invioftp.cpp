@@ -64,23 +64,26 @@ Esito Invio::caricaFtp(bool agente, Spedizione &spedizione)
     if (!numeroLibero(spedizione, &perche))
         return fallito(perche);
     esito.nomefile = spedizione.nomefile;
-    const QString remoto = nomeLibero(*ftp, spedizione, cartellaRemota, &perche);
-    if (remoto.isEmpty())
+    const std::optional<NomiSulServer> nomi = nomiLiberi(*ftp, spedizione, cartellaRemota, &perche);
+    if (!nomi)
         return fallito(perche);
-    const bool diretto = caricamentoDiretto(*ftp, remoto);
+    const bool diretto = caricamentoDiretto(*ftp, nomi->primo);
     const QString inCorso = percorsoInvioInCorso(m_s);
     std::optional<InvioInCorso> record =
-        registraCaricamento(role, cartellaRemota, remoto, diretto, spedizione, inCorso, &perche);
+        registraCaricamento(role, cartellaRemota, nomi->primo, diretto, spedizione, inCorso, &perche);
     if (!record)
         return fallito(perche);
     const QString numero =
         record->numero ? numeroRicevuto(*record->numero, spedizione.inviati.orders) : QString();
     if (!numero.isEmpty())
         m_status(numero);
-    if (!carica(*ftp, *record, m_s.local(spedizione.nomefile), inCorso, diretto, blocco))
+    const QString proprio = remoteOrderName(fileName(spedizione.nomefile));
+    if (!carica(*ftp, *record, m_s.local(spedizione.nomefile), inCorso, diretto, blocco,
+                sceltaDelNome(nomi->scelta, proprio, *record, inCorso)))
         return esito;
+    const bool preso = ftp->takenAway();
     ftp->disconnect();
-    segnaCaricati(blocco, spedizione, *record, inCorso, esito);
+    segnaCaricati(blocco, spedizione, *record, inCorso, esito, preso);
     return esito;
 }
 
@@ -142,25 +145,41 @@ bool Invio::numeroLibero(Spedizione &spedizione, QString *perche)
     return true;
 }
 
-QString Invio::nomeLibero(Uploader &ftp, const Spedizione &spedizione, const QString &cartellaRemota,
-                          QString *perche)
+std::optional<NomiSulServer> Invio::nomiLiberi(Uploader &ftp, const Spedizione &spedizione,
+                                               const QString &cartellaRemota, QString *perche)
 {
     // A file the server already holds is never replaced: a second sending within the minute goes
     // under the next free name.
-    const QString proprio = remoteOrderName(fileName(spedizione.nomefile));
     QString error;
-    const QString remoto = nomeSulServer(ftp, proprio, &error);
-    if (remoto.isEmpty()) {
+    std::optional<NomiSulServer> nomi =
+        nomiSulServer(ftp, remoteOrderName(fileName(spedizione.nomefile)), &error);
+    if (!nomi) {
         *perche = QStringLiteral("L'ordine NON è stato inviato: ") + error + nellaCartella(cartellaRemota);
-        return {};
+        return std::nullopt;
     }
     m_status(QStringLiteral("File locale  ") + QDir::toNativeSeparators(m_s.local(spedizione.nomefile)));
-    if (remoto != proprio)
-        m_status(
-            QStringLiteral("Il file ") + proprio +
-            QStringLiteral(" è già sul server: questo invio va con il nome del minuto successivo libero"));
-    m_status(QStringLiteral("File remoto  ") + remoto);
-    return remoto;
+    return nomi;
+}
+
+net::FtpSession::Naming Invio::sceltaDelNome(net::FtpSession::Naming scelta, const QString &proprio,
+                                             InvioInCorso &record, const QString &inCorso)
+{
+    // The name the server says is free is told, and the record says it before the file takes it.
+    scelta.taking = [this, proprio, &record, inCorso](const QString &remoto) {
+        if (remoto != proprio)
+            m_status(QStringLiteral("Il file ") + proprio +
+                     QStringLiteral(" è già sul server: questo invio va con il nome del minuto successivo "
+                                    "libero"));
+        m_status(QStringLiteral("File remoto  ") + remoto);
+        record.file = remoto;
+        record.nomeLibero = true;
+        QString error;
+        if (scriviInvioInCorso(inCorso, record, &error))
+            return QString();
+        return QStringLiteral("Impossibile scrivere ") + QDir::toNativeSeparators(inCorso) +
+               QStringLiteral(" (") + error + QStringLiteral("): il file non è stato caricato.");
+    };
+    return scelta;
 }
 
 bool Invio::caricamentoDiretto(const Uploader &ftp, const QString &remoto)
@@ -193,6 +212,8 @@ std::optional<InvioInCorso> Invio::registraCaricamento(const net::ServerRole &ro
                         spedizione.inviati};
     record.id = nuovoId();
     record.passi.emplace();
+    // The name is the server's to say free as the file goes up (put): until then it is only asked.
+    record.nomeLibero = false;
     // The digest of the build: the file was checked against it before anything went.
     const auto costruita = spedizione.impronte.constFind(spedizione.nomefile);
     record.impronta =
@@ -207,10 +228,26 @@ std::optional<InvioInCorso> Invio::registraCaricamento(const net::ServerRole &ro
 }
 
 bool Invio::carica(Uploader &ftp, InvioInCorso &record, const QString &locale, const QString &inCorso,
-                   bool diretto, std::unique_ptr<Transaction> &blocco)
+                   bool diretto, std::unique_ptr<Transaction> &blocco, const net::FtpSession::Naming &scelta)
 {
-    if (ftp.put(locale, record.file))
+    if (ftp.put(locale, record.file, scelta))
         return true;
+    if (!record.nomeLibero && ftp.lastFailure().reply.startsWith(QLatin1String("426"))) {
+        // The server aborted the passing file's transfer: nothing took a name, and it goes once more on
+        // a new connection (a passing file left behind is replaced).
+        ftp.disconnect();
+        QStringList nomi;
+        QString motivo;
+        const std::unique_ptr<Uploader> nuovo = cartellaInCorso(record, &nomi, &motivo);
+        if (nuovo && nuovo->put(locale, record.file, scelta))
+            return true;
+        if (nuovo && !record.nomeLibero)
+            return nessunNome(*nuovo, record, inCorso, blocco);
+        if (nuovo)
+            return caricoFallito(*nuovo, record, inCorso, diretto, blocco);
+    }
+    if (!record.nomeLibero)
+        return nessunNome(ftp, record, inCorso, blocco);
     std::unique_ptr<Uploader> nuovo;
     if (ftp.lastFailure().reply.startsWith(QLatin1String("426"))) {
         ftp.disconnect();
@@ -220,6 +257,34 @@ bool Invio::carica(Uploader &ftp, InvioInCorso &record, const QString &locale, c
             return true;
     }
     return caricoFallito(nuovo ? *nuovo : ftp, record, inCorso, diretto, blocco);
+}
+
+bool Invio::nessunNome(Uploader &ftp, const InvioInCorso &record, const QString &inCorso,
+                       std::unique_ptr<Transaction> &blocco)
+{
+    // No name was given to the file: nothing can be under a name the distributor reads. A passing file
+    // a cut line left goes on a new connection (put removes the one it can, or names it).
+    const QString motivo = ftp.lastError();
+    const bool rifiutato = nessunFileArrivato(ftp.lastFailure().problem);
+    blocco.reset();
+    ftp.disconnect();
+    if (!rifiutato && !record.parte.isEmpty())
+        togliParte(record);
+    togliRegistro(inCorso);
+    m_s.messages().inform(testi::trasmissioneFallita + motivo + nellaCartella(record.cartella),
+                          msg::Icon::Critical);
+    return false;
+}
+
+void Invio::togliParte(const InvioInCorso &r)
+{
+    QStringList nomi;
+    QString motivo;
+    if (const std::unique_ptr<Uploader> ftp = cartellaInCorso(r, &nomi, &motivo)) {
+        if (nomi.contains(r.parte))
+            ftp->remove(r.parte);
+        ftp->disconnect();
+    }
 }
 
 bool Invio::caricoFallito(Uploader &ftp, InvioInCorso &record, const QString &inCorso, bool diretto,
@@ -261,7 +326,7 @@ bool Invio::caricoFallito(Uploader &ftp, InvioInCorso &record, const QString &in
 }
 
 void Invio::segnaCaricati(std::unique_ptr<Transaction> &blocco, const Spedizione &spedizione,
-                          const InvioInCorso &record, const QString &inCorso, Esito &esito)
+                          const InvioInCorso &record, const QString &inCorso, Esito &esito, bool preso)
 {
     const Marcatura m = segna(blocco, [&] {
         const Marcatura marcatura = segnoTrasmessi(m_s.dati, spedizione.inviati, m_avanzamento);
@@ -280,9 +345,12 @@ void Invio::segnaCaricati(std::unique_ptr<Transaction> &blocco, const Spedizione
     // has told its box, and no success follows it.
     const QString numero =
         record.numero ? numeroRicevuto(*record.numero, spedizione.inviati.orders) : QString();
+    if (preso)
+        m_status(giaPreso(record.file));
     if (m_esclusi.isEmpty() && !m.nonSegnato)
         m_s.messages().inform(QStringLiteral("L'ordine è stato  trasmesso con successo ") +
-                              (numero.isEmpty() ? QString() : QLatin1Char('\n') + numero));
+                              (numero.isEmpty() ? QString() : QLatin1Char('\n') + numero) +
+                              (preso ? QLatin1Char('\n') + giaPreso(record.file) : QString()));
 }
 
 std::unique_ptr<Uploader> Invio::caricaDiNuovo(InvioInCorso &r, const QString &locale, const QString &inCorso,
@@ -304,7 +372,9 @@ std::unique_ptr<Uploader> Invio::caricaDiNuovo(InvioInCorso &r, const QString &l
     if (diretto && nomi.contains(r.file) && !togliCopia(*ftp, r, inCorso))
         return ftp;
     // From its first byte the file under its name may be whole and collected: the record says so
-    // first, or the file does not go again.
+    // first, or the file does not go again. It goes up under that name's own passing name.
+    if (!diretto)
+        r.parte = net::FtpSession::passingName(r.file);
     QString error;
     if (!passoIniziato(inCorso, r, {Passo::Tipo::DiNuovo}, &error)) {
         m_status(QStringLiteral("Impossibile scrivere ") + QDir::toNativeSeparators(inCorso) +
@@ -385,8 +455,8 @@ QString Invio::togliTagliato(InvioInCorso &r, const QString &inCorso, bool rifiu
     };
     if (!ftp)
         return nonControllato(motivo);
-    QString rimasto;
-    Arrivo a = dopoLaCopiaTolta(r, arrivo(*ftp, r, nomi), nomi);
+    QString rimasto, perche;
+    Arrivo a = dopoLaCopiaTolta(r, arrivo(*ftp, r, nomi, nullptr, &perche), nomi);
     if (rifiutato && !nomi.contains(r.file) && (a == Arrivo::Sparito || a == Arrivo::Ignoto))
         a = Arrivo::Assente;
     if (a == Arrivo::Assente || (a == Arrivo::Tagliato && togliCopia(*ftp, r, inCorso)))
@@ -394,7 +464,7 @@ QString Invio::togliTagliato(InvioInCorso &r, const QString &inCorso, bool rifiu
     else if (a == Arrivo::Tagliato)
         rimasto = tagliatoRimasto(r.file, ftp->lastError(), r.cartella);
     else if (a == Arrivo::Ignoto)
-        rimasto = nonControllato(motivoIgnoto(*ftp));
+        rimasto = nonControllato(perche);
     else if (a == Arrivo::Sparito)
         rimasto = QStringLiteral("ATTENZIONE: non si può sapere se il file ") + r.file +
                   QStringLiteral(" è arrivato: ") + motivoSparito +

@@ -5,6 +5,7 @@
 #include "platform/net/ftpsession.h"
 #include "sending/contenuto.h"
 #include "sending/incorsopassi.h"
+#include "sending/orderfile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -279,6 +280,7 @@ const VoceDelRegistro vociDelRegistro[] = {
     {"documenti", false, voceTesti},
     {"arrivato", false, voceSiNo},
     {"copia", false, voceSiNo},
+    {"nome_libero", false, voceSiNo},
     {"passi", false, nullptr},
     {"impronte_documenti", false, voceTesti},
 };
@@ -321,7 +323,8 @@ void copiaDiPrima(InvioInCorso &r, bool conCampi)
 
 // Why the record's road or names are none the program writes; empty when they are. A mail names no
 // file on a server; an upload names a plain file (no folder part: it is asked of the server and of
-// the clerk) and, unless it went up directly, that file's passing name.
+// the clerk) and, unless it went up directly, that file's passing name or that of another minute's
+// name of the file (the passing file goes up before the name is found free).
 QString stradaSbagliata(const InvioInCorso &r)
 {
     if (r.posta)
@@ -330,7 +333,10 @@ QString stradaSbagliata(const InvioInCorso &r)
                    : QStringLiteral("la voce \"strada\" dice posta, ma il registro è di un file caricato");
     if (!r.file.isEmpty() && !net::plainFileName(r.file))
         return QStringLiteral("la voce \"file\" non è un nome di file che il programma scrive");
-    if (!r.parte.isEmpty() && r.parte != net::FtpSession::passingName(r.file))
+    // The passing file goes up before the name is chosen: its name may be another minute's.
+    const QString passaggio = QStringLiteral(".part");
+    if (!r.parte.isEmpty() && (!r.parte.endsWith(passaggio) || !net::plainFileName(r.parte) ||
+                               !nomeDelloStessoFile(r.parte.chopped(passaggio.size()), r.file)))
         return QStringLiteral("la voce \"parte\" non è il nome di passaggio del file");
     return {};
 }
@@ -348,6 +354,7 @@ std::optional<InvioInCorso> registroLetto(const QJsonObject &o, QString *perche)
     r.id = o.value(QStringLiteral("id")).toString();
     r.arrivato = o.value(QStringLiteral("arrivato")).toBool();
     r.copia = o.value(QStringLiteral("copia")).toBool();
+    r.nomeLibero = o.value(QStringLiteral("nome_libero")).toBool(true);
     r.destinatari = o.value(QStringLiteral("destinatari")).toVariant().toStringList();
     r.documenti = o.value(QStringLiteral("documenti")).toVariant().toStringList();
     r.ruolo = o.value(QStringLiteral("ruolo")).toString();

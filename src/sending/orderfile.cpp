@@ -234,6 +234,28 @@ QString remoteOrderName(const QString &fileName)
     return name.startsWith(QStringLiteral("ORD"), Qt::CaseInsensitive) ? name.mid(3) : name;
 }
 
+namespace {
+
+// A name of the minute it was built ("...202403050915.TXT"): what comes before the minute, and after.
+const QRegularExpression &nomeDelMinuto()
+{
+    static const QRegularExpression minute(QStringLiteral("^(.*)(\\d{12})(\\.TXT)$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return minute;
+}
+
+} // namespace
+
+bool nomeDelloStessoFile(const QString &name, const QString &other)
+{
+    if (name.compare(other, Qt::CaseInsensitive) == 0)
+        return true;
+    const QRegularExpressionMatch a = nomeDelMinuto().match(name);
+    const QRegularExpressionMatch b = nomeDelMinuto().match(other);
+    return a.hasMatch() && b.hasMatch() && a.captured(1).compare(b.captured(1), Qt::CaseInsensitive) == 0 &&
+           a.captured(3).compare(b.captured(3), Qt::CaseInsensitive) == 0;
+}
+
 QString nomeLibero(const QString &remoteName, const QStringList &onServer)
 {
     QSet<QString> taken;
@@ -245,9 +267,7 @@ QString nomeLibero(const QString &remoteName, const QStringList &onServer)
     };
     if (free(remoteName))
         return remoteName;
-    static const QRegularExpression minute(QStringLiteral("^(.*)(\\d{12})(\\.TXT)$"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = minute.match(remoteName);
+    const QRegularExpressionMatch m = nomeDelMinuto().match(remoteName);
     const QString format = QStringLiteral("yyyyMMddHHmm");
     // Counted as written, with no clock change in between.
     QDateTime when(QDate::fromString(m.captured(2).left(8), QStringLiteral("yyyyMMdd")),

@@ -65,6 +65,8 @@ QString remoteOrderName(const QString &fileName);
 // the distributor reads it as any order file. Case is ignored, as on the distributor's servers.
 // Empty when the name carries no minute to move.
 QString nomeLibero(const QString &remoteName, const QStringList &onServer);
+// Whether two names are one file's (nomeLibero): the same, or the same but for their minute.
+bool nomeDelloStessoFile(const QString &name, const QString &other);
 
 // Writes an ORD file whole, as writeRecordFile does: the records of the lines as they come, the
 // delivery date and "FINE FILE".

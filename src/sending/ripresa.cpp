@@ -168,6 +168,13 @@ Invio::Ripresa Invio::riprendiInterrotto(Esito &esito)
     // A mail leaves nothing to ask a server about: it was accepted, or it is the clerk's question.
     if (r.posta)
         return ripresaPosta(r, esito);
+    // Cut before its file took a name: nothing reached a name the distributor reads.
+    if (!r.nomeLibero) {
+        if (!r.parte.isEmpty())
+            togliParte(r);
+        togliRegistro(inCorso);
+        return Ripresa::Nessuna;
+    }
     MessageService &messages = m_s.messages();
     // After its first upload, the file the program removed from under its name (cut) and did not send
     // again: nothing of it can have been collected whole.
@@ -194,11 +201,12 @@ Invio::Ripresa Invio::riprendiInterrotto(Esito &esito)
     if (!ftp)
         return chiediInterrotto(r, nullptr, {}, ricaricato(r, ultimo, motivo), esito);
     QByteArray copia;
-    const Arrivo a = dopoLaCopiaTolta(r, arrivo(*ftp, r, nomi, &copia), nomi);
+    QString perche;
+    const Arrivo a = dopoLaCopiaTolta(r, arrivo(*ftp, r, nomi, &copia, &perche), nomi);
     if (a == Arrivo::Ignoto) {
         appendErrorLog(m_s.dati.logFile(), QStringLiteral("invio interrotto"), ftp->lastFailure().detail,
                        r.cartella + QLatin1Char('/') + r.file);
-        return chiediInterrotto(r, ftp.get(), nomi, ricaricato(r, ultimo, motivoIgnoto(*ftp)), esito);
+        return chiediInterrotto(r, ftp.get(), nomi, ricaricato(r, ultimo, perche), esito);
     }
     if (a == Arrivo::Sparito)
         return chiediInterrotto(r, ftp.get(), nomi, ricaricato(r, ultimo, motivoSparito), esito);

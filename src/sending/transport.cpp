@@ -13,14 +13,16 @@ class FtpUploader : public Uploader
 public:
     bool connect(const net::Endpoint &endpoint) override { return m_ftp.connect(endpoint); }
     bool changeFolder(const QString &folder) override { return m_ftp.changeFolder(folder); }
-    bool put(const QString &localPath, const QString &remoteName) override
+    bool put(const QString &localPath, const QString &remoteName,
+             const net::FtpSession::Naming &naming) override
     {
-        return m_ftp.put(localPath, remoteName);
+        return m_ftp.put(localPath, remoteName, naming);
     }
+    bool takenAway() const override { return m_ftp.takenAway(); }
     bool list(QStringList *names) override { return m_ftp.list(names); }
     bool remove(const QString &remoteName) override { return m_ftp.remove(remoteName); }
     bool size(const QString &remoteName, qint64 *bytes) override { return m_ftp.size(remoteName, bytes); }
-    net::Presence presence(const QString &remoteName) override { return m_ftp.presence(remoteName); }
+    QList<net::Presence> presence(const QStringList &names) override { return m_ftp.presence(names); }
     bool get(const QString &remoteName, const QString &localPath) override
     {
         return m_ftp.readBack(remoteName, localPath);

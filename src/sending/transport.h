@@ -21,7 +21,11 @@ public:
     virtual bool connect(const net::Endpoint &endpoint) = 0;
     // A missing folder is a failure.
     virtual bool changeFolder(const QString &folder) = 0;
-    virtual bool put(const QString &localPath, const QString &remoteName) = 0;
+    // The file up under the first name the server says is free (see net::FtpSession::put).
+    virtual bool put(const QString &localPath, const QString &remoteName,
+                     const net::FtpSession::Naming &naming = {}) = 0;
+    // After a put() that succeeded: the file was taken from the server at once by the other side.
+    virtual bool takenAway() const { return false; }
     // The names in the current folder, and the removal of one; an uploader that cannot tell
     // fails.
     virtual bool list(QStringList *names)
@@ -34,9 +38,13 @@ public:
     // (whatever its SIZE answer says); an uploader that cannot tell fails.
     virtual bool size(const QString &, qint64 *) { return false; }
     virtual bool get(const QString &, const QString &) { return false; }
-    // Whether the current folder holds a file under the name, asked by the name itself (see
-    // net::FtpSession::presence); an uploader that cannot tell does not know.
-    virtual net::Presence presence(const QString &) { return net::Presence::Unknown; }
+    // Whether the current folder holds a file under each name, asked by the names themselves against
+    // a name that cannot be there (see net::FtpSession::presence); an uploader that cannot tell does
+    // not know.
+    virtual QList<net::Presence> presence(const QStringList &names)
+    {
+        return QList<net::Presence>(names.size(), net::Presence::Unknown);
+    }
     // Whether put() goes up under the file's own name at once (a server that refuses renaming), as
     // the server's settings said at connect(); an uploader that cannot tell uses the passing name.
     virtual net::YesNo directUpload() const { return {}; }

@@ -473,11 +473,12 @@ TEST_F(SoftwareTest, EveryOtherFtpRoadEntersItsFolderByNameAndTellsARefusal)
          {QStringLiteral("CONNECT=421 Troppi collegamenti.")},
          {QStringLiteral("ha chiuso il collegamento"), QStringLiteral("\"421 Troppi collegamenti.\"")},
          [](const Strada &, bool) { return true; }},
+        // An upload asks RETR of the names it may take: a line closed there frees none.
         {"RETR 421",
          0,
          {QStringLiteral("RETR=421 Timeout.")},
          {QStringLiteral("ha chiuso il collegamento"), QStringLiteral("\"421 Timeout.\"")},
-         [](const Strada &strada, bool) { return strada.scarica; }},
+         [](const Strada &strada, bool) { return strada.scarica || strada.carica; }},
         {"STOR 421",
          0,
          {QStringLiteral("STOR=421 Timeout.")},

@@ -891,10 +891,10 @@ public:
     Interrotto(std::unique_ptr<Uploader> ftp, bool caricato, bool termina)
         : UploaderInoltro(std::move(ftp)), m_caricato(caricato), m_termina(termina)
     {}
-    bool put(const QString &local, const QString &remote) override
+    bool put(const QString &local, const QString &remote, const net::FtpSession::Naming &naming) override
     {
         if (m_caricato)
-            m_ftp->put(local, remote);
+            m_ftp->put(local, remote, naming);
         if (m_termina)
             throw std::runtime_error("programma terminato");
         return false;

@@ -299,7 +299,8 @@ TEST_F(FinestreTest, WithoutAKeyringARetryAsksThePasswordOnce)
         premi(w, "Command3");
     }
     EXPECT_EQ(domande(), 1) << ts.shown().join(u'\n').toStdString();
-    ASSERT_EQ(sulServer(ftp), QStringList{QStringLiteral("00123400002202403050915.TXT.part")});
+    // The line cut before the file took a name: its passing file went at once, on a new connection.
+    ASSERT_EQ(sulServer(ftp), QStringList{});
     EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
 
     ts.messages().clear();
@@ -1284,9 +1285,9 @@ TEST_F(FinestreTest, TwoSendingsWithinTheMinuteKeepBothFiles)
     guarda(w, QStringLiteral("trxordM-numero-ricevuto"));
 }
 
-// The server goes away mid-upload: the clerk reads that the line dropped (not a refusal) and where
-// the file was going; the next sending, a minute later under another name, removes the passing file
-// the cut one left and sends.
+// The server goes away mid-upload, before the file took a name: the clerk reads that the line dropped
+// (not a refusal) and where the file was going, the passing file the cut left goes at once on a new
+// connection, and no record is left: the next sending, a minute later under another name, sends.
 TEST_F(FinestreTest, ACutLineIsToldAndItsPassingFileGoes)
 {
     FtpTestServer ftp(false, 0, true, 1);
@@ -1303,7 +1304,8 @@ TEST_F(FinestreTest, ACutLineIsToldAndItsPassingFileGoes)
     EXPECT_FALSE(detto.contains(QStringLiteral("rifiutato"))) << detto.toStdString();
     EXPECT_TRUE(detto.contains(QStringLiteral("tarvek.it/tarvek"))) << detto.toStdString();
     EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
-    EXPECT_EQ(sulServer(ftp), QStringList{QStringLiteral("00123400002202403050915.TXT.part")});
+    EXPECT_EQ(sulServer(ftp), QStringList{});
+    EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
     ts.messages().clear();
 
     s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 16)); });
@@ -1681,9 +1683,9 @@ public:
     RegistroBloccato(std::unique_ptr<Uploader> ftp, QString registro)
         : UploaderInoltro(std::move(ftp)), m_registro(std::move(registro))
     {}
-    bool put(const QString &local, const QString &remote) override
+    bool put(const QString &local, const QString &remote, const net::FtpSession::Naming &naming) override
     {
-        const bool ok = m_ftp->put(local, remote);
+        const bool ok = m_ftp->put(local, remote, naming);
         QFile::remove(m_registro);
         QDir().mkpath(m_registro + QStringLiteral("/dentro"));
         return ok;

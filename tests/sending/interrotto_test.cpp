@@ -1449,9 +1449,9 @@ void InterruzioneTest::ogniTaglio(int prima, int ultima)
             premi(*w, "Command3");
             const QString detto = ts.shown().join('|');
             const bool chiesto = !domandeFatte().empty();
-            // The program could not know: a mail, a file absent, a damaged record.
-            const bool ignoto =
-                posta || taglio == Taglio::Prima || taglio == Taglio::Preso || taglio == Taglio::Danneggiato;
+            // The program could not know: a mail, a file absent, a damaged record. An upload cut before
+            // its file took a name reached nothing the distributor reads: not asked.
+            const bool ignoto = posta || taglio == Taglio::Preso || taglio == Taglio::Danneggiato;
             EXPECT_EQ(chiesto, ignoto && taglio != Taglio::Gemello) << detto.toStdString();
             EXPECT_EQ(consegne(), 1) << detto.toStdString();
             if (taglio == Taglio::Gemello) {
@@ -1506,11 +1506,11 @@ public:
     RegistroCopiato(std::unique_ptr<Uploader> ftp, QString registro)
         : UploaderInoltro(std::move(ftp)), m_registro(std::move(registro))
     {}
-    bool put(const QString &local, const QString &remote) override
+    bool put(const QString &local, const QString &remote, const net::FtpSession::Naming &naming) override
     {
         QFile::remove(m_registro + QStringLiteral(".copia"));
         QFile::copy(m_registro, m_registro + QStringLiteral(".copia"));
-        return m_ftp->put(local, remote);
+        return m_ftp->put(local, remote, naming);
     }
 
 private:
@@ -2434,6 +2434,8 @@ protected:
 
     // The table of a road over every listing and every answer to SIZE (see below).
     void nessunFileSostituito(const Strada &strada);
+    // The table of a road over servers' words for a missing file (see below).
+    void ogniLingua(const Strada &strada);
 
     FtpTestServer ftp;
     SmtpTestServer smtp;
@@ -2477,7 +2479,7 @@ void NomeSulServerTest::nessunFileSostituito(const Strada &strada)
         {"SIZE 500", {QStringLiteral("SIZE=500 Unknown command.")}, {}},
         {"SIZE 502", {QStringLiteral("SIZE=502 Command not implemented.")}, {}},
         {"SIZE 550", {QStringLiteral("SIZE=550 No such file or directory.")}, {}},
-        {"SIZE 450", {QStringLiteral("SIZE=450 File busy.")}, {}},
+        {"SIZE 450", {QStringLiteral("SIZE=450 File busy.")}, QStringLiteral("\"450 File busy.\"")},
         {"SIZE tagliato", {QStringLiteral("SIZE=CUT")}, QStringLiteral("si è interrotto")},
         {"MDTM 550 di vsftpd", {QStringLiteral("MDTM=550 Could not get file modification time.")}, {}},
     };
@@ -2494,6 +2496,11 @@ void NomeSulServerTest::nessunFileSostituito(const Strada &strada)
                 // leaves the file out.
                 if ((!e.parole.isEmpty() && !n.risposte.isEmpty()) ||
                     (n.risposte.size() > 1 && e.risposta != QLatin1String("LIST=EMPTY")))
+                    continue;
+                // Up under its own name into a listing of none, nothing there can be asked: words of
+                // neither rights nor a busy file are the server's word that the name is free.
+                if (diretto && n.risposte.size() > 1 &&
+                    net::refusalOf(n.risposte.first().mid(5)) != net::Refusal::NotAllowed)
                     continue;
                 SCOPED_TRACE(std::string(strada.nome) + (diretto ? ", direct_upload, " : ", ") + e.nome +
                              ", " + n.nome);
@@ -2591,9 +2598,16 @@ TEST_F(NomeSulServerTest, ARenameIsDoneOnlyWhenTheNameHoldsTheWholeFile)
         const QStringList senzaLettura{QStringLiteral("LIST=EMPTY"), QStringLiteral("RETR=") + rifiuto,
                                        QStringLiteral("SIZE=") + rifiuto};
         righe.push_back({senzaLettura, {}, Esito::Fatto});
+        // The name and the passing name answered as a name that cannot be there: taken as it came.
         righe.push_back({senzaLettura + QStringList{QStringLiteral("MDTM>RNTO=") + rifiuto},
-                         QStringLiteral("\"%1\"").arg(rifiuto), Esito::Forse});
+                         QStringLiteral("è già stato preso dal distributore"), Esito::Fatto});
     }
+    // Every name refused in words of rights once renamed, nothing there to ask: it may have arrived.
+    const QString negato = QStringLiteral("550 Permission denied.");
+    righe.push_back({{QStringLiteral("LIST=EMPTY"), QStringLiteral("RETR>RNTO=") + negato,
+                      QStringLiteral("SIZE>RNTO=") + negato, QStringLiteral("MDTM>RNTO=") + negato},
+                     QStringLiteral("\"%1\"").arg(negato),
+                     Esito::Forse});
     for (const Strada *strada : {&strade[0], &strade[2], &strade[3], &strade[4]}) {
         const bool perFtp = strada->modo >= 3;
         for (const Riga &r : righe) {
@@ -2644,6 +2658,173 @@ TEST_F(NomeSulServerTest, ARenameIsDoneOnlyWhenTheNameHoldsTheWholeFile)
             EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QLatin1String("T"));
             EXPECT_EQ(QDir(l.cartella).entryList(QDir::Files), QStringList{l.nome});
             EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
+        }
+    }
+}
+
+// A server in any language: a name that holds no file answered in words no table of words holds (the
+// Italian system text a Windows server quotes, the German, French and Spanish C libraries', RFC 959's
+// own, a listing's words, words of two classes, its path echoed), the earlier file under the road's
+// name answered as any server does (a size; a time where SIZE is refused; the listing showing it, or
+// hiding it with what it cannot read, as a drop box does). On every road that uploads, under a passing
+// name and its own, the file goes once, under the next free minute, and the earlier file keeps its
+// bytes. A 4xx whose words say "not found" ("451 ... file not found on the storage.", "452 File not
+// found: no space."), a 450 to every name or "550 Permission denied." to every name frees nothing:
+// nothing goes, nothing is recorded, the earlier file stays, the clerk reads the server's words.
+void NomeSulServerTest::ogniLingua(const Strada &strada)
+{
+    const auto mancante = [](const QString &r) {
+        return QStringList{QStringLiteral("SIZE:missing=") + r, QStringLiteral("MDTM:missing=") + r,
+                           QStringLiteral("RETR:missing=") + r};
+    };
+    const QString nascosto = QStringLiteral("LIST=EMPTY");
+    const QString italiano = QStringLiteral("550 Impossibile trovare il file specificato.");
+    const QString negato = QStringLiteral("550 Permission denied.");
+    struct Riga
+    {
+        std::string nome;
+        QStringList risposte;
+        QString parole; // in what the clerk reads of a sending stopped; empty: it goes
+    };
+    std::vector<Riga> righe;
+    for (const QString &r :
+         {italiano, QStringLiteral("550 Datei existiert nicht"), QStringLiteral("550 Fichier introuvable"),
+          QStringLiteral("550 Datei oder Verzeichnis nicht gefunden"),
+          QStringLiteral("550 Aucun fichier ou dossier de ce type"),
+          QStringLiteral("550 No existe el archivo o el directorio"),
+          QStringLiteral(
+              "550 Requested action not taken. File unavailable (e.g., file not found, no access)."),
+          QStringLiteral("550 File unavailable."),
+          QStringLiteral("550 Nessun file o directory con questo nome"),
+          QStringLiteral("550 File not found in user home"),
+          QStringLiteral("550 {path}: No such file or directory")})
+        righe.push_back({r.toStdString(), mancante(r), {}});
+    righe.push_back({"elenco che nasconde, SIZE", mancante(italiano) << nascosto, {}});
+    righe.push_back(
+        {"elenco che nasconde, SIZE rifiutato, MDTM",
+         {QStringLiteral("SIZE=502 Command not implemented."), QStringLiteral("MDTM:missing=") + italiano,
+          QStringLiteral("RETR:missing=") + italiano, nascosto},
+         {}});
+    righe.push_back(
+        {"cassetta che nasconde e non fa leggere",
+         {nascosto, QStringLiteral("SIZE:there=") + negato, QStringLiteral("RETR:there=") + negato},
+         {}});
+    righe.push_back(
+        {"451 e 452 \"not found\"",
+         {QStringLiteral("SIZE=502 Command not implemented."),
+          QStringLiteral("MDTM:there=451 Requested action aborted: file not found on the storage."),
+          QStringLiteral("RETR:there=452 File not found: no space."), nascosto},
+         QStringLiteral("riprovare più tardi")});
+    righe.push_back({"450 a ogni nome", mancante(QStringLiteral("450 Try again later.")),
+                     QStringLiteral("\"450 Try again later.\"")});
+    righe.push_back({"ogni nome negato",
+                     {QStringLiteral("SIZE=") + negato, QStringLiteral("MDTM=") + negato,
+                      QStringLiteral("RETR=") + negato},
+                     QStringLiteral("\"%1\"").arg(negato)});
+    const bool perFtp = strada.modo >= 3;
+    for (const Riga &r : righe) {
+        SCOPED_TRACE(std::string(strada.nome) + ", " + r.nome);
+        const Lasciato l = inviaCon(strada, strada.diretto, r.risposte);
+        ASSERT_FALSE(l.nome.isEmpty());
+        const bool va = r.parole.isEmpty();
+        EXPECT_EQ(leggiFile(l.cartella + l.nome), QByteArray("di un invio precedente"));
+        EXPECT_EQ(l.nuovi, va ? QStringList{nomeLibero(l.nome, {l.nome})} : QStringList{})
+            << l.detto.toStdString();
+        if (va) {
+            EXPECT_EQ(leggiFile(l.cartella + l.nuovi.value(0)), l.file);
+            EXPECT_TRUE(l.detto.contains(QStringLiteral("con successo"), Qt::CaseInsensitive))
+                << l.detto.toStdString();
+        } else {
+            EXPECT_TRUE(l.detto.contains(r.parole)) << l.detto.toStdString();
+            EXPECT_FALSE(l.detto.contains(QStringLiteral("con successo"), Qt::CaseInsensitive))
+                << l.detto.toStdString();
+        }
+        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QLatin1String(va || !perFtp ? "T" : "I"))
+            << l.detto.toStdString();
+        EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
+    }
+}
+
+// The table in five parts, one for each road that uploads, so that they run side by side.
+TEST_F(NomeSulServerTest, AnOrderFileGoesWhateverTheWordsOfAMissingFile)
+{
+    ogniLingua(strade[0]);
+}
+
+TEST_F(NomeSulServerTest, AnOrderFileUpDirectlyGoesWhateverTheWordsOfAMissingFile)
+{
+    ogniLingua(strade[1]);
+}
+
+TEST_F(NomeSulServerTest, AnAdditionGoesWhateverTheWordsOfAMissingFile)
+{
+    ogniLingua(strade[2]);
+}
+
+TEST_F(NomeSulServerTest, AnAgentsFileGoesWhateverTheWordsOfAMissingFile)
+{
+    ogniLingua(strade[3]);
+}
+
+TEST_F(NomeSulServerTest, AMailsCopyGoesWhateverTheWordsOfAMissingFile)
+{
+    ogniLingua(strade[4]);
+}
+
+// The distributor's pickup takes each file as soon as it has its own name: inside the rename, or
+// right after it (the name and the passing name then answered as a name that cannot be there, in the
+// server's words or vsftpd's, and "550 Delete operation failed." to the passing name). On every road
+// that uploads under a passing name the file is delivered once: its orders marked, the clerk told the
+// distributor took it, never "non è sul server" nor a passing name left; no record stays, and
+// "Invia" pressed again sends nothing more.
+TEST_F(NomeSulServerTest, AFileTakenAsItGetsItsNameIsDeliveredOnce)
+{
+    const QStringList vsftpd{QStringLiteral("SIZE:missing=550 Could not get file size."),
+                             QStringLiteral("MDTM:missing=550 Could not get file modification time."),
+                             QStringLiteral("RETR:missing=550 Failed to open file."),
+                             QStringLiteral("DELE:missing=550 Delete operation failed.")};
+    const std::pair<const char *, QStringList> righe[] = {
+        {"preso nel cambio di nome", {QStringLiteral("RNTO=MOVED")}},
+        {"preso nel cambio di nome, parole di vsftpd", QStringList{QStringLiteral("RNTO=MOVED")} + vsftpd},
+        {"preso subito dopo", {QStringLiteral("RNTO=MOVED-AFTER")}},
+    };
+    for (const Strada *strada : {&strade[0], &strade[2], &strade[3], &strade[4]}) {
+        const bool perFtp = strada->modo >= 3;
+        for (const auto &[nome, risposte] : righe) {
+            SCOPED_TRACE(std::string(strada->nome) + ", " + nome);
+            QDir(ftp.preso()).removeRecursively();
+            const std::unique_ptr<FinestraInvio> w = costruito(*strada, ftp, smtp);
+            const QString cartella =
+                ftp.folder() + (strada->modo == 4   ? QStringLiteral("/tarvek.it/AGENTI/AGENTE1/")
+                                : strada->modo == 3 ? QStringLiteral("/tarvek.it/tarvek/")
+                                                    : QStringLiteral("/tarvek.it/clienti/ordini/"));
+            for (const QString &f : QDir(cartella).entryList(QDir::Files))
+                QFile::remove(cartella + f);
+            QFile::remove(percorsoInvioInCorso(s));
+            ts.messages().clear();
+            ftp.rispondi(risposte);
+            premi(*w, "Command3");
+            premi(*w, "Command3");
+            ftp.rispondi({});
+            const QString detto = ts.shown().join(u'|');
+            EXPECT_TRUE(detto.contains(QStringLiteral("è già stato preso dal distributore")))
+                << detto.toStdString();
+            EXPECT_TRUE(detto.contains(QStringLiteral("con successo"), Qt::CaseInsensitive))
+                << detto.toStdString();
+            EXPECT_FALSE(detto.contains(QStringLiteral("non è sul server"))) << detto.toStdString();
+            EXPECT_FALSE(detto.contains(QStringLiteral(".part"))) << detto.toStdString();
+            EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T"));
+            EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT count(*) FROM file_inviati")).toInt(),
+                      perFtp ? 1 : 0);
+            s.dati.exec(QStringLiteral("DELETE FROM file_inviati"));
+            EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
+            // Taken once, whole; nothing left where the road uploads.
+            EXPECT_EQ(QDir(cartella).entryList(QDir::Files), QStringList{});
+            const QStringList presi = QDir(ftp.preso()).entryList(QDir::Files);
+            ASSERT_EQ(presi.size(), 1);
+            EXPECT_EQ(leggiFile(ftp.preso() + u'/' + presi.first()),
+                      leggiFile(s.local(QStringLiteral("C:\\tarvek\\") +
+                                        (perFtp ? QStringLiteral("ORD") : QString()) + presi.first())));
         }
     }
 }
@@ -2764,11 +2945,11 @@ public:
             throw std::runtime_error("programma terminato");
         return tolto;
     }
-    bool put(const QString &local, const QString &remote) override
+    bool put(const QString &local, const QString &remote, const net::FtpSession::Naming &naming) override
     {
         // The first goes as it goes: the server aborts it.
         if ((*m_caricamenti)++ == 0 || m_dove < Dopo426::PrimaDiRicaricare)
-            return m_ftp->put(local, remote);
+            return m_ftp->put(local, remote, naming);
         if (m_dove == Dopo426::Ricaricando) {
             // The line dies midway: the first half of the file reached the server.
             QFile f(local);
@@ -2776,9 +2957,9 @@ public:
             QTemporaryDir dir;
             const QString parte = dir.filePath(QStringLiteral("meta"));
             posaFile(parte, meta);
-            m_ftp->put(parte, remote);
+            m_ftp->put(parte, remote, naming);
         } else if (m_dove == Dopo426::Ricaricato) {
-            m_ftp->put(local, remote);
+            m_ftp->put(local, remote, naming);
         }
         throw std::runtime_error("programma terminato");
     }

@@ -252,7 +252,7 @@ TEST_F(InvioTest, AgentUploadUsesTheAgentsFolderAsStored)
             *cartelle << folder;
             return false;
         }
-        bool put(const QString &, const QString &) override { return true; }
+        bool put(const QString &, const QString &, const net::FtpSession::Naming &) override { return true; }
         void disconnect() override {}
         QString lastError() const override { return {}; }
         net::Failure lastFailure() const override { return {}; }
@@ -289,7 +289,7 @@ TEST_F(InvioTest, EveryFtpFailureLeavesTheOrdersToSend)
         {"caricamento rifiutato",
          3,
          {},
-         [&] { QDir(ftp.folder()).mkpath(QStringLiteral("tarvek.it/tarvek/") + remoto); },
+         [&] { ftp.rispondi({QStringLiteral("STOR=550 Permission denied.")}); },
          QStringLiteral("Trasmissione non riuscita,riprovare .... ")},
         {"cartella ordini assente",
          3,
@@ -312,6 +312,7 @@ TEST_F(InvioTest, EveryFtpFailureLeavesTheOrdersToSend)
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
         state.distributore = c.distributore;
+        ftp.rispondi({});
         c.guasto();
         ts.messages().clear();
         Transport t = Transport::standard();

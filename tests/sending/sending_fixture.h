@@ -24,12 +24,16 @@ public:
     explicit UploaderInoltro(std::unique_ptr<sending::Uploader> ftp) : m_ftp(std::move(ftp)) {}
     bool connect(const net::Endpoint &e) override { return m_ftp->connect(e); }
     bool changeFolder(const QString &f) override { return m_ftp->changeFolder(f); }
-    bool put(const QString &local, const QString &remote) override { return m_ftp->put(local, remote); }
+    bool put(const QString &local, const QString &remote, const net::FtpSession::Naming &naming) override
+    {
+        return m_ftp->put(local, remote, naming);
+    }
     bool list(QStringList *names) override { return m_ftp->list(names); }
     bool remove(const QString &name) override { return m_ftp->remove(name); }
     bool size(const QString &name, qint64 *bytes) override { return m_ftp->size(name, bytes); }
     bool get(const QString &name, const QString &local) override { return m_ftp->get(name, local); }
-    net::Presence presence(const QString &name) override { return m_ftp->presence(name); }
+    QList<net::Presence> presence(const QStringList &names) override { return m_ftp->presence(names); }
+    bool takenAway() const override { return m_ftp->takenAway(); }
     net::YesNo directUpload() const override { return m_ftp->directUpload(); }
     void disconnect() override { m_ftp->disconnect(); }
     QString lastError() const override { return m_ftp->lastError(); }

@@ -39,7 +39,7 @@ public:
         DimensioneSbagliata = 4,    // SIZE answers one byte more than the file has
         TaglioInLettura = 8,        // the first download resets the line once 4096 bytes went
         RinominaSenzaRisposta = 16, // a rename is done, and the line dropped before its reply
-        LetturaOccupata = 32,       // every download and SIZE is answered "450 File busy."
+        LetturaOccupata = 32,       // every download and SIZE of a file there is answered "450 File busy."
         LetturaNegata = 64,         // every download and SIZE is answered "550 Permission denied."
         LetturaVaga = 128,          // every download and SIZE is answered "550 Failed to open file."
         SenzaElenco = 256,          // every listing is empty
@@ -55,10 +55,15 @@ public:
     explicit FtpTestServer(bool tls = false, int bytesPerSecond = 0, bool rename = true, int dropAfter = 0,
                            int limits = 0, const QStringList &answers = {});
     // From now on these answers too, as "CMD=REPLY" above (and "LIST=EMPTY": a listing of no names;
-    // "CMD>EARLIER=REPLY": CMD answered so once the server took EARLIER, as "MDTM>RNTO=..."), in place
-    // of those set here before; the server keeps running.
+    // "CMD>EARLIER=REPLY": CMD answered so once the server took EARLIER, as "MDTM>RNTO=..."; "CMD:missing=
+    // REPLY" and "CMD:there=REPLY": SIZE, MDTM, RETR or DELE of a name that holds no file, or one, answered
+    // so, "{path}" standing for its path; "RNTO=MOVED": the file renamed and taken away at once into
+    // preso(), "RNTO=MOVED-AFTER": taken away before the next command), in place of those set here
+    // before; the server keeps running.
     void rispondi(const QStringList &answers) const;
     QString folder() const { return m_root.path(); }
+    // Where the files taken away as they got their name are (out of the account's reach).
+    QString preso() const { return m_cert.path() + QStringLiteral("/preso"); }
     QString certificate() const { return m_cert.path() + QStringLiteral("/ftp.pem"); }
     int port() const { return m_server->port(); }
     QString error() const { return m_server->error(); }

@@ -72,6 +72,8 @@ Words fileWords(const QString &refusal)
                 "Il server %1 non ha consegnato il file, che è occupato: riprovare più tardi."};
     case Refusal::NotAllowed:
         return {Problem::Refused, "Il server %1 non permette all'utente del programma di scaricare il file."};
+    case Refusal::Later:
+        return {Problem::Busy, "Il server %1 non ha consegnato il file per ora: riprovare più tardi."};
     case Refusal::Unclear:
         break;
     }
@@ -238,6 +240,9 @@ Refusal refusalOf(const QString &reply)
 {
     if (reply.startsWith(QLatin1String("450")))
         return Refusal::Busy;
+    // Any other 4xx says "not now", whatever its words ("451 ... file not found").
+    if (reply.startsWith(QLatin1Char('4')))
+        return Refusal::Later;
     // A listing's "no files" says nothing of one file.
     const std::optional<Says> said = saidOf(reply);
     if (said == Says::Absent)

@@ -49,14 +49,18 @@ Failure describe(int curlCode, const QString &curlText, const QStringList &repli
 QString lastRefusal(const QStringList &replies);
 
 // What a refused file or folder command's reply says of the file (RFC 959 gives one code, 550, to a
-// file missing and to a file not allowed): absent only when its words say so and say nothing else
-// ("Failed to open file.", "Operation not permitted", "file not found, no access" are no absence).
-// One table of words, each classed once, reads every refusal.
+// file missing and to a file not allowed), for the words the user reads: absent only when its words
+// say so and say nothing else ("Failed to open file.", "Operation not permitted", "file not found, no
+// access" are no absence); a 4xx other than a busy file's 450 is "not now" (Later), whatever its
+// words. One table of words, each classed once, reads every refusal. No name is taken as free on
+// these words: a server's replies for a name are read against its replies for a name that cannot be
+// there (FtpSession::presence).
 enum class Refusal
 {
     Absent,
     Busy,
     NotAllowed,
+    Later,
     Unclear
 };
 Refusal refusalOf(const QString &reply);

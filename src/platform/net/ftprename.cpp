@@ -20,11 +20,15 @@ bool FtpSession::renamed(const QString &passing, const QString &remoteName, cons
     // A reply that is no final one (150, 350), a line the server closed (421) or that dropped leaves
     // this connection out of step: a new one reads the name back.
     const bool sameLine = completed || refused;
-    const Held held =
-        sameLine || reconnect() ? this->held(remoteName, passing, sent, completed) : Held::Unknown;
-    // Done: what the read back met on its way (a size refused) is no failure of the upload.
-    if (held == Held::Whole) {
+    Presence passingThere = Presence::Unknown;
+    const Held held = sameLine || reconnect()
+                          ? this->held(remoteName, passing, sent, completed, &passingThere)
+                          : Held::Unknown;
+    // Done: what the read back met on its way (a size refused) is no failure of the upload. Taken: the
+    // other side moved the file away as soon as it had its name.
+    if (held == Held::Whole || held == Held::Taken) {
         m_failure = {};
+        m_takenAway = held == Held::Taken;
         return true;
     }
     const QString names = QStringLiteral(" (%1 in %2)").arg(passing, remoteName);
@@ -58,14 +62,14 @@ bool FtpSession::renamed(const QString &passing, const QString &remoteName, cons
     text = text.arg(m_endpoint.host, names);
     if (held == Held::Other)
         text += QStringLiteral(" Sul server il file %1 non è quello caricato.").arg(remoteName);
-    else if (!refused && !reply.isEmpty())
+    else if (held == Held::Absent && !refused)
         text += QStringLiteral(" Il file %1 non è sul server.").arg(remoteName);
     const Failure notDone{Problem::Refused, text + serverSaid(reply),
                           said ? said.detail : QStringLiteral("RNTO answered ") + reply, reply};
     m_failure = notDone;
     logAs(address);
     // The passing file is not left behind; when it cannot go, the words name it.
-    if (!remove(passing)) {
+    if (passingThere != Presence::Absent && !remove(passing)) {
         Failure kept = notDone;
         kept.text += QStringLiteral(" Il file caricato resta sul server con il nome %1.").arg(passing);
         m_failure = kept;
@@ -76,7 +80,7 @@ bool FtpSession::renamed(const QString &passing, const QString &remoteName, cons
 }
 
 FtpSession::Held FtpSession::held(const QString &remoteName, const QString &passing, const QByteArray &sent,
-                                  bool completed)
+                                  bool completed, Presence *passingThere)
 {
     QByteArray copy;
     bool over = false;
@@ -84,24 +88,25 @@ FtpSession::Held FtpSession::held(const QString &remoteName, const QString &pass
         return copy == sent ? Held::Whole : Held::Other;
     if (over)
         return Held::Other;
-    // Only words that say the file is missing make it absent: a listing that leaves it out says
-    // nothing (servers hide uploads from the account that made them).
-    if (!lineLost(m_failure)) {
-        if (refusalOf(m_failure.reply) == Refusal::Absent)
-            return Held::Absent;
-    } else if (!reconnect()) {
+    if (lineLost(m_failure) && !reconnect())
         return Held::Unknown;
-    }
-    // Not handed over (an account that may store and not read, a server that ends the line at RETR):
-    // after a completed rename the name there, of the size sent, and the passing name gone are the
-    // file; whatever the answer, a name the server says is free does not hold it. Else it may have
-    // arrived: the caller leaves that to the next sending.
+    // Not handed over (an account that may store and not read, a server that ends the line at RETR,
+    // a file taken away at once): the name and the passing name asked together, by the server's
+    // replies for a name that cannot be there. A listing that leaves the name out says nothing.
     const Failure unread = m_failure;
-    const Presence there = presence(remoteName);
-    if (there == Presence::Absent)
+    const QList<Presence> there = presence(QStringList{remoteName, passing});
+    const Presence name = there.value(0, Presence::Unknown);
+    *passingThere = there.value(1, Presence::Unknown);
+    if (name == Presence::Absent && *passingThere == Presence::Present)
         return Held::Absent;
+    if (name == Presence::Absent && *passingThere == Presence::Absent && completed)
+        return Held::Taken;
+    if (name == Presence::Unknown || *passingThere == Presence::Unknown)
+        return Held::Unknown;
+    // After a completed rename the name there, of the size sent, and the passing name gone are the
+    // file. Else it may have arrived: the caller leaves that to the next sending.
     qint64 bytes = 0;
-    if (there == Presence::Present && completed && presence(passing) == Presence::Absent &&
+    if (name == Presence::Present && completed && *passingThere == Presence::Absent &&
         (!sizeOf(remoteName, &bytes, false) || bytes == sent.size()))
         return Held::Whole;
     m_failure = unread;

@@ -372,78 +372,6 @@ bool FtpSession::sizeOf(const QString &remoteName, qint64 *bytes, bool logNow)
     return true;
 }
 
-Presence FtpSession::presence(const QString &remoteName)
-{
-    if (!m_handle) {
-        fail(QStringLiteral("Non connesso"));
-        return Presence::Unknown;
-    }
-    QStringList said; // each command's answer, for the words when none can tell
-    qint64 bytes = 0;
-    if (sizeOf(remoteName, &bytes, false))
-        return Presence::Present;
-    if (lineLost(m_failure))
-        return refusedName({});
-    said << QStringLiteral("SIZE \"%1\"").arg(quotedReply(m_failure.reply));
-
-    const bool timed = command({"MDTM " + remoteName.toUtf8()}, false);
-    const QString mdtm = m_handle->answer();
-    if (timed && mdtm.startsWith(QLatin1String("213")))
-        return Presence::Present;
-    if (!timed && lineLost(m_failure))
-        return refusedName({});
-    if (mdtm.startsWith(QLatin1String("550")) && refusalOf(mdtm) == Refusal::Absent)
-        return Presence::Absent;
-    said << QStringLiteral("MDTM \"%1\"").arg(quotedReply(mdtm));
-
-    // A byte handed over is a file there; only words that say so make it missing.
-    QByteArray none;
-    bool over = false;
-    if (readInto(remoteName, 0, &none, &over) || over)
-        return Presence::Present;
-    if (lineLost(m_failure))
-        return refusedName({});
-    if (refusalOf(m_failure.reply) == Refusal::Absent)
-        return Presence::Absent;
-    said << QStringLiteral("RETR \"%1\"").arg(quotedReply(m_failure.reply));
-    return refusedName(QStringLiteral("Il server %1 non dice se c'è un file %2. Risposte del server: %3.")
-                           .arg(m_endpoint.host, remoteName, said.join(QStringLiteral(", "))));
-}
-
-Presence FtpSession::refusedName(const QString &why)
-{
-    // Without words of its own, the line's failure stands.
-    if (!why.isEmpty())
-        m_failure = {Problem::Refused, why, why, m_failure.reply};
-    logAs(m_handle->address());
-    return Presence::Unknown;
-}
-
-bool FtpSession::nameFree(const QString &remoteName)
-{
-    const Presence presente = presence(remoteName);
-    if (presente == Presence::Absent)
-        return true;
-    if (presente == Presence::Present) {
-        m_failure = {Problem::Refused,
-                     QStringLiteral("Sul server %1 c'è già un file %2: il file non è stato caricato, per non "
-                                    "sostituirlo.")
-                         .arg(m_endpoint.host, remoteName),
-                     QStringLiteral("a file is there under the name")};
-        logAs(m_handle->address());
-    } else {
-        // Nothing went: the caller knows no file of this upload arrived (the server's words are logged).
-        m_failure = {
-            Problem::Refused,
-            QStringLiteral("Non è stato possibile sapere se sul server %1 c'è già un file %2: il file "
-                           "non è stato caricato, per non sostituirlo. ")
-                    .arg(m_endpoint.host, remoteName) +
-                m_failure.text,
-            m_failure.detail, m_failure.reply};
-    }
-    return false;
-}
-
 bool FtpSession::matching(const QString &pattern, QStringList *names)
 {
     QStringList all;
@@ -458,8 +386,9 @@ bool FtpSession::matching(const QString &pattern, QStringList *names)
     return true;
 }
 
-bool FtpSession::put(const QString &localPath, const QString &remoteName)
+bool FtpSession::put(const QString &localPath, const QString &remoteName, const Naming &naming)
 {
+    m_takenAway = false;
     if (!m_handle)
         return fail(QStringLiteral("Non connesso"));
     QFile file;
@@ -468,15 +397,41 @@ bool FtpSession::put(const QString &localPath, const QString &remoteName)
         return fail(QStringLiteral("Impossibile leggere ") + QDir::toNativeSeparators(localPath) +
                     QStringLiteral(": ") + reason);
     // A file under the name, or a name the server will not say is free, is never written over.
-    if (!nameFree(remoteName))
+    if (m_endpoint.directUpload.yes) {
+        const QString name = freeName(remoteName, {}, naming);
+        return !name.isEmpty() && store(file, name, false);
+    }
+    // The passing file goes first: it is the name that is there when the name is asked for.
+    const QString passing = passingName(remoteName);
+    if (!store(file, passing, true))
         return false;
-    const bool direct = m_endpoint.directUpload.yes;
-    const QString passing = direct ? remoteName : passingName(remoteName);
+    const QString name = freeName(remoteName, passing, naming);
+    if (name.isEmpty()) {
+        // Nothing took a name: the passing file is not left behind; when it cannot go, the words name it.
+        const Failure notSent = m_failure;
+        if (!remove(passing)) {
+            m_failure = notSent;
+            m_failure.text +=
+                QStringLiteral(" Il file caricato resta sul server con il nome %1.").arg(passing);
+            return false;
+        }
+        m_failure = notSent;
+        return false;
+    }
+    // The file as it went, to read its name back against.
+    if (!file.seek(0))
+        return fail(QStringLiteral("Impossibile leggere ") + QDir::toNativeSeparators(localPath));
+    const QByteArray sent = file.readAll();
+    return renamed(passing, name, sent);
+}
+
+bool FtpSession::store(QFile &file, const QString &name, bool replacePassing)
+{
     // A passing file left by a cut transfer goes first ("*": its absence is no failure).
     curl_slist *before = nullptr;
-    if (!direct)
-        before = curl_slist_append(before, ("*DELE " + passing.toUtf8()).constData());
-    prepare(url(m_folder, passing));
+    if (replacePassing)
+        before = curl_slist_append(before, ("*DELE " + name.toUtf8()).constData());
+    prepare(url(m_folder, name));
     curl_easy_setopt(m_handle->get(), CURLOPT_PREQUOTE, before);
     curl_easy_setopt(m_handle->get(), CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(m_handle->get(), CURLOPT_READFUNCTION, &fromFile);
@@ -493,13 +448,7 @@ bool FtpSession::put(const QString &localPath, const QString &remoteName)
             m_failure.problem = Problem::Refused;
         return false;
     }
-    if (direct)
-        return true;
-    // The file as it went, to read its name back against.
-    if (!file.seek(0))
-        return fail(QStringLiteral("Impossibile leggere ") + QDir::toNativeSeparators(localPath));
-    const QByteArray sent = file.readAll();
-    return renamed(passing, remoteName, sent);
+    return true;
 }
 
 bool FtpSession::reconnect()

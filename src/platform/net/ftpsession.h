@@ -2,9 +2,12 @@
 
 #include "platform/net/curlhandle.h"
 
+#include <functional>
 #include <memory>
 #include <QString>
 #include <QStringList>
+
+class QFile;
 
 namespace net {
 
@@ -64,30 +67,51 @@ public:
     bool readBack(const QString &remoteName, const QString &localPath);
     // The size in bytes of a file of the current folder, as the server tells it.
     bool size(const QString &remoteName, qint64 *bytes);
-    // Whether the current folder holds a file under the name, asked by the name itself whatever a
-    // listing said. A size (SIZE), a time (MDTM) or a file (RETR) handed over is a file there. Only a
-    // command that answers for the name says it is free, and only in words that say the file is
-    // missing (refusalOf): MDTM (RFC 3659: vsftpd, ProFTPD, Pure-FTPd, FileZilla Server, IIS answer
-    // it; it needs neither the transfer type nor the right to read) refused with a 550 ("No such
-    // file", vsftpd's "Could not get file modification time."), or else RETR. Any other refusal
-    // ("Operation not permitted", "Failed to open file.") leaves the name unknown. A refused SIZE
-    // says nothing (servers refuse it in ASCII mode and to accounts that may not read, in any words).
-    // RNFR is never asked: its "350" leaves a rename pending.
-    Presence presence(const QString &remoteName);
-    // The file goes up under a passing name ("NAME.part", one left by a cut transfer is replaced)
-    // and takes its own name once complete: a transfer cut midway never leaves a partial file
-    // under the name the other side reads. For a server that refuses renaming (the endpoint's
-    // directUpload) it goes up under its own name at once. Nothing is sent over a file the server
-    // holds, nor under a name it will not say is free (presence()): that is a refusal, naming it.
-    // The rename is done only when RNTO is answered with a completion (2xx) and the name then holds
-    // the file (read back; an account that may not read: the name there and the passing one gone).
-    // After a completion, a name that can be neither read back nor said free (a listing that leaves
-    // it out says nothing) may hold the file: a failure that may have been done (Dropped). Any other
-    // answer (150, 350, 421, 4xx, 5xx, the line cut) is read back on a new connection:
-    // the file under its name is done; else a refusal in the server's words, the passing file
-    // removed (or named when it cannot be), or, when nothing can be read, a transfer that may have
-    // been done (Dropped).
-    bool put(const QString &localPath, const QString &remoteName);
+    // What the server says of names in the current folder, each read against its replies, asked at
+    // the same moment, for a name made for the question (the first name with a random suffix), which
+    // cannot be there, and for a name that is there (`there`: the passing file just stored; empty: a
+    // name the listing shows). The replies asked are SIZE, MDTM and RETR: one that hands a size, a
+    // time or a byte says a file is there. A name is free (Absent) when each reply is the one the
+    // absent name got (the same code and words once the asked name and the folder are put back),
+    // those are permanent refusals (5xx), and the server answers the name that is there otherwise;
+    // no word needs to be known. A server that answers the name that is there as the absent one says
+    // nothing of names (Unknown); where no name that is there can be asked, a command refused to the
+    // absent name in words of rights or of a busy file says nothing of it, and with every command so
+    // refused the name is Unknown. A name answered otherwise than the
+    // absent one is held by something (Present). A 4xx, a line cut or silence, to any name asked,
+    // frees nothing (Unknown): lastFailure() has the server's words. RNFR is never asked: its "350"
+    // leaves a rename pending.
+    QList<Presence> presence(const QStringList &names, const QString &there = {});
+    Presence presence(const QString &name, const QString &there = {});
+    // How put() chooses the name a file takes.
+    struct Naming
+    {
+        // The name to try after one the server holds; empty (or none given): the file is not sent.
+        std::function<QString(const QString &held)> next;
+        // Told the name before the file takes it; a text says why it may not, and nothing goes.
+        std::function<QString(const QString &name)> taking;
+    };
+    // So many names held one after another stop an upload.
+    static constexpr int maxNamesTried = 60;
+    // The file goes up under a passing name (the name's own plus ".part", one left by a cut transfer
+    // is replaced), then takes the first name the server says is free (presence(), the passing file
+    // being the name that is there): a transfer cut midway never leaves a partial file under a name
+    // the other side reads. For a server that refuses renaming (the endpoint's directUpload) the
+    // name is chosen first and the file goes up under it at once. Nothing is sent over a file the
+    // server holds, nor under a name it will not say is free: that is a refusal, naming it, and the
+    // passing file goes. The rename is done only when RNTO is answered with a completion (2xx) and
+    // the name then holds the file (read back; an account that may not read: the name there, of the
+    // size sent, and the passing one gone). After a completion, the name and the passing name both
+    // answered as the absent name are the file delivered and taken by the other side at once: done
+    // (takenAway()). The passing name still there and the name answered as absent is a rename that did
+    // nothing: a refusal, the passing file removed. Anything else after a completion may hold the file:
+    // a failure that may have been done (Dropped). Any other answer (150, 350, 421, 4xx, 5xx, the
+    // line cut) is read back on a new connection: the file under its name is done; else a refusal in
+    // the server's words, the passing file removed (or named when it cannot be), or, when nothing can
+    // be read, a transfer that may have been done (Dropped).
+    bool put(const QString &localPath, const QString &remoteName, const Naming &naming = {});
+    // After a put() that succeeded: the file was gone from the server at once, taken by the other side.
+    bool takenAway() const { return m_takenAway; }
     // The passing name put() writes a file under before it takes its own.
     static QString passingName(const QString &remoteName) { return remoteName + QStringLiteral(".part"); }
     // Whether put() writes under the file's own name at once, as the endpoint connected to says.
@@ -112,14 +136,32 @@ private:
     enum class Held
     {
         Whole,
+        Taken, // the name and the passing name answered as absent after a completed rename
         Absent,
         Other,
         Unknown
     };
-    Held held(const QString &remoteName, const QString &passing, const QByteArray &sent, bool completed);
+    Held held(const QString &remoteName, const QString &passing, const QByteArray &sent, bool completed,
+              Presence *passingThere);
     bool renamed(const QString &passing, const QString &remoteName, const QByteArray &sent);
-    bool nameFree(const QString &remoteName);
-    Presence refusedName(const QString &why);
+    // The server's replies for one name (namequestion.cpp).
+    struct Said
+    {
+        bool holds = false;   // a size, a time or a byte handed over
+        bool later = false;   // a 4xx, a line cut or silence: nothing certain
+        bool refusals = true; // every reply a permanent refusal (5xx)
+        QStringList replies;  // "SIZE \"...\"", as the server gave them, for the words
+        QStringList raw;      // each reply as it came
+        Failure failure;      // the failure that ended the asking, for a line lost
+    };
+    // Asks SIZE, MDTM and RETR of the name; with `against`, stops at the first reply that differs
+    // from its own once the names of the question (`names`) and the folder are put back.
+    Said said(const QString &name, const QStringList &names, const Said *against = nullptr);
+    // The replies, the names of the question and the folder put back.
+    QStringList readReplies(const QStringList &raw, const QStringList &names) const;
+    Presence unsaid(const QString &name, const Said &s, bool later);
+    QString freeName(const QString &first, const QString &there, const Naming &naming);
+    bool store(QFile &file, const QString &name, bool replacePassing);
     bool reconnect();
     void wordDownloadFailure(const QString &remoteName, const QString &localError);
     bool sizeOf(const QString &remoteName, qint64 *bytes, bool logNow);
@@ -136,6 +178,7 @@ private:
     QStringList m_folder;
     bool m_absolute = false;
     Failure m_failure;
+    bool m_takenAway = false;
 };
 
 } // namespace net

@@ -191,9 +191,9 @@ TEST_F(OrderExportTest, SendingSteps)
 // The workbook goes up under the one name the distributor reads, "ordine.xls": one already there (an
 // export not yet collected) is never replaced, whatever the server answers when asked for the name
 // (SIZE refused in any words: its MDTM tells); the clerk reads that it is there, or the server's
-// words when the name cannot be asked for (a line cut, MDTM and RETR refused in words that say
-// nothing of the file). A rename answered with anything but its completion leaves nothing under the
-// name and no passing file, told in the server's words. Under a passing name and directly.
+// words when the name cannot be asked for (a line cut, a 450, every name answered alike). A rename answered
+// with anything but its completion leaves nothing under the name and no passing file, told in the server's
+// words. Under a passing name and directly.
 TEST_F(OrderExportTest, AnOrdineXlsOnTheServerIsNeverReplaced)
 {
     const QString foglio = QStringLiteral("C:\\tarvek\\ordine.xls");
@@ -209,7 +209,7 @@ TEST_F(OrderExportTest, AnOrdineXlsOnTheServerIsNeverReplaced)
         {{QStringLiteral("SIZE=500 Unknown command.")}, {}},
         {{QStringLiteral("SIZE=502 Command not implemented.")}, {}},
         {{QStringLiteral("SIZE=550 No such file or directory.")}, {}},
-        {{QStringLiteral("SIZE=450 File busy.")}, {}},
+        {{QStringLiteral("SIZE=450 File busy.")}, QStringLiteral("\"450 File busy.\""), true},
         {{QStringLiteral("SIZE=CUT")}, QStringLiteral("si è interrotto"), true},
         {{QStringLiteral("RNTO=150 Ok to send data.")}, QStringLiteral("\"150 Ok to send data.\"")},
         {{QStringLiteral("RNTO=250 Rename successful.")}, QStringLiteral("\"250 Rename successful.\"")},
@@ -252,7 +252,14 @@ TEST_F(OrderExportTest, AnOrdineXlsOnTheServerIsNeverReplaced)
                 const bool inviato = orders::inviaFoglioOrdine(s);
                 ftp.rispondi({});
                 const QString detto = ts.shown().join(u'|');
-                EXPECT_EQ(inviato, !precedente && r.parole.isEmpty()) << detto.toStdString();
+                // Every name answered alike: under its own name into an empty folder, nothing there to
+                // ask, words of rights keep the name unknown, others are the server's word; the listing
+                // shows an earlier file.
+                const bool alike = r.taciuto && r.risposte.size() == 3;
+                const bool parolaDelServer =
+                    alike && net::refusalOf(r.risposte.first().mid(5)) != net::Refusal::NotAllowed;
+                EXPECT_EQ(inviato, !precedente && (r.parole.isEmpty() || (diretto && parolaDelServer)))
+                    << detto.toStdString();
                 QFile sul(caricato());
                 ASSERT_EQ(sul.open(QIODevice::ReadOnly), inviato || precedente) << detto.toStdString();
                 if (sul.isOpen()) {
@@ -266,7 +273,7 @@ TEST_F(OrderExportTest, AnOrdineXlsOnTheServerIsNeverReplaced)
                 }
                 EXPECT_TRUE(ts.shown().last().startsWith(nonRiuscito)) << detto.toStdString();
                 EXPECT_TRUE(ts.shown().last().contains(
-                    precedente && !r.taciuto
+                    precedente && (!r.taciuto || (diretto && alike))
                         ? QStringLiteral(
                               "Sul server 127.0.0.1 c'è già un file ordine.xls: il file non è stato "
                               "caricato, per non sostituirlo.")

@@ -10,12 +10,15 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -1100,87 +1103,100 @@ TEST(FtpSession, EveryFileReachesVsftpdWhole)
     }
 }
 
-// A name is taken only when the server, asked for it by name, says nothing is there, whatever a
-// listing said: a size (SIZE), a time (MDTM) or a byte handed over (RETR) is a file there; a refused
-// SIZE says nothing, whatever its words (a server refuses it in ASCII mode or to an account that may
-// not read); MDTM or RETR refused in words that say the file is missing (vsftpd's MDTM words too)
-// is a free name. Refused in any other words (the C library's "Operation not permitted", RFC 959's
-// own "file not found, no access", "Failed to open file."), or a line cut while asking, leaves the
-// name unknown, told in the server's words. Nothing goes up over the earlier file (under a passing
-// name or directly), and a free name takes the file.
-TEST(FtpSession, ANameIsFreeOnlyWhenTheServerSaysSoForTheName)
+// A name is free only when the server answers it, at the same moment, as it answers a name that
+// cannot be there, with permanent refusals, and answers a name that is there otherwise (the passing
+// file just stored; else a name the listing shows): in any words, in any language, its path echoed.
+// A size, a time or a byte handed over is a file there, and so is a name answered otherwise than the
+// absent one. A server that answers a name that is there as the absent one (an account that may not
+// ask) says nothing; where no name that is there can be asked (the direct road into an empty
+// listing), words of rights keep the name unknown. A 4xx, to any name asked, or a line cut frees
+// nothing. The earlier file under its name is never replaced, under a passing name or directly, and a
+// free name takes the file.
+TEST(FtpSession, ANameIsFreeOnlyWhenTheServerAnswersItAsANameThatCannotBeThere)
 {
     using P = net::Presence;
     struct Caso
     {
         std::string nome;
-        QStringList risposte; // the server's answers (FtpTestServer)
-        P presente;           // the earlier file's name
-        P libero;             // a name no file has
-        QStringList parole;   // in the words of an unknown name
+        QStringList risposte; // the server's answers (FtpTestServer::rispondi)
+        P prima;              // the earlier file's name
+        P nuovo;              // a name no file has
+        bool vaPassaggio;     // a file goes up under the free name by its passing name
+        QString parole;       // in the words of a name not said free
+    };
+    // A missing file in the words of each: each question of a name that holds none answered so.
+    const auto mancante = [](const QString &r) {
+        return QStringList{QStringLiteral("SIZE:missing=") + r, QStringLiteral("MDTM:missing=") + r,
+                           QStringLiteral("RETR:missing=") + r};
     };
     std::vector<Caso> casi = {
-        {"SIZE risposto", {}, P::Present, P::Absent, {}},
-        {"SIZE 500", {QStringLiteral("SIZE=500 Unknown command.")}, P::Present, P::Absent, {}},
-        {"SIZE 502", {QStringLiteral("SIZE=502 Command not implemented.")}, P::Present, P::Absent, {}},
-        {"SIZE 550 nessun file",
-         {QStringLiteral("SIZE=550 No such file or directory.")},
+        {"le risposte del server, il percorso ripetuto", {}, P::Present, P::Absent, true, {}},
+        {"vsftpd",
+         {QStringLiteral("SIZE:missing=550 Could not get file size."),
+          QStringLiteral("MDTM:missing=550 Could not get file modification time."),
+          QStringLiteral("RETR:missing=550 Failed to open file.")},
          P::Present,
          P::Absent,
+         true,
          {}},
-        {"SIZE 550 negato", {QStringLiteral("SIZE=550 Permission denied.")}, P::Present, P::Absent, {}},
-        {"SIZE 450", {QStringLiteral("SIZE=450 File busy.")}, P::Present, P::Absent, {}},
-        {"SIZE tagliato",
-         {QStringLiteral("SIZE=CUT")},
-         P::Unknown,
-         P::Unknown,
-         {QStringLiteral("si è interrotto")}},
-        {"MDTM 502, RETR",
-         {QStringLiteral("SIZE=502 Command not implemented."),
-          QStringLiteral("MDTM=502 Command not implemented.")},
+        {"SIZE 502", {QStringLiteral("SIZE=502 Command not implemented.")}, P::Present, P::Absent, true, {}},
+        // A file the account may not read, its time refused: another answer than a missing file's.
+        {"un file che non si legge",
+         {QStringLiteral("SIZE:there=550 Permission denied."),
+          QStringLiteral("MDTM:there=550 Permission denied."),
+          QStringLiteral("RETR:there=550 Permission denied.")},
          P::Present,
          P::Absent,
+         true,
          {}},
-        {"MDTM 450, RETR",
-         {QStringLiteral("SIZE=502 Command not implemented."), QStringLiteral("MDTM=450 Try again later.")},
-         P::Present,
-         P::Absent,
-         {}},
-        {"nessuno dice",
-         {QStringLiteral("SIZE=502 Command not implemented."), QStringLiteral("MDTM=550 Permission denied."),
+        {"ogni nome negato",
+         {QStringLiteral("SIZE=550 Permission denied."), QStringLiteral("MDTM=550 Permission denied."),
           QStringLiteral("RETR=550 Permission denied.")},
+         P::Present, // the listing shows it
+         P::Unknown,
+         false,
+         QStringLiteral("RETR \"550 Permission denied.\"")},
+        {"ogni nome negato, elenco vuoto",
+         {QStringLiteral("SIZE=550 Permission denied."), QStringLiteral("MDTM=550 Permission denied."),
+          QStringLiteral("RETR=550 Permission denied."), QStringLiteral("LIST=EMPTY")},
          P::Unknown,
          P::Unknown,
-         {QStringLiteral("non dice se c'è un file"), QStringLiteral("SIZE \"502 Command not implemented.\""),
-          QStringLiteral("MDTM \"550 Permission denied.\""),
-          QStringLiteral("RETR \"550 Permission denied.\"")}},
+         false,
+         QStringLiteral("non dice se c'è un file")},
+        // Nothing there to ask on the direct road: words of rights keep a name unknown.
+        {"diritti per i nomi senza file, elenco vuoto",
+         mancante(QStringLiteral("550 Access is denied.")) + QStringList{QStringLiteral("LIST=EMPTY")},
+         P::Present, P::Unknown, true, QStringLiteral("MDTM \"550 Access is denied.\"")},
+        {"451 e 452 che dicono \"not found\"",
+         {QStringLiteral("SIZE=502 Command not implemented."),
+          QStringLiteral("MDTM:there=451 Requested action aborted: file not found on the storage."),
+          QStringLiteral("RETR:there=452 File not found: no space.")},
+         P::Unknown,
+         P::Unknown,
+         false,
+         QStringLiteral("riprovare più tardi")},
+        {"450 a ogni nome", mancante(QStringLiteral("450 File not found.")), P::Unknown, P::Unknown, false,
+         QStringLiteral("\"450 File not found.\"")},
         {"MDTM tagliato",
          {QStringLiteral("SIZE=502 Command not implemented."), QStringLiteral("MDTM=CUT")},
          P::Unknown,
          P::Unknown,
-         {QStringLiteral("si è interrotto")}},
-        {"MDTM 550 di vsftpd",
-         {QStringLiteral("MDTM=550 Could not get file modification time.")},
-         P::Present,
-         P::Absent,
-         {}},
-        {"MDTM vago, RETR",
-         {QStringLiteral("SIZE=502 Command not implemented."),
-          QStringLiteral("MDTM=550 Failed to open file.")},
-         P::Present,
-         P::Absent,
-         {}},
+         false,
+         QStringLiteral("si è interrotto")},
     };
-    // Refusals that say nothing of the file, to MDTM and RETR alike.
-    for (const QString &risposta : vagueRefusals(QStringLiteral("PRIMA.TXT")))
-        casi.push_back(
-            {"MDTM e RETR: " + risposta.toStdString(),
-             {QStringLiteral("SIZE=") + risposta, QStringLiteral("MDTM=") + risposta,
-              QStringLiteral("RETR=") + risposta},
-             P::Unknown,
-             P::Unknown,
-             {QStringLiteral("non dice se c'è un file"), QStringLiteral("MDTM \"%1\"").arg(risposta),
-              QStringLiteral("RETR \"%1\"").arg(risposta)}});
+    for (const QString &r :
+         {QStringLiteral("550 Impossibile trovare il file specificato."),
+          QStringLiteral("550 Datei existiert nicht"), QStringLiteral("550 Fichier introuvable"),
+          QStringLiteral("550 Datei oder Verzeichnis nicht gefunden"),
+          QStringLiteral("550 Aucun fichier ou dossier de ce type"),
+          QStringLiteral("550 No existe el archivo o el directorio"),
+          QStringLiteral(
+              "550 Requested action not taken. File unavailable (e.g., file not found, no access)."),
+          QStringLiteral("550 File unavailable."),
+          QStringLiteral("550 Nessun file o directory con questo nome"),
+          QStringLiteral("550 File not found in user home"),
+          QStringLiteral("550 {path}: No such file or directory")})
+        casi.push_back({r.toStdString(), mancante(r), P::Present, P::Absent, true, {}});
     FtpTestServer server;
     ASSERT_GT(server.port(), 0) << server.error().toStdString();
     QTemporaryDir local;
@@ -1197,28 +1213,30 @@ TEST(FtpSession, ANameIsFreeOnlyWhenTheServerSaysSoForTheName)
         return pronto;
     };
     for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        for (const QString &f : QDir(cartella).entryList(QDir::Files))
+            QFile::remove(cartella + f);
+        write(cartella + QStringLiteral("PRIMA.TXT"), "di un invio precedente");
+        net::FtpSession chiede;
+        ASSERT_TRUE(sessione(chiede, c.risposte, false)) << chiede.lastError().toStdString();
+        EXPECT_EQ(chiede.presence(QStringLiteral("PRIMA.TXT")), c.prima) << chiede.lastError().toStdString();
+        EXPECT_EQ(chiede.presence(QStringLiteral("NUOVO.TXT")), c.nuovo) << chiede.lastError().toStdString();
+        if (c.nuovo == P::Unknown) {
+            EXPECT_TRUE(chiede.lastError().contains(c.parole)) << chiede.lastError().toStdString();
+        }
         for (const bool diretto : {false, true}) {
-            SCOPED_TRACE(c.nome + (diretto ? ", diretto" : ""));
-            for (const QString &f : QDir(cartella).entryList(QDir::Files))
-                QFile::remove(cartella + f);
-            write(cartella + QStringLiteral("PRIMA.TXT"), "di un invio precedente");
-            for (const auto &[nome, atteso] : {std::pair{QStringLiteral("PRIMA.TXT"), c.presente},
-                                               std::pair{QStringLiteral("NUOVO.TXT"), c.libero}}) {
-                SCOPED_TRACE(nome.toStdString());
-                net::FtpSession chiede, carica;
-                ASSERT_TRUE(sessione(chiede, c.risposte, diretto)) << chiede.lastError().toStdString();
-                EXPECT_EQ(chiede.presence(nome), atteso) << chiede.lastError().toStdString();
-                if (atteso == P::Unknown) {
-                    for (const QString &parola : c.parole)
-                        EXPECT_TRUE(chiede.lastError().contains(parola)) << chiede.lastError().toStdString();
-                }
+            SCOPED_TRACE(diretto ? "diretto" : "nome di passaggio");
+            QFile::remove(cartella + QStringLiteral("NUOVO.TXT"));
+            const bool va = diretto ? c.nuovo == P::Absent : c.vaPassaggio;
+            for (const char *nome : {"PRIMA.TXT", "NUOVO.TXT"}) {
+                net::FtpSession carica;
                 ASSERT_TRUE(sessione(carica, c.risposte, diretto)) << carica.lastError().toStdString();
-                const bool caricato = carica.put(local.filePath("ordine.txt"), nome);
-                EXPECT_EQ(caricato, atteso == P::Absent) << carica.lastError().toStdString();
+                const bool caricato = carica.put(local.filePath("ordine.txt"), QString::fromLatin1(nome));
+                EXPECT_EQ(caricato, va && nome == std::string_view("NUOVO.TXT"))
+                    << carica.lastError().toStdString();
                 if (!caricato) {
                     EXPECT_EQ(carica.lastFailure().problem, net::Problem::Refused);
-                    EXPECT_TRUE(carica.lastError().contains(
-                        QStringLiteral("non è stato caricato, per non sostituirlo")))
+                    EXPECT_TRUE(carica.lastError().contains(QStringLiteral("per non sostituir")))
                         << carica.lastError().toStdString();
                 }
             }
@@ -1226,12 +1244,39 @@ TEST(FtpSession, ANameIsFreeOnlyWhenTheServerSaysSoForTheName)
             EXPECT_EQ(readAll(cartella + QStringLiteral("PRIMA.TXT")), "di un invio precedente");
             QStringList lassu = QDir(cartella).entryList(QDir::Files);
             lassu.sort();
-            EXPECT_EQ(lassu, c.libero == P::Absent ? QStringList({"NUOVO.TXT", "PRIMA.TXT"})
-                                                   : QStringList{"PRIMA.TXT"});
-            if (c.libero == P::Absent) {
+            EXPECT_EQ(lassu, va ? QStringList({"NUOVO.TXT", "PRIMA.TXT"}) : QStringList{"PRIMA.TXT"});
+            if (va) {
                 EXPECT_EQ(readAll(cartella + QStringLiteral("NUOVO.TXT")), "ordine\r\nFINE FILE\r\n");
             }
         }
+    }
+}
+
+// The shop's folder, named with a word of rights ("access", "restricted"), echoed in the server's words
+// for a missing file: up under its own name into a listing of none, where nothing there can be asked,
+// the folder is put back with the name and the words are of a missing file: the file goes.
+TEST(FtpSession, TheFoldersNameSaysNothingOfAFile)
+{
+    FtpTestServer server;
+    ASSERT_GT(server.port(), 0) << server.error().toStdString();
+    QTemporaryDir local;
+    write(local.filePath("ordine.txt"), "ordine\r\nFINE FILE\r\n");
+    for (const char *cartella : {"access", "restricted"}) {
+        SCOPED_TRACE(cartella);
+        ASSERT_TRUE(QDir(server.folder()).mkpath(QString::fromLatin1(cartella)));
+        server.rispondi({});
+        net::Endpoint e = account(server);
+        e.directUpload.yes = true;
+        net::FtpSession ftp;
+        ASSERT_TRUE(ftp.connect(e) && ftp.changeFolder(QString::fromLatin1(cartella)))
+            << ftp.lastError().toStdString();
+        const QString parole = QStringLiteral("550 Impossibile trovare il file specificato in {folder}.");
+        server.rispondi({QStringLiteral("LIST=EMPTY"), QStringLiteral("SIZE:missing=") + parole,
+                         QStringLiteral("MDTM:missing=") + parole, QStringLiteral("RETR:missing=") + parole});
+        EXPECT_TRUE(ftp.put(local.filePath("ordine.txt"), QStringLiteral("NUOVO.TXT")))
+            << ftp.lastError().toStdString();
+        EXPECT_EQ(readAll(server.folder() + u'/' + QLatin1String(cartella) + QStringLiteral("/NUOVO.TXT")),
+                  "ordine\r\nFINE FILE\r\n");
     }
 }
 
@@ -1260,6 +1305,7 @@ TEST(FtpSession, ARenameIsDoneOnlyWhenTheNameHoldsTheWholeFile)
         QStringList parole;  // in lastError()
         QStringList restano; // on the server besides the file of the name, when not done
         QStringList altre;   // the server's other answers
+        bool preso = false;  // done, the file taken from the server as it got its name
     } casi[] = {
         {"250 fatto", {}, 0, true, net::Problem::None, {}, {}},
         {"250 fatto, senza lettura", {}, L::SenzaLettura, true, net::Problem::None, {}, {}},
@@ -1343,31 +1389,60 @@ TEST(FtpSession, ARenameIsDoneOnlyWhenTheNameHoldsTheWholeFile)
          net::Problem::None,
          {},
          {}},
-        {"250, RETR del RFC 959, elenco che nasconde",
+        // The name and the passing name answered as a name that cannot be there after a completion:
+        // the file taken as it got its name, whatever the words (the listing hides what is there).
+        {"250, RETR e MDTM del RFC 959, elenco che nasconde",
          {},
          L::SenzaElenco,
          true,
          net::Problem::None,
          {},
          {},
-         {QStringLiteral("RETR=") + rfc959, QStringLiteral("SIZE=") + rfc959}},
-        {"250, RETR e MDTM del RFC 959, elenco che nasconde",
+         {QStringLiteral("RETR=") + rfc959, QStringLiteral("SIZE=") + rfc959,
+          QStringLiteral("MDTM>RNTO=") + rfc959},
+         true},
+        {"250, RETR e MDTM \"Failed to open file.\", elenco che nasconde",
+         {},
+         L::SenzaElenco | L::LetturaVaga,
+         true,
+         net::Problem::None,
+         {},
+         {},
+         {QStringLiteral("MDTM>RNTO=") + vago},
+         true},
+        {"preso nel cambio di nome, parole di vsftpd",
+         {},
+         0,
+         true,
+         net::Problem::None,
+         {},
+         {},
+         {QStringLiteral("RNTO=MOVED"), QStringLiteral("SIZE:missing=550 Could not get file size."),
+          QStringLiteral("MDTM:missing=550 Could not get file modification time."),
+          QStringLiteral("RETR:missing=550 Failed to open file."),
+          QStringLiteral("DELE:missing=550 Delete operation failed.")},
+         true},
+        {"preso subito dopo il cambio di nome",
+         {},
+         0,
+         true,
+         net::Problem::None,
+         {},
+         {},
+         {QStringLiteral("RNTO=MOVED-AFTER")},
+         true},
+        // Words of rights for every name after the rename, nothing there to ask: it may have arrived.
+        {"250, ogni nome negato, elenco che nasconde",
          {},
          L::SenzaElenco,
          false,
          net::Problem::Dropped,
-         {QStringLiteral("Non è stato possibile controllare se il file caricato"), rfc959},
+         {QStringLiteral("Non è stato possibile controllare se il file caricato"),
+          QStringLiteral("550 Permission denied.")},
          {QStringLiteral("ORDINE.TXT")},
-         {QStringLiteral("RETR=") + rfc959, QStringLiteral("SIZE=") + rfc959,
-          QStringLiteral("MDTM>RNTO=") + rfc959}},
-        {"250, RETR e MDTM \"Failed to open file.\", elenco che nasconde",
-         {},
-         L::SenzaElenco | L::LetturaVaga,
-         false,
-         net::Problem::Dropped,
-         {QStringLiteral("Non è stato possibile controllare se il file caricato"), vago},
-         {QStringLiteral("ORDINE.TXT")},
-         {QStringLiteral("MDTM>RNTO=") + vago}},
+         {QStringLiteral("RETR>RNTO=550 Permission denied."),
+          QStringLiteral("SIZE>RNTO=550 Permission denied."),
+          QStringLiteral("MDTM>RNTO=550 Permission denied.")}},
     };
     QTemporaryDir local;
     QByteArray ordine;
@@ -1394,11 +1469,16 @@ TEST(FtpSession, ARenameIsDoneOnlyWhenTheNameHoldsTheWholeFile)
             EXPECT_FALSE(ftp.lastError().contains(QStringLiteral("non è sul server")))
                 << ftp.lastError().toStdString();
         }
+        EXPECT_EQ(ftp.takenAway(), c.preso);
         QStringList lassu = QDir(server.folder()).entryList(QDir::Files);
         lassu.sort();
+        const QString preso = server.preso() + QStringLiteral("/ORDINE.TXT");
         if (c.fatto) {
-            EXPECT_EQ(lassu, QStringList{QStringLiteral("ORDINE.TXT")});
-            EXPECT_EQ(readAll(server.folder() + QStringLiteral("/ORDINE.TXT")), ordine);
+            // Where the pickup took it, whole, or under its name.
+            EXPECT_EQ(lassu,
+                      QFile::exists(preso) ? QStringList{} : QStringList{QStringLiteral("ORDINE.TXT")});
+            EXPECT_EQ(readAll(QFile::exists(preso) ? preso : server.folder() + QStringLiteral("/ORDINE.TXT")),
+                      ordine);
         } else {
             EXPECT_EQ(lassu, c.restano);
         }
@@ -1497,4 +1577,101 @@ TEST(FtpSession, EveryRefusalAndEndIsToldInTheServersWords)
         EXPECT_EQ(readAll(server.folder() + QStringLiteral("/PRIMA.TXT")), "prima");
         EXPECT_FALSE(QFile::exists(server.folder() + QStringLiteral("/NUOVO.TXT")));
     }
+}
+
+namespace {
+
+// A distributor's pickup beside vsftpd: every file that takes its own name in the folder (a passing
+// ".part" file is left alone) is moved at once into `preso`, as it arrives. Told to stop, it takes
+// what the kernel already reported, then ends.
+class Ritiro
+{
+public:
+    Ritiro(const QString &cartella, const QString &preso)
+        : m_cartella(cartella), m_preso(preso), m_inotify(inotify_init1(IN_NONBLOCK)),
+          m_fine(eventfd(0, EFD_NONBLOCK))
+    {
+        QDir().mkpath(preso);
+        inotify_add_watch(m_inotify, QFile::encodeName(cartella).constData(), IN_MOVED_TO | IN_CLOSE_WRITE);
+        m_thread = std::thread([this] { gira(); });
+    }
+    ~Ritiro()
+    {
+        const uint64_t uno = 1;
+        if (::write(m_fine, &uno, sizeof uno) < 0) {
+        }
+        m_thread.join();
+        ::close(m_inotify);
+        ::close(m_fine);
+    }
+
+private:
+    void gira()
+    {
+        for (;;) {
+            pollfd fd[2] = {{m_inotify, POLLIN, 0}, {m_fine, POLLIN, 0}};
+            ::poll(fd, 2, -1);
+            prendi();
+            if (fd[1].revents & POLLIN)
+                return;
+        }
+    }
+    void prendi()
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = ::read(m_inotify, buffer, sizeof buffer)) > 0;) {
+            for (char *p = buffer; p < buffer + n;) {
+                const auto *e = reinterpret_cast<const inotify_event *>(p);
+                const QString nome = e->len ? QFile::decodeName(e->name) : QString();
+                if (!nome.isEmpty() && !nome.endsWith(QStringLiteral(".part")))
+                    QFile::rename(m_cartella + u'/' + nome, m_preso + u'/' + nome);
+                p += sizeof(inotify_event) + e->len;
+            }
+        }
+    }
+
+    QString m_cartella, m_preso;
+    int m_inotify, m_fine;
+    std::thread m_thread;
+};
+
+} // namespace
+
+// vsftpd with a pickup that moves every file away as soon as it has its own name (its answers then:
+// RETR "550 Failed to open file.", SIZE "550 Could not get file size.", MDTM "550 Could not get file
+// modification time."): each upload, under a passing name or its own, is done, once; the pickup holds
+// each file whole, and nothing is left in the folder.
+TEST(FtpSession, AFileVsftpdHandsToAPickupAsItArrivesIsDelivered)
+{
+    VsftpdServer server;
+    if (server.port() == 0)
+        GTEST_SKIP() << server.error().toStdString();
+    QTemporaryDir local;
+    const QByteArray ordine = "ordine\r\nFINE FILE\r\n";
+    write(local.filePath("ordine.txt"), ordine);
+    net::Endpoint e;
+    e.host = QStringLiteral("127.0.0.1");
+    e.port = server.port();
+    e.user = QStringLiteral("anonymous");
+    e.pinnedKey = net::pinnedKeyOf(publicKeyHash(server.certificate()));
+    QStringList caricati;
+    {
+        const Ritiro ritiro(server.folder(), local.filePath("preso"));
+        for (const bool diretto : {false, true}) {
+            const QString nome = QStringLiteral("%1.TXT").arg(diretto);
+            SCOPED_TRACE(nome.toStdString());
+            e.directUpload.yes = diretto;
+            net::FtpSession ftp;
+            ASSERT_TRUE(ftp.connect(e)) << ftp.lastError().toStdString();
+            ASSERT_TRUE(ftp.changeFolder(QStringLiteral("up"))) << ftp.lastError().toStdString();
+            EXPECT_TRUE(ftp.put(local.filePath("ordine.txt"), nome)) << ftp.lastError().toStdString();
+            caricati << nome;
+        }
+    }
+    EXPECT_EQ(QDir(server.folder()).entryList(QDir::Files), QStringList{});
+    QStringList presi = QDir(local.filePath("preso")).entryList(QDir::Files);
+    presi.sort();
+    EXPECT_EQ(presi, caricati);
+    for (const QString &nome : std::as_const(presi))
+        EXPECT_EQ(readAll(local.filePath("preso/") + nome), ordine) << nome.toStdString();
 }

@@ -12,7 +12,7 @@ With --size-off N the answer to SIZE is the file's size plus N.
 With --cut-read N the first download cuts the line (both channels reset) once N bytes went.
 With --lose-rename-reply a rename is done and the line reset before its reply.
 With --retr-reply REPLY every download (RETR) and size question (SIZE) is answered with that reply
-("450 File busy.").
+(a "450 File busy." only for a name that holds a file).
 With --empty-listing every listing (NLST, LIST) is empty, whatever the folder holds.
 With --refuse CMD (STOR, RNTO or LIST; more than once) the server answers that command "550 Permission
 denied." and does nothing: STOR before any byte moves, RNTO after RNFR was taken, LIST for every listing
@@ -24,6 +24,12 @@ With --answers-file FILE the answers ("CMD=REPLY", one a line) are read from FIL
 a test changes them while the server runs; there the reply EMPTY to LIST is a listing of no names (226),
 and "CMD>EARLIER=REPLY" answers CMD so once the server took EARLIER (on any line, since the answers
 last changed): "MDTM>RNTO=..." answers MDTM one way before a rename and another after it.
+There too "CMD:missing=REPLY" and "CMD:there=REPLY" answer CMD (SIZE, MDTM, RETR, DELE) so for a
+name that holds no file, or one that does, and only so ("{path}" in REPLY stands for the name's path
+from the top, as servers echo it, "{folder}" for its folder's); the reply MOVED to RNTO renames the file and moves it away at once
+into the folder "preso" beside the answers file, out of the account's reach, as a distributor's
+pickup takes each file as it gets its name,
+and MOVED-AFTER renames it, answers "250 Rename successful." and moves it away before the next command.
 With --abort-upload N the first upload is taken whole, then cut to N bytes (-1: kept whole) and answered
 "426 Failure reading network stream.", as a server that lost the end of the data connection.
 """
@@ -182,11 +188,18 @@ def main():
 
         handler = LosingRenameHandler
     if args.retr_reply:
+        # A busy file is one that is there: a name that holds none is answered as the server does.
+        busy = args.retr_reply.startswith("450")
+
         class RefusingHandler(handler):
             def ftp_RETR(self, file):
+                if busy and not os.path.isfile(file):
+                    return super().ftp_RETR(file)
                 self.respond(args.retr_reply)
 
             def ftp_SIZE(self, path):
+                if busy and not os.path.isfile(path):
+                    return super().ftp_SIZE(path)
                 self.respond(args.retr_reply)
 
         handler = RefusingHandler
@@ -252,6 +265,18 @@ def main():
         # The commands taken since the answers last changed, on every line.
         taken = set()
         last = [None]
+        # Files renamed whose pickup comes before the next command.
+        picked = []
+
+        def pick(path):
+            away = os.path.join(os.path.dirname(os.path.abspath(args.answers_file)), "preso")
+            os.makedirs(away, exist_ok=True)
+            target = os.path.join(away, os.path.basename(path))
+            n = 0
+            while os.path.exists(target):
+                n += 1
+                target = os.path.join(away, "%s.%d" % (os.path.basename(path), n))
+            os.rename(path, target)
 
         def scripted():
             now = answers_file.read(args.answers_file)
@@ -269,11 +294,29 @@ def main():
                 give(self, "CONNECT", reply)
 
             def process_command(self, cmd, *a, **k):
+                while picked:
+                    pick(picked.pop())
                 now = scripted()
                 key = "LIST" if cmd in listings else cmd
                 after = [now[key + ">" + done] for done in sorted(taken) if key + ">" + done in now]
                 reply = after[0] if after else now.get(key, now.get(cmd))
+                if cmd in ("SIZE", "MDTM", "RETR", "DELE") and a:
+                    held = os.path.isfile(a[0])
+                    named = now.get(cmd + (":there" if held else ":missing"))
+                    if named is not None:
+                        reply = named.replace("{path}", self.fs.fs2ftp(a[0])).replace(
+                            "{folder}", self.fs.fs2ftp(os.path.dirname(a[0])))
                 taken.add(cmd)
+                if cmd == "RNTO" and reply in ("MOVED", "MOVED-AFTER") and self._rnfr:
+                    source, self._rnfr = self._rnfr, None
+                    os.rename(source, a[0])
+                    if reply == "MOVED":
+                        pick(a[0])
+                    else:
+                        picked.append(a[0])
+                    self._last_response = ""
+                    self.respond("250 Rename successful.")
+                    return
                 if reply is None:
                     return super().process_command(cmd, *a, **k)
                 self._last_response = ""
