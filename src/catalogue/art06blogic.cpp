@@ -235,8 +235,7 @@ QString titolo(Database &db, const QString &codiceListino, const QString &tipoGe
 
 bool scriviUnita(Database &db, qint32 codart, const QString &unita)
 {
-    return db.update(QStringLiteral("articolo"), {{QStringLiteral("umart"), unita}},
-                     QStringLiteral("codart = ?"), {codart}) > 0;
+    return catalogo::ArticoloWriter(db).scriviUnita(codart, unita);
 }
 
 Ordine creoOff(Session &s, const std::optional<OrderKey> &ordine)

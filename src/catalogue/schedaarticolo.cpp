@@ -1,5 +1,6 @@
 #include "catalogue/schedaarticolo.h"
 
+#include "database/articolowriter.h"
 #include "platform/db/database.h"
 #include "platform/ui/gridview.h"
 #include "platform/vb/currency.h"
@@ -141,8 +142,7 @@ bool salvaUnitaAlternativa(Database &db, const QString &codice, const QString &u
     const auto codart = codiceArticolo(codice);
     if (!codart)
         return false;
-    return db.update(QStringLiteral("articolo"), {{QStringLiteral("umalt"), vb::left(umalt, 2)}},
-                     QStringLiteral("codart = ?"), {*codart}) > 0;
+    return ArticoloWriter(db).scriviUnitaAlternativa(*codart, vb::left(umalt, 2));
 }
 
 } // namespace catalogo

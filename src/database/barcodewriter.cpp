@@ -1,5 +1,6 @@
 #include "database/barcodewriter.h"
 
+#include "database/articolowriter.h"
 #include "database/barcode.h"
 #include "database/catalogue.h"
 #include "platform/db/statement.h"
@@ -91,12 +92,7 @@ QString BarcodeWriter::principale(const QString &barcode)
 
 void BarcodeWriter::ridaiPrincipale(qint32 articolo, QStringView tolto)
 {
-    Statement &s = prepared(m_ridai, "UPDATE articolo SET ea1art = COALESCE((SELECT c.eanare FROM codean c "
-                                     "WHERE c.codare = articolo.codart ORDER BY c.rowid LIMIT 1), "
-                                     "'0000000000000') WHERE codart = ? AND ea1art = ?");
-    s.bind(0, articolo);
-    s.bind(1, barcode::chiave(tolto));
-    s.run();
+    ArticoloWriter(m_db).ridaiPrincipale(articolo, tolto);
 }
 
 } // namespace catalogo

@@ -57,7 +57,6 @@ private:
     Statement *m_assegna = nullptr;
     Statement *m_articoli = nullptr;
     Statement *m_togli = nullptr;
-    Statement *m_ridai = nullptr;
 };
 
 } // namespace catalogo

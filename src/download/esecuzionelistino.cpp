@@ -193,10 +193,10 @@ void Esecuzione::scriviArticolo(const RecordListino &record, const Valori &v, co
 // must not carry another article's barcode.
 void Esecuzione::ridaiBarcodePrincipali(const Riscrittura &r)
 {
-    catalogo::BarcodeWriter scrittore(db);
+    catalogo::ArticoloWriter articoli(db);
     for (const auto &[codice, barcode] : r.spostati)
         if (!r.ultimo.contains(codice)) // an article the list rewrote has the list's barcode
-            scrittore.ridaiPrincipale(codice, barcode);
+            articoli.ridaiPrincipale(codice, barcode);
 }
 
 // The validity of the shop's list, from the last article record.
@@ -215,21 +215,17 @@ void Esecuzione::pulisciCatalogo(const Riscrittura &r)
 {
     stato(QStringLiteral("Aggiorno promozioni ..."));
     stato(QStringLiteral("Pulizia Listini ..."));
-    Preparata elimina(db, QStringLiteral("DELETE FROM articolo WHERE codart = ?"));
+    catalogo::ArticoloWriter articoli(db);
     for (const qint32 codice : r.esistenti) {
         if (!r.ultimo.contains(codice) && !r.trattenuti.contains(codice)) {
-            elimina.esegui({codice});
+            articoli.togli(codice);
             ++out.eliminati;
         }
     }
     // An offers' article whose barcodes the list gave to others: the offers import would not
     // write it again, its barcode being known.
-    Preparata senzaBarcode(db, QStringLiteral("DELETE FROM articolo WHERE codart = ? AND NOT EXISTS "
-                                              "(SELECT 1 FROM codean WHERE codare = ?)"));
-    for (const qint32 codice : r.soloOfferte) {
-        senzaBarcode.esegui({codice, codice});
-        out.eliminati += senzaBarcode.query().numRowsAffected();
-    }
+    for (const qint32 codice : r.soloOfferte)
+        out.eliminati += articoli.togliSenzaBarcode(codice) ? 1 : 0;
     stato(QStringLiteral("Pulizia Listino terminata...."));
 }
 

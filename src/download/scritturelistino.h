@@ -35,7 +35,6 @@ public:
             throw DbError(m_query.lastError().text().toStdString());
     }
     void lega(int posizione, const QVariant &valore) { m_query.bindValue(posizione, valore); }
-    QSqlQuery &query() { return m_query; }
 
 private:
     QSqlQuery m_query;

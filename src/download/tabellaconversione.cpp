@@ -1,5 +1,6 @@
 #include "download/tabellaconversione.h"
 
+#include "database/articolowriter.h"
 #include "database/barcodewriter.h"
 #include "database/catalogue.h"
 #include "platform/db/database.h"
@@ -40,6 +41,7 @@ ConversioneOutcome applicaConversione(Database &db, int applicaTabella)
     righe.finish();
 
     catalogo::BarcodeWriter scrittore(db);
+    catalogo::ArticoloWriter articoli(db);
     for (const QSqlRecord &r : tutte) {
         if (r.value(QStringLiteral("ean")).isNull())
             continue; // the table's editor requires it; nothing to convert without it
@@ -56,8 +58,7 @@ ConversioneOutcome applicaConversione(Database &db, int applicaTabella)
                 db.first(QStringLiteral("SELECT przori FROM articolo WHERE codart = ?"), {articolo})) {
             const QVariant listino = art->value(0);
             if (!listino.isNull() && applicaTabella == 1) {
-                db.exec(QStringLiteral("UPDATE articolo SET przart = ? WHERE codart = ?"),
-                        {prezzoConvertito(azione, fattore, listino.toDouble()), articolo});
+                articoli.scriviPrezzo(articolo, prezzoConvertito(azione, fattore, listino.toDouble()));
                 ++out.prezzi;
             }
         }

@@ -354,10 +354,10 @@ void sostituisciCatalogo(Database &db, const RichiestaListino &req, const std::v
                          EsitoListino &e)
 {
     Transaction tx(db);
-    db.exec(QStringLiteral("DELETE FROM articolo"));
+    catalogo::ArticoloWriter scrittore(db, formaNuovo(), formaRiscritto());
+    scrittore.togliTutti();
     db.exec(QStringLiteral("DELETE FROM codean"));
     db.exec(QStringLiteral("DELETE FROM gruppi"));
-    catalogo::ArticoloWriter scrittore(db, formaNuovo(), formaRiscritto());
     catalogo::BarcodeWriter ean(db);
     Statement gruppo(db, QStringLiteral("INSERT INTO gruppi (codice, descrizione) VALUES (?, ?)"));
     QSet<qint32> articoli;
