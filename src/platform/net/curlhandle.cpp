@@ -38,12 +38,50 @@ CurlHandle::CurlHandle()
 {
     initialiseOnce();
     m_curl = curl_easy_init();
+    // The open connection (and its login) is kept here between operations.
+    m_multi = curl_multi_init();
 }
 
 CurlHandle::~CurlHandle()
 {
+    if (m_multi)
+        curl_multi_cleanup(m_multi);
     if (m_curl)
         curl_easy_cleanup(m_curl);
+}
+
+int CurlHandle::run()
+{
+    if (!m_curl || !m_multi || curl_multi_add_handle(m_multi, m_curl) != CURLM_OK)
+        return CURLE_OUT_OF_MEMORY;
+    // libcurl leaves some steps to its next look without a timer or a socket to wake it (the data
+    // connection after an EPSV answered at once, a data line's TLS handshake while the control line
+    // answers), and its own loop looks again only after a second. A look that moved anything is
+    // followed by another within a few milliseconds; a quiet line is waited for as libcurl asks.
+    CURLcode result = CURLE_OK;
+    for (;;) {
+        m_moved = false;
+        int running = 0;
+        if (const CURLMcode m = curl_multi_perform(m_multi, &running); m != CURLM_OK) {
+            result = m == CURLM_OUT_OF_MEMORY ? CURLE_OUT_OF_MEMORY : CURLE_FAILED_INIT;
+            break;
+        }
+        if (running == 0) {
+            int left = 0;
+            while (const CURLMsg *message = curl_multi_info_read(m_multi, &left))
+                if (message->msg == CURLMSG_DONE && message->easy_handle == m_curl)
+                    result = message->data.result;
+            break;
+        }
+        long wait = -1;
+        curl_multi_timeout(m_multi, &wait);
+        const long longest = m_moved ? 10 : 1000;
+        if (wait < 0 || wait > longest)
+            wait = longest;
+        curl_multi_poll(m_multi, nullptr, 0, static_cast<int>(wait), nullptr);
+    }
+    curl_multi_remove_handle(m_multi, m_curl);
+    return static_cast<int>(result);
 }
 
 void CurlHandle::prepare(const Endpoint &endpoint, const QString &url)
@@ -110,6 +148,7 @@ void CurlHandle::prepare(const Endpoint &endpoint, const QString &url)
 int CurlHandle::onTrace(CURL *, int type, char *data, size_t size, void *self)
 {
     auto *h = static_cast<CurlHandle *>(self);
+    h->m_moved = true;
     // The data moved is no command nor reply: it is passed over as it comes.
     if (type != CURLINFO_TEXT && type != CURLINFO_HEADER_IN && type != CURLINFO_HEADER_OUT)
         return 0;
@@ -150,9 +189,9 @@ Failure CurlHandle::perform(bool logNow)
 {
     CURLcode result = CURLE_OK;
     if (m_watch)
-        m_watch->run([&] { result = curl_easy_perform(m_curl); });
+        m_watch->run([&] { result = static_cast<CURLcode>(run()); });
     else
-        result = curl_easy_perform(m_curl);
+        result = static_cast<CURLcode>(run());
     if (result == CURLE_OK)
         return {};
     QString text = QString::fromUtf8(m_errorBuffer).trimmed();

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 typedef void CURL;
+typedef void CURLM;
 
 namespace net {
 
@@ -80,16 +81,20 @@ public:
     const QString &answer() const { return m_answer; }
 
 private:
+    // The operation, to its end (libcurl's result).
+    int run();
     static size_t onHeader(char *data, size_t size, size_t count, void *self);
     static int onTrace(CURL *, int type, char *data, size_t size, void *self);
 
     CURL *m_curl = nullptr;
+    CURLM *m_multi = nullptr;
     char m_errorBuffer[256] = {};
     QStringList m_replies;
     QString m_lastCommand;
     QString m_answer;
     bool m_quitting = false;
     bool m_verbose = false;
+    bool m_moved = false; // something was traced since the last look
     QString m_host;
     QString m_logFile;
     QString m_url;
