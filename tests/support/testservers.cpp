@@ -2,44 +2,154 @@
 
 #include <cstdio>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QSettings>
 #include <QVariantMap>
 #include <utility>
 
 #include <arpa/inet.h>
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+namespace {
+
+// The starter of this process's loopback servers (forkserver.py), started at the first server and
+// waited for at the process's end, once its input closed and the servers it started ended.
+class ServerStarter
+{
+public:
+    ServerStarter()
+    {
+        // An abstract socket: nothing left in the file system, one name per process.
+        m_address.sun_family = AF_UNIX;
+        const QByteArray name = "tarvek-test-servers-" + QByteArray::number(::getpid());
+        std::memcpy(m_address.sun_path + 1, name.constData(), size_t(name.size()));
+        m_length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(name.size()));
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        int input[2] = {-1, -1};
+        if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr *>(&m_address), m_length) != 0 ||
+            ::listen(listener, 64) != 0 || ::pipe2(input, O_CLOEXEC) != 0) {
+            m_error = QString::fromLocal8Bit(std::strerror(errno));
+            if (listener >= 0)
+                ::close(listener);
+            return;
+        }
+        const QByteArray python = TARVEK_PYTHON;
+        const QByteArray script = TARVEK_TEST_SERVERS "/forkserver.py";
+        char *argv[] = {const_cast<char *>(python.constData()), const_cast<char *>(script.constData()),
+                        nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, listener, 3);
+        const int failed = posix_spawn(&m_pid, argv[0], &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(input[0]);
+        ::close(listener);
+        m_input = input[1];
+        if (failed != 0) {
+            m_pid = 0;
+            m_error = QString::fromLocal8Bit(std::strerror(failed));
+        }
+    }
+    ~ServerStarter()
+    {
+        if (m_input >= 0)
+            ::close(m_input);
+        if (m_pid > 0)
+            ::waitpid(m_pid, nullptr, 0);
+    }
+    ServerStarter(const ServerStarter &) = delete;
+    ServerStarter &operator=(const ServerStarter &) = delete;
+
+    // A line to a new server, or -1 (error says why).
+    int connect(QString &error) const
+    {
+        if (m_pid <= 0) {
+            error = QStringLiteral("forkserver.py: ") + m_error;
+            return -1;
+        }
+        const int line = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (line >= 0 && ::connect(line, reinterpret_cast<const sockaddr *>(&m_address), m_length) == 0)
+            return line;
+        error = QStringLiteral("forkserver.py: ") + QString::fromLocal8Bit(std::strerror(errno));
+        if (line >= 0)
+            ::close(line);
+        return -1;
+    }
+
+private:
+    sockaddr_un m_address{};
+    socklen_t m_length = 0;
+    pid_t m_pid = 0;
+    int m_input = -1;
+    QString m_error;
+};
+
+// What the line brings within the time, up to a line's end (or, without `line`, its close).
+QByteArray readLine(int fd, int milliseconds, bool line = true)
+{
+    QByteArray got;
+    QElapsedTimer clock;
+    clock.start();
+    while (!line || !got.contains('\n')) {
+        const qint64 left = milliseconds - clock.elapsed();
+        pollfd p{fd, POLLIN, 0};
+        if (left <= 0 || ::poll(&p, 1, int(left)) <= 0)
+            break;
+        char chunk[4096];
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n <= 0)
+            break;
+        got.append(chunk, n);
+    }
+    return got;
+}
+
+} // namespace
 
 LoopbackServer::LoopbackServer(const QString &script, const QStringList &arguments)
 {
-    m_process.setProgram(QStringLiteral(TARVEK_PYTHON));
-    m_process.setArguments(QStringList{QStringLiteral(TARVEK_TEST_SERVERS "/") + script} + arguments);
-    m_process.setProcessChannelMode(QProcess::SeparateChannels);
-    m_process.start();
-    // The script says its port as soon as it listens; its end or silence is a failure.
-    while (m_process.waitForReadyRead(20000)) {
-        if (!m_process.canReadLine())
-            continue;
-        const QByteArray line = m_process.readLine().trimmed();
-        if (line.startsWith("PORT "))
-            m_port = line.mid(5).toInt();
-        break;
+    static const ServerStarter starter;
+    m_line = starter.connect(m_error);
+    if (m_line < 0)
+        return;
+    QJsonArray request{script};
+    for (const QString &argument : arguments)
+        request.append(argument);
+    const QByteArray command = QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n';
+    if (::write(m_line, command.constData(), size_t(command.size())) != command.size()) {
+        m_error = script + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+        return;
     }
+    // The script says its port as soon as it listens; its end or silence is a failure.
+    const QByteArray line = readLine(m_line, 20000);
+    if (line.startsWith("PORT "))
+        m_port = line.mid(5).trimmed().toInt();
     if (m_port == 0)
-        m_error = script + QStringLiteral(": ") + m_process.errorString() + QLatin1Char(' ') +
-                  QString::fromUtf8(m_process.readAllStandardError());
+        m_error = script + QStringLiteral(": ") + QString::fromUtf8(line + readLine(m_line, 2000, false));
 }
 
 LoopbackServer::~LoopbackServer()
 {
-    // Closing its input ends the server; it is our own child, waited for here.
-    m_process.closeWriteChannel();
-    if (!m_process.waitForFinished(5000))
-        m_process.kill();
-    m_process.waitForFinished(2000);
+    if (m_line < 0)
+        return;
+    // Closing its input ends the server; its end closes the line.
+    ::shutdown(m_line, SHUT_WR);
+    readLine(m_line, 5000, false);
+    ::close(m_line);
 }
 
 FtpTestServer::FtpTestServer(bool tls, int bytesPerSecond, bool rename, int dropAfter, int limits,

@@ -7,20 +7,23 @@
 #include <QTemporaryDir>
 
 // A test server on loopback (the python scripts of support/servers under Debian's python),
-// started on a free port and ended when the object goes.
+// started on a free port and ended when the object goes. Each is a fork of one starter per test
+// process (forkserver.py), which has the interpreter and the servers' modules loaded already.
 class LoopbackServer
 {
 public:
     // script: "ftpserver.py" or "smtpserver.py"; arguments as the script takes them.
     LoopbackServer(const QString &script, const QStringList &arguments);
     ~LoopbackServer();
+    LoopbackServer(const LoopbackServer &) = delete;
+    LoopbackServer &operator=(const LoopbackServer &) = delete;
 
     // 0 when the server did not start; error() says why.
     int port() const { return m_port; }
     QString error() const { return m_error; }
 
 private:
-    QProcess m_process;
+    int m_line = -1; // the server's standard input and output
     int m_port = 0;
     QString m_error;
 };
