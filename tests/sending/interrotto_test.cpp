@@ -2877,15 +2877,15 @@ TEST_F(NomeSulServerTest, AFileTakenAsItGetsItsNameIsDeliveredOnce)
             EXPECT_EQ(QDir(cartella).entryList(QDir::Files), QStringList{});
             QStringList poiPresi = QDir(ftp.preso()).entryList(QDir::Files);
             poiPresi.removeOne(presi.first());
-            ASSERT_EQ(poiPresi.size(), 1) << poi.toStdString();
+            EXPECT_EQ(poiPresi.size(), 1) << poi.toStdString();
             // Each record of an order line begins with the year and the shop's code.
             QStringList righeDelFile;
-            for (const QByteArray &r : leggiFile(ftp.preso() + u'/' + poiPresi.first()).split('\n'))
+            for (const QByteArray &r : leggiFile(ftp.preso() + u'/' + poiPresi.value(0)).split('\n'))
                 if (r.startsWith("2024;001234;"))
                     righeDelFile << QString::fromLatin1(r.trimmed());
-            ASSERT_EQ(righeDelFile.size(), 1) << righeDelFile.join(u'\n').toStdString();
-            EXPECT_TRUE(righeDelFile.first().contains(QStringLiteral(";CT;10;00007;")))
-                << righeDelFile.first().toStdString();
+            EXPECT_EQ(righeDelFile.size(), 1) << righeDelFile.join(u'\n').toStdString();
+            EXPECT_TRUE(righeDelFile.value(0).contains(QStringLiteral(";CT;10;00007;")))
+                << righeDelFile.join(u'\n').toStdString();
             EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT count(*) FROM file_inviati")).toInt(),
                       perFtp ? 2 : 0);
             s.dati.exec(QStringLiteral("DELETE FROM file_inviati"));
