@@ -2,8 +2,8 @@
 the servers' modules load once per test process instead of once per server.
 
 Takes connections on the listening Unix socket it is handed as file descriptor 3; ends when its
-standard input closes, once the servers it started have ended. A client sends one line, a JSON
-list: the script's name ("ftpserver.py", "smtpserver.py"), then its arguments. A fork then runs that
+standard input closes, once the servers it started have ended (two seconds at most). A client sends
+one line, a JSON list: the script's name ("ftpserver.py", "smtpserver.py"), then its arguments. A fork then runs that
 script's main() with the connection as its standard input and output, as if it had been started
 alone: it prints "PORT <n>" there and ends when the client closes the connection. A server that
 cannot start writes why on the connection and closes it.
@@ -78,11 +78,19 @@ def main():
         connection.close()
     listener.close()
     signal.signal(signal.SIGCHLD, signal.SIG_DFL)
-    while True:
-        try:
+
+    def give_up(*_):
+        raise TimeoutError
+
+    # The servers end as their lines close; one its test never closed ends with the test's process,
+    # which is not kept waiting for it.
+    signal.signal(signal.SIGALRM, give_up)
+    signal.alarm(2)
+    try:
+        while True:
             os.waitpid(-1, 0)
-        except ChildProcessError:
-            break
+    except (ChildProcessError, TimeoutError):
+        pass
 
 
 if __name__ == "__main__":
