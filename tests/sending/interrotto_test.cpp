@@ -2776,9 +2776,43 @@ TEST_F(NomeSulServerTest, AMailsCopyGoesWhateverTheWordsOfAMissingFile)
 // server's words or vsftpd's, and "550 Delete operation failed." to the passing name). On every road
 // that uploads under a passing name the file is delivered once: its orders marked, the clerk told the
 // distributor took it, never "non è sul server" nor a passing name left; no record stays, and
-// "Invia" pressed again sends nothing more.
+// "Invia" pressed again sends nothing more. An order made before the next sending goes with it alone.
 TEST_F(NomeSulServerTest, AFileTakenAsItGetsItsNameIsDeliveredOnce)
 {
+    // The orders marked sent, as "N/YEAR".
+    const auto ordiniTrasmessi = [this] {
+        QStringList t;
+        QSqlQuery q = s.dati.exec(
+            QStringLiteral("SELECT numero, anno FROM testa WHERE fl3ts = 'T' ORDER BY anno, numero"));
+        while (q.next())
+            t << q.value(0).toString() + u'/' + q.value(1).toString();
+        return t;
+    };
+    // A new order of 2024 through the order store, chosen for the sending: a line like order 1's,
+    // of 7 cartons.
+    const auto ordineDiSetteCartoni = [this] {
+        orders::Line sette;
+        sette.articoli = 100;
+        sette.eanrig = QStringLiteral("8001234567890");
+        sette.descrizione = QStringLiteral("ARTICOLO");
+        sette.unitam = QStringLiteral("CT");
+        sette.imballo = 6;
+        sette.iva = 10;
+        sette.tipart = QStringLiteral("1");
+        sette.codgru = 40;
+        sette.desgru = QStringLiteral("PASTA");
+        sette.dessot = QStringLiteral("SECCA");
+        sette.quantita = 7;
+        sette.colli = 42;
+        sette.prezzo = Currency::fromDouble(1);
+        sette.totrig = Currency::fromDouble(7);
+        orders::OrderDraft nuovo;
+        nuovo.header.anno = 2024;
+        nuovo.lines = {sette};
+        const qint32 numero = orders::writeOrder(s.dati, nuovo);
+        EXPECT_EQ(orders::cambiaSelezione(s.dati, 2024, numero), QStringLiteral("X"));
+        return numero;
+    };
     const QStringList vsftpd{QStringLiteral("SIZE:missing=550 Could not get file size."),
                              QStringLiteral("MDTM:missing=550 Could not get file modification time."),
                              QStringLiteral("RETR:missing=550 Failed to open file."),
@@ -2816,7 +2850,6 @@ TEST_F(NomeSulServerTest, AFileTakenAsItGetsItsNameIsDeliveredOnce)
             EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T"));
             EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT count(*) FROM file_inviati")).toInt(),
                       perFtp ? 1 : 0);
-            s.dati.exec(QStringLiteral("DELETE FROM file_inviati"));
             EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
             // Taken once, whole; nothing left where the road uploads.
             EXPECT_EQ(QDir(cartella).entryList(QDir::Files), QStringList{});
@@ -2825,6 +2858,37 @@ TEST_F(NomeSulServerTest, AFileTakenAsItGetsItsNameIsDeliveredOnce)
             EXPECT_EQ(leggiFile(ftp.preso() + u'/' + presi.first()),
                       leggiFile(s.local(QStringLiteral("C:\\tarvek\\") +
                                         (perFtp ? QStringLiteral("ORD") : QString()) + presi.first())));
+            // The next sending, the window opened again, carries an order made since, alone: the
+            // earlier orders stay sent and nothing of them goes twice.
+            const QStringList inviati = ordiniTrasmessi();
+            ASSERT_FALSE(inviati.isEmpty());
+            const qint32 nuovo = ordineDiSetteCartoni();
+            const std::unique_ptr<FinestraInvio> di = finestraDi(*strada);
+            premi(*di, strada->crea);
+            ts.messages().clear();
+            ftp.rispondi(risposte);
+            premi(*di, "Command3");
+            ftp.rispondi({});
+            const QString poi = ts.shown().join(u'|');
+            EXPECT_TRUE(poi.contains(QStringLiteral("è già stato preso dal distributore")))
+                << poi.toStdString();
+            EXPECT_EQ(leggiTesta(2024, nuovo).value(0).toString(), QStringLiteral("T")) << poi.toStdString();
+            EXPECT_EQ(ordiniTrasmessi(), inviati + QStringList{QStringLiteral("%1/2024").arg(nuovo)});
+            EXPECT_EQ(QDir(cartella).entryList(QDir::Files), QStringList{});
+            QStringList poiPresi = QDir(ftp.preso()).entryList(QDir::Files);
+            poiPresi.removeOne(presi.first());
+            EXPECT_EQ(poiPresi.size(), 1) << poi.toStdString();
+            // Each record of an order line begins with the year and the shop's code.
+            QStringList righeDelFile;
+            for (const QByteArray &r : leggiFile(ftp.preso() + u'/' + poiPresi.value(0)).split('\n'))
+                if (r.startsWith("2024;001234;"))
+                    righeDelFile << QString::fromLatin1(r.trimmed());
+            EXPECT_EQ(righeDelFile.size(), 1) << righeDelFile.join(u'\n').toStdString();
+            EXPECT_TRUE(righeDelFile.value(0).contains(QStringLiteral(";CT;10;00007;")))
+                << righeDelFile.join(u'\n').toStdString();
+            EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT count(*) FROM file_inviati")).toInt(),
+                      perFtp ? 2 : 0);
+            s.dati.exec(QStringLiteral("DELETE FROM file_inviati"));
         }
     }
 }
