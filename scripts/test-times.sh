@@ -3,19 +3,23 @@
 # JSON report per ctest entry, and prints where the time went: the run's wall and processor time
 # (user and system, every process it started) with the machine's load while it ran, the longest
 # entries, the twenty longest test cases and each binary's total. The reports stay in
-# build/test-times/ for a later look. JOBS (default 3) is ctest's -j; what follows "--" goes to
-# ctest as it is (-L office, -R test_terminals, ...).
+# build/test-times/ for a later look. JOBS (default 3) is ctest's -j; --write-costs writes
+# tests/case-costs.txt anew from the run's timings (the costs by which tests/entries.py packs each
+# binary's cases into entries: run the whole suite for it, then build again); what follows "--"
+# goes to ctest as it is (-L office, -R test_terminals, ...).
 set -euo pipefail
-usage="usage: scripts/test-times.sh [JOBS] [-- CTEST_ARGUMENT...]"
+usage="usage: scripts/test-times.sh [JOBS] [--write-costs] [-- CTEST_ARGUMENT...]"
 jobs=3
-case "${1:-}" in
-  -h | --help) echo "$usage"; exit 0 ;;
-  --) ;;
-  '') ;;
-  *[!0-9]*) echo "scripts/test-times.sh: unknown option $1" >&2; echo "$usage" >&2; exit 2 ;;
-  *) jobs=$1; shift ;;
-esac
-[ "${1:-}" = "--" ] && shift
+write_costs=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    -h | --help) echo "$usage"; exit 0 ;;
+    --) shift; break ;;
+    --write-costs) write_costs=1; shift ;;
+    '' | *[!0-9]*) echo "scripts/test-times.sh: unknown option $1" >&2; echo "$usage" >&2; exit 2 ;;
+    *) jobs=$1; shift ;;
+  esac
+done
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${TARVEK_BUILD_DIR:-$here/build}
 [ -f "$build/CTestTestfile.cmake" ] || { echo "scripts/test-times.sh: no build in $build (scripts/build.sh)" >&2; exit 2; }
@@ -91,4 +95,8 @@ for binary, (t, n) in sorted(binaries.items(), key=lambda kv: -kv[1][0]):
     print(f"  {t:8.1f}  {binary} ({n} cases)")
 print(f"  {sum(b[0] for b in binaries.values()):8.1f}  in all")
 EOF
+if [ "$write_costs" = 1 ]; then
+  /usr/bin/python3 "$here/scripts/case-costs.py" "$out/cases" "$here/tests/case-costs.txt"
+  echo "tests/case-costs.txt written from this run: build again to pack the entries by it"
+fi
 exit "$status"

@@ -9,12 +9,15 @@
 #include "support/core_testsession.h"
 #include "support/testservers.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 // The program holds its databases through SQLite only. On Linux closing any descriptor of a file
@@ -27,6 +30,7 @@
 namespace {
 
 const char *const rootVariable = "TARVEK_LOCKS_ROOT";
+const char *const databaseVariable = "TARVEK_LOCKS_DATABASE"; // the file SQLite locks
 
 // The windows that list a folder: the workbook imports list the data folder and look at the
 // content of what can be a workbook.
@@ -39,22 +43,32 @@ void say(const QByteArray &line)
     std::fflush(stdout);
 }
 
-// The POSIX locks this process holds (the kernel's list, whatever file they lie on).
-int ownPosixLocks()
+// The POSIX locks this process holds on one file ("TYPE:start-end" of each, sorted, each once;
+// "none" without): SQLite's lasting lock on a database in WAL mode lies on the database file
+// itself, whatever read or write is under way, while the log's index takes and drops its own.
+QByteArray ownPosixLocksOn(const QString &path)
 {
+    struct stat file;
     QFile locks(QStringLiteral("/proc/locks"));
-    if (!locks.open(QIODevice::ReadOnly))
-        return -1;
+    if (::stat(QFile::encodeName(path).constData(), &file) != 0 || !locks.open(QIODevice::ReadOnly))
+        return "unknown";
     const QByteArray pid = QByteArray::number(qint64(::getpid()));
-    int count = 0;
+    // "08:01:5678": the device's major and minor number in hexadecimal, then the inode.
+    const QByteArray id = QByteArray::number(major(file.st_dev), 16).rightJustified(2, '0') + ':' +
+                          QByteArray::number(minor(file.st_dev), 16).rightJustified(2, '0') + ':' +
+                          QByteArray::number(qulonglong(file.st_ino));
+    QList<QByteArray> held;
     for (const QByteArray &line : locks.readAll().split('\n')) {
         const QList<QByteArray> fields = line.simplified().split(' ');
         // "1: POSIX  ADVISORY  READ 1234 08:01:5678 128 128"; a waiting lock has "->" in front.
         const qsizetype at = fields.size() > 1 && fields.at(1) == "->" ? 2 : 1;
-        if (fields.size() > at + 3 && fields.at(at) == "POSIX" && fields.at(at + 3) == pid)
-            ++count;
+        if (fields.size() > at + 6 && fields.at(at) == "POSIX" && fields.at(at + 3) == pid &&
+            fields.at(at + 4) == id)
+            held.push_back(fields.at(at + 2) + ':' + fields.at(at + 5) + '-' + fields.at(at + 6));
     }
-    return count;
+    std::sort(held.begin(), held.end());
+    held.erase(std::unique(held.begin(), held.end()), held.end());
+    return held.isEmpty() ? QByteArray("none") : held.join(',');
 }
 
 // The child's next line of the form "@@WORD ...", or empty when it ended first.
@@ -83,14 +97,15 @@ TEST(DatabaseLocksChild, DISABLED_Program)
     ASSERT_TRUE(startup::run(s, state));
     app::registerWindows(s);
 
-    const int before = ownPosixLocks();
+    const QString database = qEnvironmentVariable(databaseVariable);
+    const QByteArray before = ownPosixLocksOn(database);
     QByteArray closed;
     for (const char *name : listingWindows) {
         s.windows().show(QString::fromLatin1(name));
         if (!s.windows().isOpen(QString::fromLatin1(name)))
             closed += ' ' + QByteArray(name);
     }
-    say("locks " + QByteArray::number(before) + ' ' + QByteArray::number(ownPosixLocks()) + closed);
+    say("locks " + before + ' ' + ownPosixLocksOn(database) + closed);
 
     // Written once the outside reader has come and gone, the windows still open.
     std::getchar();
@@ -141,13 +156,20 @@ void locksOutliveEveryWindow(bool linked)
     QProcess child;
     QProcessEnvironment env;
     env.insert(QString::fromLatin1(rootVariable), t.root());
+    env.insert(QString::fromLatin1(databaseVariable), target);
     ASSERT_TRUE(startCaseInChild(child, QStringLiteral("DatabaseLocksChild.DISABLED_Program"), env));
     const QList<QByteArray> locks = nextLine(child);
     ASSERT_GE(locks.size(), 3) << "the child ended: " << child.readAllStandardOutput().toStdString();
     ASSERT_EQ(locks.at(0), "locks");
-    EXPECT_GT(locks.at(1).toInt(), 0) << "SQLite holds its databases' locks";
-    // A window still reading its first rows holds a read lock more for a while: only fewer is a loss.
-    EXPECT_GE(locks.at(2).toInt(), locks.at(1).toInt()) << "every lock is still held with the windows open";
+    // SQLite's lasting lock on a database in WAL mode: a read lock on its shared bytes (the 510
+    // bytes from 2^30 + 2). A read or a write under way may hold a lock more for a while, whatever
+    // the machine's load: only the lasting lock is checked, before the windows and with them open.
+    const QByteArray shared = "READ:1073741826-1073742335";
+    EXPECT_TRUE(locks.at(1).split(',').contains(shared))
+        << "SQLite holds its lock on the database (held: " << locks.at(1).toStdString() << ')';
+    EXPECT_TRUE(locks.at(2).split(',').contains(shared))
+        << "the lock on the database was lost with the windows open (held: " << locks.at(2).toStdString()
+        << ", before them: " << locks.at(1).toStdString() << ')';
     EXPECT_EQ(locks.size(), 3) << "windows that did not open: " << locks.mid(3).join(' ').toStdString();
     ASSERT_TRUE(QFileInfo::exists(wal));
 
