@@ -2673,10 +2673,7 @@ TEST_F(NomeSulServerTest, ARenameIsDoneOnlyWhenTheNameHoldsTheWholeFile)
 // nothing goes, nothing is recorded, the earlier file stays, the clerk reads the server's words.
 void NomeSulServerTest::ogniLingua(const Strada &strada)
 {
-    const auto mancante = [](const QString &r) {
-        return QStringList{QStringLiteral("SIZE:missing=") + r, QStringLiteral("MDTM:missing=") + r,
-                           QStringLiteral("RETR:missing=") + r};
-    };
+    const auto mancante = missingAnsweredWith;
     const QString nascosto = QStringLiteral("LIST=EMPTY");
     const QString italiano = QStringLiteral("550 Impossibile trovare il file specificato.");
     const QString negato = QStringLiteral("550 Permission denied.");
@@ -2687,17 +2684,7 @@ void NomeSulServerTest::ogniLingua(const Strada &strada)
         QString parole; // in what the clerk reads of a sending stopped; empty: it goes
     };
     std::vector<Riga> righe;
-    for (const QString &r :
-         {italiano, QStringLiteral("550 Datei existiert nicht"), QStringLiteral("550 Fichier introuvable"),
-          QStringLiteral("550 Datei oder Verzeichnis nicht gefunden"),
-          QStringLiteral("550 Aucun fichier ou dossier de ce type"),
-          QStringLiteral("550 No existe el archivo o el directorio"),
-          QStringLiteral(
-              "550 Requested action not taken. File unavailable (e.g., file not found, no access)."),
-          QStringLiteral("550 File unavailable."),
-          QStringLiteral("550 Nessun file o directory con questo nome"),
-          QStringLiteral("550 File not found in user home"),
-          QStringLiteral("550 {path}: No such file or directory")})
+    for (const QString &r : wordsOfAMissingFile())
         righe.push_back({r.toStdString(), mancante(r), {}});
     righe.push_back({"elenco che nasconde, SIZE", mancante(italiano) << nascosto, {}});
     righe.push_back(

@@ -373,6 +373,28 @@ QStringList vagueRefusals(const QString &name)
         QStringLiteral("550 Can't check for file existence")};
 }
 
+QStringList wordsOfAMissingFile()
+{
+    return {
+        QStringLiteral("550 Impossibile trovare il file specificato."),
+        QStringLiteral("550 Datei existiert nicht"),
+        QStringLiteral("550 Fichier introuvable"),
+        QStringLiteral("550 Datei oder Verzeichnis nicht gefunden"),
+        QStringLiteral("550 Aucun fichier ou dossier de ce type"),
+        QStringLiteral("550 No existe el archivo o el directorio"),
+        QStringLiteral("550 Requested action not taken. File unavailable (e.g., file not found, no access)."),
+        QStringLiteral("550 File unavailable."),
+        QStringLiteral("550 Nessun file o directory con questo nome"),
+        QStringLiteral("550 File not found in user home"),
+        QStringLiteral("550 {path}: No such file or directory")};
+}
+
+QStringList missingAnsweredWith(const QString &reply)
+{
+    return {QStringLiteral("SIZE:missing=") + reply, QStringLiteral("MDTM:missing=") + reply,
+            QStringLiteral("RETR:missing=") + reply};
+}
+
 void allowPlain(const QString &serverIni, const QStringList &groups)
 {
     QSettings ini(serverIni, QSettings::IniFormat);

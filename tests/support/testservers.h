@@ -136,6 +136,14 @@ QString publicKeyHash(const QString &certificate);
 // for rights and for a file they would not open.
 QStringList vagueRefusals(const QString &name);
 
+// The words servers of other languages and makes answer a name that holds no file with ("{path}"
+// standing for its path): none of them a word any table of "missing" must know.
+QStringList wordsOfAMissingFile();
+
+// Each question of a name that holds no file (SIZE, MDTM, RETR) answered with `reply`, as told to
+// FtpTestServer::rispondi.
+QStringList missingAnsweredWith(const QString &reply);
+
 // The test servers speak without TLS: the installation's server.ini allows that in plain words for
 // the given groups (a server role's name, "server_posta" for the mail server).
 void allowPlain(const QString &serverIni, const QStringList &groups);

@@ -1056,6 +1056,21 @@ TEST(FtpSession, ASizeRefusedIsARefusalWithTheServersWords)
     }
 }
 
+namespace {
+
+// The anonymous account of a vsftpd server, its certificate pinned.
+net::Endpoint anonimoSu(const VsftpdServer &server)
+{
+    net::Endpoint e;
+    e.host = QStringLiteral("127.0.0.1");
+    e.port = server.port();
+    e.user = QStringLiteral("anonymous");
+    e.pinnedKey = net::pinnedKeyOf(publicKeyHash(server.certificate()));
+    return e;
+}
+
+} // namespace
+
 // vsftpd as Debian ships it, FTPS required with TLS 1.3 on offer: every order file arrives whole,
 // small and large, under a passing name and under its own, round after round (a TLS 1.3 data
 // connection closed with the server's session ticket unread loses the file's last bytes there).
@@ -1072,11 +1087,7 @@ TEST(FtpSession, EveryFileReachesVsftpdWhole)
     const QByteArray piccolo = "ordine\r\nFINE FILE\r\n";
     write(local.filePath("grande.txt"), grande);
     write(local.filePath("piccolo.txt"), piccolo);
-    net::Endpoint e;
-    e.host = QStringLiteral("127.0.0.1");
-    e.port = server.port();
-    e.user = QStringLiteral("anonymous");
-    e.pinnedKey = net::pinnedKeyOf(publicKeyHash(server.certificate()));
+    net::Endpoint e = anonimoSu(server);
     for (int giro = 0; giro < 4; ++giro)
         for (const bool diretto : {false, true})
             for (const char *file : {"grande.txt", "piccolo.txt"}) {
@@ -1124,11 +1135,7 @@ TEST(FtpSession, ANameIsFreeOnlyWhenTheServerAnswersItAsANameThatCannotBeThere)
         bool vaPassaggio;     // a file goes up under the free name by its passing name
         QString parole;       // in the words of a name not said free
     };
-    // A missing file in the words of each: each question of a name that holds none answered so.
-    const auto mancante = [](const QString &r) {
-        return QStringList{QStringLiteral("SIZE:missing=") + r, QStringLiteral("MDTM:missing=") + r,
-                           QStringLiteral("RETR:missing=") + r};
-    };
+    const auto mancante = missingAnsweredWith;
     std::vector<Caso> casi = {
         {"le risposte del server, il percorso ripetuto", {}, P::Present, P::Absent, true, {}},
         {"vsftpd",
@@ -1184,18 +1191,7 @@ TEST(FtpSession, ANameIsFreeOnlyWhenTheServerAnswersItAsANameThatCannotBeThere)
          false,
          QStringLiteral("si è interrotto")},
     };
-    for (const QString &r :
-         {QStringLiteral("550 Impossibile trovare il file specificato."),
-          QStringLiteral("550 Datei existiert nicht"), QStringLiteral("550 Fichier introuvable"),
-          QStringLiteral("550 Datei oder Verzeichnis nicht gefunden"),
-          QStringLiteral("550 Aucun fichier ou dossier de ce type"),
-          QStringLiteral("550 No existe el archivo o el directorio"),
-          QStringLiteral(
-              "550 Requested action not taken. File unavailable (e.g., file not found, no access)."),
-          QStringLiteral("550 File unavailable."),
-          QStringLiteral("550 Nessun file o directory con questo nome"),
-          QStringLiteral("550 File not found in user home"),
-          QStringLiteral("550 {path}: No such file or directory")})
+    for (const QString &r : wordsOfAMissingFile())
         casi.push_back({r.toStdString(), mancante(r), P::Present, P::Absent, true, {}});
     FtpTestServer server;
     ASSERT_GT(server.port(), 0) << server.error().toStdString();
@@ -1649,11 +1645,7 @@ TEST(FtpSession, AFileVsftpdHandsToAPickupAsItArrivesIsDelivered)
     QTemporaryDir local;
     const QByteArray ordine = "ordine\r\nFINE FILE\r\n";
     write(local.filePath("ordine.txt"), ordine);
-    net::Endpoint e;
-    e.host = QStringLiteral("127.0.0.1");
-    e.port = server.port();
-    e.user = QStringLiteral("anonymous");
-    e.pinnedKey = net::pinnedKeyOf(publicKeyHash(server.certificate()));
+    net::Endpoint e = anonimoSu(server);
     QStringList caricati;
     {
         const Ritiro ritiro(server.folder(), local.filePath("preso"));
