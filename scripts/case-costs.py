@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes tests/case-costs.txt from a run's gtest reports (scripts/test-times.sh --write-costs).
 
-usage: case-costs.py REPORTS_FOLDER COSTS_FILE
+usage: scripts/case-costs.py REPORTS_FOLDER COSTS_FILE
 
 Binaries the run did not report keep their lines. A case of a second or more has a line of
 its own; a table of more than ten rows one line for its rows; the rest of a suite one line for
@@ -74,9 +74,20 @@ def lines_of(binary, cases):
 
 
 def main():
-    if len(sys.argv) != 3:
-        sys.exit(__doc__.split("\n\n")[1])
-    folder, path = sys.argv[1], sys.argv[2]
+    usage = __doc__.split("\n\n")[1]
+    args = sys.argv[1:]
+    if args in (["-h"], ["--help"]):
+        print(usage)
+        return
+    for a in args:
+        if a.startswith("-"):
+            print(f"scripts/case-costs.py: unknown option {a}\n{usage}", file=sys.stderr)
+            sys.exit(2)
+    if len(args) != 2 or not os.path.isdir(args[0]):
+        # Nothing is written without a run's reports to write from.
+        print(usage, file=sys.stderr)
+        sys.exit(2)
+    folder, path = args
     binaries = measured(folder)
     kept = []
     if os.path.exists(path):
