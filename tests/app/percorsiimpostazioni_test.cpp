@@ -75,7 +75,8 @@ bool acquisizione(Negozio &n, const char *tipo, const char *finestra)
 }
 bool finestra(Negozio &n, const char *finestra)
 {
-    const auto *w = qobject_cast<terminals::TerminalImportWindow *>(n.s.windows().show(QString::fromLatin1(finestra)));
+    const auto *w =
+        qobject_cast<terminals::TerminalImportWindow *>(n.s.windows().show(QString::fromLatin1(finestra)));
     return w && !w->readingFile().isEmpty();
 }
 
@@ -106,15 +107,35 @@ std::vector<Strada> strade(FtpTestServer &server)
         };
     };
     return {
-        {"Acquisizione: il file del terminalino (dati del negozio)", "", {"frimo", "ordini.txt"},
-         "non esiste", true, fileTerminale(false)},
-        {"trxfrimora: il file del terminalino (dati del negozio)", "", {"frimo", "ordini.txt"},
-         "non esiste", false, fileTerminale(true)},
-        {"Acquisizione: la cartella del NIVELA (terminali.ini)", "", {"skorpio"}, "non esiste", true,
+        {"Acquisizione: il file del terminalino (dati del negozio)",
+         "",
+         {"frimo", "ordini.txt"},
+         "non esiste",
+         true,
+         fileTerminale(false)},
+        {"trxfrimora: il file del terminalino (dati del negozio)",
+         "",
+         {"frimo", "ordini.txt"},
+         "non esiste",
+         false,
+         fileTerminale(true)},
+        {"Acquisizione: la cartella del NIVELA (terminali.ini)",
+         "",
+         {"skorpio"},
+         "non esiste",
+         true,
          cartellaNivela(false)},
-        {"nivela: la cartella del NIVELA (terminali.ini)", "", {"skorpio"}, "non esiste", false,
+        {"nivela: la cartella del NIVELA (terminali.ini)",
+         "",
+         {"skorpio"},
+         "non esiste",
+         false,
          cartellaNivela(true)},
-        {"Ord06: il programma di ricezione (terminali.ini)", "", {"tarvek", "ricevi.sh"}, "sale di cartella", true,
+        {"Ord06: il programma di ricezione (terminali.ini)",
+         "",
+         {"tarvek", "ricevi.sh"},
+         "sale di cartella",
+         true,
          [](const QString &valore) {
              Negozio n;
              // Not executable: found, its start fails and names it.
@@ -126,10 +147,15 @@ std::vector<Strada> strade(FtpTestServer &server)
              if (w)
                  controls::click(*w, "Command1");
              const QStringList detto = n.t.shown();
-             return Esito{detto.join(u'\n').contains(QStringLiteral("Impossibile avviare il programma di ricezione")),
-                          detto, n.t.local(file)};
+             return Esito{
+                 detto.join(u'\n').contains(QStringLiteral("Impossibile avviare il programma di ricezione")),
+                 detto, n.t.local(file)};
          }},
-        {"Avvio: l'archivio (impostazioni, società)", "D:", {"archivio", "negozio.db"}, "sale di cartella", true,
+        {"Avvio: l'archivio (impostazioni, società)",
+         "D:",
+         {"archivio", "negozio.db"},
+         "sale di cartella",
+         true,
          [](const QString &valore) {
              CoreTestSession t;
              if (!t.creaDatabase())
@@ -146,7 +172,11 @@ std::vector<Strada> strade(FtpTestServer &server)
              const bool avviato = startup::run(t.session(), state);
              return Esito{avviato && t.session().dati.path() == archivio, t.shown(), archivio};
          }},
-        {"Documenti: la cartella delle fatture (dati del negozio)", "C:", {"fatture"}, "sale di cartella", true,
+        {"Documenti: la cartella delle fatture (dati del negozio)",
+         "C:",
+         {"fatture"},
+         "sale di cartella",
+         true,
          [&server](const QString &valore) {
              Negozio n;
              net::ServerRole v = servers::documenti();
@@ -158,7 +188,8 @@ std::vector<Strada> strade(FtpTestServer &server)
              QString error;
              if (!servers::settings(n.s).storePassword(v, FtpTestServer::password(), &error))
                  return Esito{};
-             const QString remoto = server.folder() + QStringLiteral("/BOLLAELETTRONICA/0000001ABCD000123.txt");
+             const QString remoto =
+                 server.folder() + QStringLiteral("/BOLLAELETTRONICA/0000001ABCD000123.txt");
              QDir().mkpath(QFileInfo(remoto).path());
              QFile f(remoto);
              if (!f.open(QIODevice::WriteOnly) || f.write("riga\r\n") != 6)
@@ -171,7 +202,11 @@ std::vector<Strada> strade(FtpTestServer &server)
              const QString file = QStringLiteral("C:\\fatture\\0000001ABCD000123.txt");
              return Esito{n.t.esiste(file), detto << n.t.shown(), n.t.local(QStringLiteral("C:\\fatture"))};
          }},
-        {"Server: la sua cartella (server.ini)", "", {"cartella"}, "sale di cartella", true,
+        {"Server: la sua cartella (server.ini)",
+         "",
+         {"cartella"},
+         "sale di cartella",
+         true,
          [](const QString &valore) {
              Negozio n;
              net::ServerRole v = servers::ordini();
@@ -239,7 +274,8 @@ TEST(PercorsiImpostazioni, EveryRoadRefusesAStepUpAndReadsThePlainPlace)
 // The step up as the map reads it, not as one road spelt it: names that only hold dots are none.
 TEST(PercorsiImpostazioni, AStepUpIsTheComponentTheMapReadsAsOne)
 {
-    for (const char *sale : {"..", "\\..", "C:..", "C:\\tarvek\\..\\x", "a/../b", "a\\.. \\b", "/..  /x", "..\\"})
+    for (const char *sale :
+         {"..", "\\..", "C:..", "C:\\tarvek\\..\\x", "a/../b", "a\\.. \\b", "/..  /x", "..\\"})
         EXPECT_TRUE(RootMap::climbs(QString::fromLatin1(sale))) << sale;
     for (const char *no : {"", "\\tarvek\\x", "a..b", "...\\x", "\\. .\\x", "..x", "x..", "\\tarvek\\.\\x",
                            "\\\\PC\\04\\", ". .", "..\t\\x"})
