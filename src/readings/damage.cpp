@@ -347,8 +347,6 @@ int lastCharacter(const Tracciato &layout)
 
 Damage damageOf(const Tracciato &layout, const Record &record)
 {
-    if (record.table)
-        return Damage::None;
     // What the splitter found of the line (a second reading in the text its fields leave).
     if (record.damage != Damage::None)
         return record.damage;
