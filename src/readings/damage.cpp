@@ -126,12 +126,22 @@ bool separator(QChar c)
 // (`decimals`). Where the layout passes
 // blanks over in its numbers (blanksPassed), a blank anywhere is no part of the field. Anything
 // else is listed, wherever it stands, and so is a field that holds something but no digit; a field
-// of blanks is the terminal's blank quantity.
-Damage brokenQuantity(const QString &field, bool blanksPassed, const QString &decimals)
+// of blanks is the terminal's blank quantity. Where the terminal writes a sign before the number
+// (signedNumber), the sign is read as the place it takes: a zero in the first place of a
+// zero-filled number ("-0012"), a blank before one written shorter (" -12", "- 12").
+Damage brokenQuantity(const QString &field, bool blanksPassed, const QString &decimals, bool signedNumber)
 {
     QString text = field;
     if (blanksPassed)
         text.remove(u' ');
+    // A sign with no digit after it is no number: listed as a field without one.
+    if (signedNumber && std::any_of(text.begin(), text.end(), digit)) {
+        qsizetype at = 0;
+        while (at < text.size() && text.at(at) == u' ')
+            ++at;
+        if (at < text.size() && (text.at(at) == u'-' || text.at(at) == u'+'))
+            text[at] = at == 0 && at + 1 < text.size() && text.at(at + 1) == u'0' ? u'0' : u' ';
+    }
     const QString number = vb::trim(text);
     if (number.isEmpty())
         return Damage::None;
@@ -374,7 +384,8 @@ Damage damageOf(const Tracciato &layout, const Record &record)
                 return d;
             // A column the terminal writes that wide is read as a quantity at fixed places.
             if (quantity.width > 0 && quantity.start == 0)
-                if (const Damage d = brokenQuantity(q.leftJustified(quantity.width), false, layout.decimal);
+                if (const Damage d = brokenQuantity(q.leftJustified(quantity.width), false, layout.decimal,
+                                                    layout.signedQuantity);
                     d != Damage::None)
                     return d;
             if (wholeDigits(q) > (layout.quantityDigits > 0 ? layout.quantityDigits : maxQuantityDigits))
@@ -417,7 +428,8 @@ Damage damageOf(const Tracciato &layout, const Record &record)
             continue;
         const QString text = f.width > 0 ? fieldOf(given, f).leftJustified(f.width) : fieldOf(given, f);
         if (field == &quantity) {
-            if (const Damage d = brokenQuantity(text, layout.blanksInNumbers, layout.decimal);
+            if (const Damage d =
+                    brokenQuantity(text, layout.blanksInNumbers, layout.decimal, layout.signedQuantity);
                 d != Damage::None)
                 return d;
             continue;

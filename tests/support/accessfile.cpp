@@ -1,8 +1,8 @@
 #include "support/accessfile.h"
 
-#include <QtEndian>
 #include <array>
 #include <cstring>
+#include <QtEndian>
 
 namespace accessfile {
 
