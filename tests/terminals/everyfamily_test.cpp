@@ -3474,7 +3474,7 @@ TEST_F(EveryDoor, AQuantityTheDoorCannotReadWholeIsListedWithItsLineAndTheFileKe
             const QString line =
                 fixed ? c.left(start) + form.rightJustified(end - start) + c.mid(end)
                       : c.left(digitsOf.front()) + (afterBlank ? form.trimmed() : form) + c.mid(end);
-            SCOPED_TRACE(d.name + " [" + line.toStdString() + "]");
+            SCOPED_TRACE(d.name + " [" + line.toStdString() + "]: " + row->second.words);
             QStringList lines;
             if (!d.header.isEmpty())
                 lines << d.header;
