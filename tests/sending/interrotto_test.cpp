@@ -2432,6 +2432,34 @@ protected:
         return l;
     }
 
+    // A road's verdict where an earlier file holds the name its file takes: that file keeps its bytes;
+    // the sending goes under the next free minute (the bytes built, "con successo") or, where the
+    // server's words (`parole`) stop it, nothing goes, and they are told. By FTP the upload is the
+    // sending; a mail went whatever befell its copy, and the clerk reads it is NOT to go again. No
+    // record of a sending in flight is left.
+    void verdetto(const Strada &strada, const Lasciato &l, const QString &parole)
+    {
+        const bool perFtp = strada.modo >= 3;
+        const bool va = parole.isEmpty();
+        EXPECT_EQ(leggiFile(l.cartella + l.nome), QByteArray("di un invio precedente"));
+        // Under the next minute's name, as built (the order file) or as the mailing wrote it.
+        EXPECT_EQ(l.nuovi, va ? QStringList{nomeLibero(l.nome, {l.nome})} : QStringList{})
+            << l.detto.toStdString();
+        if (va) {
+            EXPECT_FALSE(l.file.isEmpty());
+            EXPECT_EQ(leggiFile(l.cartella + l.nuovi.value(0)), l.file);
+        } else {
+            EXPECT_TRUE(l.detto.contains(parole)) << l.detto.toStdString();
+        }
+        EXPECT_EQ(l.detto.contains(QStringLiteral("con successo"), Qt::CaseInsensitive), va)
+            << l.detto.toStdString();
+        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QLatin1String(va || !perFtp ? "T" : "I"))
+            << l.detto.toStdString();
+        EXPECT_EQ(l.detto.contains(QStringLiteral("NON va inviato di nuovo")), !perFtp && !va)
+            << l.detto.toStdString();
+        EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
+    }
+
     // The table of a road over every listing and every answer to SIZE (see below).
     void nessunFileSostituito(const Strada &strada);
     // The table of a road over servers' words for a missing file (see below).
@@ -2488,7 +2516,6 @@ void NomeSulServerTest::nessunFileSostituito(const Strada &strada)
             {"SIZE, MDTM e RETR: " + r.toStdString(),
              {QStringLiteral("SIZE=") + r, QStringLiteral("MDTM=") + r, QStringLiteral("RETR=") + r},
              QStringLiteral("MDTM \"%1\", RETR \"%1\"").arg(r)});
-    const bool perFtp = strada.modo >= 3;
     for (const bool diretto : {false, true}) {
         for (const auto &e : elenchi) {
             for (const Nome &n : nomi) {
@@ -2509,26 +2536,7 @@ void NomeSulServerTest::nessunFileSostituito(const Strada &strada)
                     risposte << e.risposta;
                 const Lasciato l = inviaCon(strada, diretto, risposte);
                 ASSERT_FALSE(l.nome.isEmpty());
-                const bool va = e.parole.isEmpty() && n.parole.isEmpty();
-                EXPECT_EQ(leggiFile(l.cartella + l.nome), QByteArray("di un invio precedente"));
-                // Under the next minute's name, as built (the order file) or as the mailing wrote it.
-                EXPECT_EQ(l.nuovi, va ? QStringList{nomeLibero(l.nome, {l.nome})} : QStringList{})
-                    << l.detto.toStdString();
-                if (va) {
-                    EXPECT_FALSE(l.file.isEmpty());
-                    EXPECT_EQ(leggiFile(l.cartella + l.nuovi.value(0)), l.file);
-                } else {
-                    EXPECT_TRUE(l.detto.contains(e.parole.isEmpty() ? n.parole : e.parole))
-                        << l.detto.toStdString();
-                    EXPECT_FALSE(l.detto.contains(QStringLiteral("con successo"), Qt::CaseInsensitive))
-                        << l.detto.toStdString();
-                }
-                // By FTP the upload is the sending; a mail went whatever befell its copy.
-                EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QLatin1String(va || !perFtp ? "T" : "I"))
-                    << l.detto.toStdString();
-                EXPECT_EQ(l.detto.contains(QStringLiteral("NON va inviato di nuovo")), !perFtp && !va)
-                    << l.detto.toStdString();
-                EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
+                verdetto(strada, l, e.parole.isEmpty() ? n.parole : e.parole);
             }
         }
     }
@@ -2554,6 +2562,19 @@ TEST_F(NomeSulServerTest, AMailsCopyNeverReplacesAnEarlierFile)
 {
     nessunFileSostituito(strade[4]);
 }
+
+namespace {
+
+// What the clerk reads of a file taken from the server as soon as it had its name: by FTP the
+// distributor took it; the mail's copy was taken by the documents site, whose it is.
+const QString presa = QStringLiteral("preso");
+QString presaDa(const Strada &strada)
+{
+    return strada.modo >= 3 ? QStringLiteral("è già stato preso dal distributore")
+                            : QStringLiteral("è arrivata sul sito, che l'ha già presa");
+}
+
+} // namespace
 
 // A rename answered with anything but its completion, on every road that uploads under a passing
 // name (the order file, "Crea Aggiunta", the agent's folder, the mail's copy): 150, 350, a "250" that
@@ -2599,8 +2620,8 @@ TEST_F(NomeSulServerTest, ARenameIsDoneOnlyWhenTheNameHoldsTheWholeFile)
                                        QStringLiteral("SIZE=") + rifiuto};
         righe.push_back({senzaLettura, {}, Esito::Fatto});
         // The name and the passing name answered as a name that cannot be there: taken as it came.
-        righe.push_back({senzaLettura + QStringList{QStringLiteral("MDTM>RNTO=") + rifiuto},
-                         QStringLiteral("è già stato preso dal distributore"), Esito::Fatto});
+        righe.push_back(
+            {senzaLettura + QStringList{QStringLiteral("MDTM>RNTO=") + rifiuto}, presa, Esito::Fatto});
     }
     // Every name refused in words of rights once renamed, nothing there to ask: it may have arrived.
     const QString negato = QStringLiteral("550 Permission denied.");
@@ -2621,7 +2642,11 @@ TEST_F(NomeSulServerTest, ARenameIsDoneOnlyWhenTheNameHoldsTheWholeFile)
             if (r.esito != Esito::NonFatto) {
                 EXPECT_EQ(leggiFile(l.cartella + l.nome), l.file);
             }
-            EXPECT_TRUE(l.detto.contains(r.parole)) << l.detto.toStdString();
+            EXPECT_TRUE(l.detto.contains(r.parole == presa ? presaDa(*strada) : r.parole))
+                << l.detto.toStdString();
+            // The documents site takes the copy, never the distributor.
+            EXPECT_EQ(l.detto.contains(presaDa(strade[0])), perFtp && r.parole == presa)
+                << l.detto.toStdString();
             EXPECT_EQ(l.detto.contains(QStringLiteral("con successo"), Qt::CaseInsensitive), fatto)
                 << l.detto.toStdString();
             EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QLatin1String(fatto || !perFtp ? "T" : "I"))
@@ -2708,27 +2733,11 @@ void NomeSulServerTest::ogniLingua(const Strada &strada)
                      {QStringLiteral("SIZE=") + negato, QStringLiteral("MDTM=") + negato,
                       QStringLiteral("RETR=") + negato},
                      QStringLiteral("\"%1\"").arg(negato)});
-    const bool perFtp = strada.modo >= 3;
     for (const Riga &r : righe) {
         SCOPED_TRACE(std::string(strada.nome) + ", " + r.nome);
         const Lasciato l = inviaCon(strada, strada.diretto, r.risposte);
         ASSERT_FALSE(l.nome.isEmpty());
-        const bool va = r.parole.isEmpty();
-        EXPECT_EQ(leggiFile(l.cartella + l.nome), QByteArray("di un invio precedente"));
-        EXPECT_EQ(l.nuovi, va ? QStringList{nomeLibero(l.nome, {l.nome})} : QStringList{})
-            << l.detto.toStdString();
-        if (va) {
-            EXPECT_EQ(leggiFile(l.cartella + l.nuovi.value(0)), l.file);
-            EXPECT_TRUE(l.detto.contains(QStringLiteral("con successo"), Qt::CaseInsensitive))
-                << l.detto.toStdString();
-        } else {
-            EXPECT_TRUE(l.detto.contains(r.parole)) << l.detto.toStdString();
-            EXPECT_FALSE(l.detto.contains(QStringLiteral("con successo"), Qt::CaseInsensitive))
-                << l.detto.toStdString();
-        }
-        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QLatin1String(va || !perFtp ? "T" : "I"))
-            << l.detto.toStdString();
-        EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
+        verdetto(strada, l, r.parole);
     }
 }
 
@@ -2828,8 +2837,8 @@ TEST_F(NomeSulServerTest, AFileTakenAsItGetsItsNameIsDeliveredOnce)
             premi(*w, "Command3");
             ftp.rispondi({});
             const QString detto = ts.shown().join(u'|');
-            EXPECT_TRUE(detto.contains(QStringLiteral("è già stato preso dal distributore")))
-                << detto.toStdString();
+            EXPECT_TRUE(detto.contains(presaDa(*strada))) << detto.toStdString();
+            EXPECT_EQ(detto.contains(presaDa(strade[0])), perFtp) << detto.toStdString();
             EXPECT_TRUE(detto.contains(QStringLiteral("con successo"), Qt::CaseInsensitive))
                 << detto.toStdString();
             EXPECT_FALSE(detto.contains(QStringLiteral("non è sul server"))) << detto.toStdString();
@@ -2857,8 +2866,7 @@ TEST_F(NomeSulServerTest, AFileTakenAsItGetsItsNameIsDeliveredOnce)
             premi(*di, "Command3");
             ftp.rispondi({});
             const QString poi = ts.shown().join(u'|');
-            EXPECT_TRUE(poi.contains(QStringLiteral("è già stato preso dal distributore")))
-                << poi.toStdString();
+            EXPECT_TRUE(poi.contains(presaDa(*strada))) << poi.toStdString();
             EXPECT_EQ(leggiTesta(2024, nuovo).value(0).toString(), QStringLiteral("T")) << poi.toStdString();
             EXPECT_EQ(ordiniTrasmessi(), inviati + QStringList{QStringLiteral("%1/2024").arg(nuovo)});
             EXPECT_EQ(QDir(cartella).entryList(QDir::Files), QStringList{});
