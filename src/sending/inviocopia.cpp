@@ -18,6 +18,9 @@ namespace sending {
 
 namespace {
 
+// The status line of a copy that is not on the site.
+const QString copiaNonCaricata = QStringLiteral("COPIA DELL'ORDINE NON CARICATA SUL SITO: ");
+
 // A sending mode as the shop record's frame "Invio ordine" names it.
 QString modoDiInvio(qint16 modo)
 {
@@ -84,6 +87,7 @@ void Invio::uploadCopia(Esito &esito, const SentOrders &righe)
     const QString daFare = QStringLiteral("\nLa copia resta da fare: ") + chiFaLaCopia() + QLatin1Char('.');
     // What failed is the copy alone: the box opens with it, not with a word to send again.
     const auto nonCaricata = [&](const QString &testa, const QString &perche, const QString &titolo = {}) {
+        m_status(copiaNonCaricata + nome);
         messages.inform(testa + perche + soloCopia + daFare, msg::Icon::Critical, titolo);
     };
     const QString inCorso = percorsoCopiaInCorso(m_s);
@@ -156,6 +160,7 @@ void Invio::uploadCopia(Esito &esito, const SentOrders &righe)
         const DoveLaCopia dove = righe.carried.isEmpty() ? DoveLaCopia{Copia::DaRifare, {}}
                                                          : assestaCopia(record, inCorso, rifiutata);
         if (dove.stato != Copia::SulSito) {
+            m_status(copiaNonCaricata + record.file);
             messages.inform(QStringLiteral("Copia dell'ordine non caricata sul sito: ") + error +
                                 nellaCartella(remoteFolder) + soloCopia + QLatin1Char('\n') + dove.parole,
                             msg::Icon::Critical);

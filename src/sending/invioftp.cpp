@@ -265,18 +265,18 @@ bool Invio::nessunNome(Uploader &ftp, const InvioInCorso &record, const QString 
                        std::unique_ptr<Transaction> &blocco)
 {
     // No name was given to the file: nothing can be under a name the distributor reads. A passing file
-    // a cut line left goes on a new connection (put removes the one it can, or names it).
+    // it left goes on a new connection.
     const QString motivo = ftp.lastError();
-    const bool rifiutato = nessunFileArrivato(ftp.lastFailure().problem);
     blocco.reset();
     ftp.disconnect();
-    // The record goes once what went up under the passing name is gone; until then it is kept apart
-    // and every sending tries again.
+    // The record goes once what went up under the passing name is gone (a refusal of the name's question
+    // may come after it went up); until then it is kept apart and every sending tries again.
     QString rimasta, perche;
-    if (rifiutato || parteTolta(record, &perche))
+    if (parteTolta(record, &perche))
         togliRegistro(inCorso);
     else
         rimasta = QStringLiteral("\n\n") + parteRimasta(record, inCorso, perche);
+    m_status(testi::nonInviato);
     m_s.messages().inform(testi::trasmissioneFallita + motivo + nellaCartella(record.cartella) + rimasta,
                           msg::Icon::Critical);
     return false;
@@ -318,6 +318,8 @@ bool Invio::caricoFallito(Uploader &ftp, InvioInCorso &record, const QString &in
     ftp.disconnect();
     // The record kept for the next sending's question means the file may have arrived: the box opens
     // with that, never with a word to send again.
+    if (!forse)
+        m_status(testi::nonInviato);
     m_s.messages().inform((forse ? testi::caricamentoIncerto : testi::trasmissioneFallita) + motivo +
                               nellaCartella(record.cartella) +
                               (rimasto.isEmpty() ? QString() : QStringLiteral("\n\n") + rimasto),

@@ -44,11 +44,17 @@ bool Invio::parteTolta(const InvioInCorso &r, QString *motivo)
     const std::unique_ptr<Uploader> ftp = cartellaInCorso(r, nullptr, motivo);
     if (!ftp)
         return false;
-    // Removed, or a name the server says holds nothing: a refusal alone is no absence.
+    // Removed, or a name the server says holds nothing: asked against a name that cannot be there,
+    // else, where that tells nothing, the removal refused for good in words of a missing file. A
+    // refusal in any other words is no absence.
     bool tolta = ftp->remove(r.parte);
     if (!tolta) {
         *motivo = ftp->lastError();
-        tolta = ftp->presence({r.parte}).value(0) == net::Presence::Absent;
+        const QString rifiuto = ftp->lastFailure().reply;
+        const net::Presence detto = ftp->presence({r.parte}).value(0);
+        tolta =
+            detto == net::Presence::Absent || (detto == net::Presence::Unknown && rifiuto.startsWith(u'5') &&
+                                               net::refusalOf(rifiuto) == net::Refusal::Absent);
     }
     ftp->disconnect();
     return tolta;
@@ -605,8 +611,7 @@ void Invio::avvisaArrivato(const InvioInCorso &r, const Arrivato &a, const Marca
     // settled it: the copy waits for that window's next mail.
     if (r.copia && !m.nulla())
         testo +=
-            QStringLiteral("\nLa copia XXX di quel messaggio non è ancora fatta: la fa il prossimo invio per "
-                           "posta dalla finestra principale.");
+            QStringLiteral("\nLa copia XXX di quel messaggio non è ancora fatta: ") + chiFaLaCopia() + u'.';
     if (r.copiaIgnota && !m.nulla())
         testo += QStringLiteral("\nLa copia XXX di quel messaggio non viene fatta: il suo registro, di una "
                                 "versione precedente del programma, non dice se è partito dalla finestra "
