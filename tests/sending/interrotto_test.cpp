@@ -2978,6 +2978,7 @@ TEST_F(NomeSulServerTest, ACutCopyIsMadeAgainByTheNextMailAndItsPassingFileGoes)
         ts.messages().clear();
         premi(*w, "Command3");
         s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 15)); });
+        guarda(*w, QStringLiteral("trxordM-copia-rifatta-") + QString::number(&r - righe));
         const QString poi = ts.shown().join(u'|');
         EXPECT_EQ(leggiTesta(2024, nuovo).value(0).toString(), QStringLiteral("T")) << poi.toStdString();
         EXPECT_TRUE(poi.contains(QStringLiteral("Ordine Trasmesso con successo"))) << poi.toStdString();
