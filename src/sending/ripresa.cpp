@@ -63,8 +63,10 @@ bool Invio::parteTolta(const InvioInCorso &r, QString *motivo)
 QString Invio::parteRimasta(const InvioInCorso &r, const QString &percorso, const QString &motivo,
                             bool *spostato)
 {
-    const QString daParte = percorsoParteRimasta(m_s, r.id.isEmpty() ? nuovoId() : r.id);
-    const bool fatto = percorso == daParte || QFile::rename(percorso, daParte);
+    // A record already set aside stays where it is.
+    const bool aParte = partiRimaste(m_s).contains(percorso);
+    const QString daParte = aParte ? percorso : percorsoParteRimasta(m_s, r.id.isEmpty() ? nuovoId() : r.id);
+    const bool fatto = aParte || QFile::rename(percorso, daParte);
     if (spostato)
         *spostato = fatto;
     m_status(QStringLiteral("Il file di passaggio ") + r.parte + QStringLiteral(" resta sul server"));
