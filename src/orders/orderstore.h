@@ -455,9 +455,10 @@ EsitoInvio registraInvio(Database &db, qint32 anno, qint32 numero, const QList<q
 // order still to send that has lines, none of which waits, is sent ("T", not chosen any more). True
 // when it closed. In the caller's transaction.
 bool chiudiSeInviato(Database &db, qint32 anno, qint32 numero);
-// The lines of the year written to the mail's copy (all those marked for it): their copy mark
-// goes. In the caller's transaction.
-void segnaCopiate(Database &db, qint32 anno);
+// The lines of a mail's copy that is on the site, each by its order and line number: their copy mark
+// goes (a line marked since for another copy is one of these only by its number). In the caller's
+// transaction.
+void segnaCopiate(Database &db, const QList<std::pair<OrderKey, qint32>> &righe);
 
 // "Sistema Ordini": the lines of every order no longer to send count as sent, so that no line of
 // theirs counts as on order; an order still to send keeps its lines waiting (it would never go).

@@ -194,12 +194,19 @@ bool chiudiSeInviato(Database &db, qint32 anno, qint32 numero)
     return muovi(db, Verbo::Chiusura, anno, numero).has_value();
 }
 
-void segnaCopiate(Database &db, qint32 anno)
+void segnaCopiate(Database &db, const QList<std::pair<OrderKey, qint32>> &righe)
 {
     db.requireTransaction("segnaCopiate");
     // The lines went with their sending, flagged then; the copy takes only their mark away.
-    db.update(QStringLiteral("movimenti"), {{QStringLiteral("sel"), QString(QLatin1String(""))}},
-              QStringLiteral("bannoc = ? AND sel = 'X'"), {anno});
+    Statement q(db,
+                QStringLiteral("UPDATE movimenti SET sel = '' WHERE bannoc = ? AND bnumer = ? AND bns = ? "
+                               "AND sel = 'X'"));
+    for (const auto &[ordine, riga] : righe) {
+        q.bind(0, ordine.anno);
+        q.bind(1, ordine.numero);
+        q.bind(2, riga);
+        q.run();
+    }
 }
 
 SistemaOrdini sistemaOrdini(Database &db)

@@ -24,12 +24,14 @@ std::optional<QByteArray> rilettura(Uploader &ftp, const QString &name)
     return f.size() > massimo ? QByteArray() : f.readAll();
 }
 
+// The bytes sent, by their digest where the record keeps it (the XXX copy, which has no closing line,
+// always does); else an order file that ends with its closing line and of the size sent.
 bool fileInviato(const QByteArray &file, const InvioInCorso &r)
 {
-    if (!file.endsWith("FINE FILE\r\n"))
-        return false;
     if (!r.impronta.isEmpty())
         return files::digest(file) == r.impronta;
+    if (!file.endsWith("FINE FILE\r\n"))
+        return false;
     return !r.dimensione || file.size() == *r.dimensione;
 }
 

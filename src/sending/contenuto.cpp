@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <type_traits>
 #include <variant>
 
@@ -61,6 +62,10 @@ const Voce voci[] = {
     {Campo::OffertaListino, "offerta del listino", &Contenuto::offertaListino, Origine::Catalogo},
     {Campo::TipoListino, "tipo di merce del listino", &Contenuto::tipoListino, Origine::Catalogo},
 };
+
+// The record of a sending in flight keeps a value for each field, and earlier versions' forms of it
+// are known by their lengths: the table and its count go together.
+static_assert(std::size(voci) == valoriDeiCampi());
 
 const Voce &voce(Campo campo)
 {
@@ -381,7 +386,7 @@ orders::Line comeAndata(const orders::Line &ora, const Contenuto &a, Campi campi
     return l;
 }
 
-bool valoriScritti(const QJsonArray &a, qsizetype da)
+bool valoriScritti(const QJsonArray &a, qsizetype da, qsizetype valori)
 {
     // The kind each value is written as, in the table's order: a text, a number (null where it was
     // not finite), a whole number of its member's range. Read before the clerk's question for every
@@ -408,13 +413,13 @@ bool valoriScritti(const QJsonArray &a, qsizetype da)
                 voci[i].membro);
         return t;
     }();
-    if (a.size() < da + qsizetype(tipi.size()))
+    if (valori > qsizetype(tipi.size()) || a.size() < da + valori)
         return false;
     auto x = a.cbegin() + da;
-    for (const Tipo t : tipi) {
+    for (auto t = tipi.cbegin(); t != tipi.cbegin() + valori; ++t) {
         const QJsonValueConstRef v = *x++;
-        const bool scritto = t == Tipo::Testo ? v.isString()
-                             : t == Tipo::Numero
+        const bool scritto = *t == Tipo::Testo ? v.isString()
+                             : *t == Tipo::Numero
                                  ? v.isDouble() || v.isNull()
                                  : v.isDouble() && v.toDouble() == std::trunc(v.toDouble()) &&
                                        std::abs(v.toDouble()) <= double(std::numeric_limits<qint32>::max());
@@ -431,16 +436,6 @@ bool contenutoScritto(const QJsonArray &a, qsizetype da)
         return false;
     const QJsonValue stampato = a.at(da + valoriDeiCampi());
     return stampato.isDouble() && (stampato.toDouble() == 0 || stampato.toDouble() == 1);
-}
-
-qsizetype valoriDeiCampi()
-{
-    return qsizetype(std::size(voci));
-}
-
-qsizetype valoriContenuto()
-{
-    return valoriDeiCampi() + 1;
 }
 
 Campi campiDiTesto()
@@ -472,11 +467,11 @@ void scriviContenuto(QByteArray &json, const Contenuto &c)
     jsontext::integer(json, c.listinoStampato ? 1 : 0);
 }
 
-Contenuto leggiValori(const QJsonArray &a, qsizetype da)
+Contenuto leggiValori(const QJsonArray &a, qsizetype da, qsizetype valori)
 {
     Contenuto c;
     qsizetype i = da;
-    for (const Voce &v : voci) {
+    for (const Voce &v : std::span(voci).first(size_t(std::min(valori, valoriDeiCampi())))) {
         const QJsonValue x = a.at(i++);
         std::visit(
             [&](auto p) {

@@ -153,15 +153,22 @@ Campi campiDelCatalogo();
 // comma, appended to the JSON text of the line's array; read back from `da` on. contenutoScritto()
 // says whether the values from `da` on are exactly those, of the kinds written (a text, a number or
 // null, a whole number; 0 or 1): a record holding another is damaged. The forms earlier versions
-// kept are read by the record's reader (letturaincorso.cpp), from the table's values alone
-// (valoriScritti(), leggiValori()).
+// kept are read by the record's reader (letturaincorso.cpp), from the first `valori` of the table's
+// values alone (valoriScritti(), leggiValori()): a field is added at the table's end, and counted
+// here (contenuto.cpp checks the count against the table).
 void scriviContenuto(QByteArray &json, const Contenuto &c);
 Contenuto leggiContenuto(const QJsonArray &a, qsizetype da);
 bool contenutoScritto(const QJsonArray &a, qsizetype da);
-qsizetype valoriContenuto();
-qsizetype valoriDeiCampi();
-bool valoriScritti(const QJsonArray &a, qsizetype da);
-Contenuto leggiValori(const QJsonArray &a, qsizetype da);
+constexpr qsizetype valoriDeiCampi()
+{
+    return 19;
+}
+constexpr qsizetype valoriContenuto()
+{
+    return valoriDeiCampi() + 1;
+}
+bool valoriScritti(const QJsonArray &a, qsizetype da, qsizetype valori = valoriDeiCampi());
+Contenuto leggiValori(const QJsonArray &a, qsizetype da, qsizetype valori = valoriDeiCampi());
 // The fields that hold a text.
 Campi campiDiTesto();
 

@@ -135,12 +135,43 @@ SentOrders portatiDa(const SentOrders &inviati, const QList<Passo> &passi, const
     return resto;
 }
 
-QString percorsoInvioInCorso(const Session &session)
+namespace {
+
+// A file of the sending's beside the main database, in the spelling the folder holds.
+QString accantoAlDatabase(const Session &session, const QString &nome)
 {
-    const QString proprio =
-        QFileInfo(session.dati.path()).dir().filePath(QStringLiteral("invio_in_corso.json"));
+    const QString proprio = QFileInfo(session.dati.path()).dir().filePath(nome);
     const RootMap::Found trovato = RootMap::listed(proprio);
     return trovato.isAmbiguous() || trovato.path.isEmpty() ? proprio : trovato.path;
+}
+
+const QString prefissoParte = QStringLiteral("parte_rimasta-");
+
+} // namespace
+
+QString percorsoInvioInCorso(const Session &session)
+{
+    return accantoAlDatabase(session, QStringLiteral("invio_in_corso.json"));
+}
+
+QString percorsoCopiaInCorso(const Session &session)
+{
+    return accantoAlDatabase(session, QStringLiteral("copia_in_corso.json"));
+}
+
+QString percorsoParteRimasta(const Session &session, const QString &id)
+{
+    return QFileInfo(session.dati.path()).dir().filePath(prefissoParte + id + QStringLiteral(".json"));
+}
+
+QStringList partiRimaste(const Session &session)
+{
+    const QDir cartella = QFileInfo(session.dati.path()).dir();
+    QStringList percorsi;
+    for (const QString &nome : cartella.entryList({prefissoParte + QStringLiteral("*.json")},
+                                                  QDir::Files | QDir::System, QDir::Name))
+        percorsi << cartella.filePath(nome);
+    return percorsi;
 }
 
 QString nuovoId()

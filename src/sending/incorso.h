@@ -113,6 +113,13 @@ SentOrders portatiDa(const SentOrders &inviati, const QList<Passo> &passi, const
 
 // The record's local path, beside the main database, in the spelling the folder holds.
 QString percorsoInvioInCorso(const Session &session);
+// The record of the mail's XXX copy on its way to the site ("copia_in_corso.json"), beside it: the copy
+// is a sending of its own, which a mail's record may outlive.
+QString percorsoCopiaInCorso(const Session &session);
+// Records set aside whose passing file stays on a server ("parte_rimasta-ID.json" beside them),
+// each in its own file, which no later sending's record replaces: a new one's path, and those there.
+QString percorsoParteRimasta(const Session &session, const QString &id);
+QStringList partiRimaste(const Session &session);
 
 // A new record's id.
 QString nuovoId();

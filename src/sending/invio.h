@@ -202,6 +202,28 @@ private:
         NonVerificata
     };
     Ripresa riprendiInterrotto(Esito &esito);
+    // The steps of riprendiInterrotto for an upload's record that took a name: the file asked of its
+    // server (its folder unreachable after the program removed the cut file is told apart), and what
+    // the server's answer does.
+    Ripresa ripresaCaricamento(const InvioInCorso &r, const QString &inCorso, Esito &esito);
+    Ripresa tagliatoSenzaServer(const InvioInCorso &r, const QString &inCorso, const QString &motivo);
+    Ripresa dopoLArrivo(InvioInCorso &r, const QString &inCorso, Uploader &ftp, const QStringList &nomi,
+                        Arrivo a, const QByteArray &copia, const QString &perche, Esito &esito);
+    // A record that took no name: it goes once its passing file is gone, else it is set aside.
+    Ripresa senzaNome(const InvioInCorso &r, const QString &inCorso);
+    // The passing file of a record removed from its server: true when it is gone, or the server says
+    // nothing is under its name (a listing's silence says nothing); else false with why (`motivo`).
+    bool parteTolta(const InvioInCorso &r, QString *motivo);
+    // A record whose passing file stays: moved aside into its own file (percorsoParteRimasta), where
+    // every later sending tries again (riprendiParti); the clerk's words, or why it could not be
+    // moved (`spostato` false: it stays where it is).
+    QString parteRimasta(const InvioInCorso &r, const QString &percorso, const QString &motivo,
+                         bool *spostato = nullptr);
+    // What every sending does before its own record: the passing files set aside removed where they
+    // can be (the clerk told of each that stays), the XXX copy's upload in flight settled. Neither
+    // stops the sending.
+    void riprendiParti();
+    void riprendiCopia();
     // A record that cannot be read (`inCorso`): twins stop the sending; a damaged one is the clerk's
     // question, whether the distributor received anything of it: set aside on either answer, this
     // sending going only when nothing arrived.
@@ -255,14 +277,17 @@ private:
     // seen is the clerk's question by its documents, the rest goes again.
     Ripresa ripresaPosta(const InvioInCorso &r, Esito &esito);
     // The server of an upload in flight, in the upload's folder, with the names it holds there;
-    // null with the reason (which step failed, and why) when it cannot be asked.
+    // null with the reason (which step failed, and why) when it cannot be asked. Without `nomi`, the
+    // folder is not listed.
     std::unique_ptr<Uploader> cartellaInCorso(const InvioInCorso &r, QStringList *nomi, QString *motivo);
     // After a failed upload under the file's own name: a cut file there goes at once. What the
     // clerk must know when it stays (the server keeps it, or could not be asked); empty when none.
-    // rifiutato: the server refused the upload, so a file it does not show is not there.
-    QString togliTagliato(InvioInCorso &r, const QString &inCorso, bool rifiutato);
-    // The in-flight record goes once its sending is settled; a record that stays is told.
-    void togliRegistro(const QString &inCorso);
+    // rifiutato: the server refused the upload, so a file it does not show is not there. `forse`: the
+    // file may have arrived whole, and the record stays for the next sending's question.
+    QString togliTagliato(InvioInCorso &r, const QString &inCorso, bool rifiutato, bool *forse);
+    // The in-flight record goes once its sending is settled; a record that stays is told (`ferma`:
+    // it is the one that stops every sending while it is there).
+    void togliRegistro(const QString &inCorso, bool ferma = true);
     // Marks under the lock and commits, leaving the sending's numero_ordine on the last order marked; a
     // marking that still fails says plainly that the orders went and must not be sent again.
     Marcatura segna(std::unique_ptr<Transaction> &blocco, const std::function<Marcatura()> &marca);
@@ -306,8 +331,6 @@ private:
     // An upload that stopped before its file took a name: the record goes, the clerk told why.
     bool nessunNome(Uploader &ftp, const InvioInCorso &record, const QString &inCorso,
                     std::unique_ptr<Transaction> &blocco);
-    // The passing file of a record removed where the listing shows it, on a new connection.
-    void togliParte(const InvioInCorso &r);
     // The orders the uploaded file carried marked, its number kept, the record gone, the clerk told
     // (`preso`: the distributor took the file from the server at once).
     void segnaCaricati(std::unique_ptr<Transaction> &blocco, const Spedizione &spedizione,
@@ -320,7 +343,31 @@ private:
     FuoriDalBlocco fuoriDalBlocco(Posta *posta, Spedizione &spedizione);
     bool spedisci(MailSender &mailer, const QString &to, const QString &subject, const QString &body,
                   const QString &programPath);
-    void uploadCopia(Esito &esito);
+    // The XXX copy up to the site under its own record of a sending in flight (percorsoCopiaInCorso),
+    // written before its first byte: on the site whole, its lines lose their flag; else they keep it
+    // for the next copy. The clerk reads where the copy stands.
+    void uploadCopia(Esito &esito, const SentOrders &righe);
+    // Where the copy of a record stands, asked of the site (now, after its upload failed, or at the
+    // next sending): on the site (its lines' flags gone, its record too), to be made again (its
+    // record gone, or set aside for a passing file that stays), or not known for want of the site
+    // (its record stays). `rifiutata`: the site refused the upload, so a name it does not show holds
+    // nothing.
+    enum class Copia
+    {
+        SulSito,
+        DaRifare,
+        DaControllare
+    };
+    struct DoveLaCopia
+    {
+        Copia stato;
+        QString parole; // in the clerk's words
+    };
+    DoveLaCopia assestaCopia(const InvioInCorso &r, const QString &inCorso, bool rifiutata);
+    // The copy's lines lose their flag and its record goes: false, with why, when the archive refuses.
+    bool copiaSulSito(const InvioInCorso &r, const QString &inCorso, QString *perche);
+    // Who makes a copy whose lines wait, as the sending mode says.
+    QString chiFaLaCopia() const;
     // After an order mailing: when a mail did not go, a message with the first reason.
     void avvisaPosta(const Esito &esito);
     // The shop's second and third recipients, each with its own success line.

@@ -2,16 +2,44 @@
 
 #include "core/servers.h"
 #include "core/session.h"
+#include "platform/db/database.h"
 #include "platform/files/fileops.h"
+#include "platform/files/readfile.h"
 #include "sending/arrivo.h"
 #include "sending/orderfile.h"
 #include "sending/testiinvio.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 // The main window's mailing: the XXX copy of what was mailed, written in the marking's transaction,
 // then uploaded to the shop's area on the site.
 namespace sending {
+
+namespace {
+
+// The status line of a copy that is not on the site.
+const QString copiaNonCaricata = QStringLiteral("COPIA DELL'ORDINE NON CARICATA SUL SITO: ");
+
+// A sending mode as the shop record's frame "Invio ordine" names it.
+QString modoDiInvio(qint16 modo)
+{
+    static const char *const modi[] = {"Automatico", "Outlook", "Manuale", "FTP", "FTP_Ag"};
+    return modo >= 0 && modo < qint16(std::size(modi)) ? QString::fromLatin1(modi[modo])
+                                                       : QString::number(modo);
+}
+
+} // namespace
+
+QString Invio::chiFaLaCopia() const
+{
+    // Only a mail of the main window makes the copy: with another sending mode none comes.
+    if (m_s.modo_invio == 0)
+        return QStringLiteral("la fa il prossimo invio per posta dalla finestra principale");
+    return QStringLiteral("la fa solo un invio per posta dalla finestra principale (modo di invio "
+                          "\"Automatico\"): con il modo di invio \"%1\" scelto ora resta da fare")
+        .arg(modoDiInvio(m_s.modo_invio));
+}
 
 void Invio::copiaECarica(Posta &posta, const Spedizione &spedizione, const QDateTime &adesso, Esito &esito,
                          const QString &chiude)
@@ -41,68 +69,223 @@ void Invio::copiaECarica(Posta &posta, const Spedizione &spedizione, const QDate
                  QStringLiteral(": ") + files::cannotWriteReason(copia.localPath));
         return;
     }
-    uploadCopia(esito);
+    uploadCopia(esito, copia.righe);
 }
 
-void Invio::uploadCopia(Esito &esito)
+void Invio::uploadCopia(Esito &esito, const SentOrders &righe)
 {
     MessageService &messages = m_s.messages();
+    const QString nome = fileName(esito.nomefile);
+    const QString locale = m_s.local(esito.nomefile);
     // The mail went and its orders are marked: what failed is the copy alone, and the clerk must not
-    // send the order again for it.
+    // send the order again for it. Its lines wait for the next copy.
     const QString soloCopia =
         QStringLiteral("\n\nL'ordine è stato inviato per posta") +
         (esito.marcati ? QStringLiteral(" e i suoi ordini sono segnati come inviati") : QString()) +
-        QStringLiteral(": NON va inviato di nuovo. Non è stata caricata sul sito solo la sua copia ") +
-        fileName(esito.nomefile) + QLatin1Char('.');
+        QStringLiteral(": NON va inviato di nuovo. Non è stata caricata sul sito solo la sua copia ") + nome +
+        QLatin1Char('.');
+    const QString daFare = QStringLiteral("\nLa copia resta da fare: ") + chiFaLaCopia() + QLatin1Char('.');
+    // What failed is the copy alone: the box opens with it, not with a word to send again.
+    const auto nonCaricata = [&](const QString &testa, const QString &perche, const QString &titolo = {}) {
+        m_status(copiaNonCaricata + nome);
+        messages.inform(testa + perche + soloCopia + daFare, msg::Icon::Critical, titolo);
+    };
+    const QString inCorso = percorsoCopiaInCorso(m_s);
+    // The copy of an earlier sending, not yet found on the site or not, goes first.
+    if (const QFileInfo prima(inCorso); prima.exists() || prima.isSymLink()) {
+        nonCaricata(
+            QStringLiteral("Copia dell'ordine non caricata sul sito: "),
+            QStringLiteral("non si sa ancora se la copia di un invio precedente è arrivata sul sito (") +
+                QDir::toNativeSeparators(inCorso) + QStringLiteral(")."));
+        return;
+    }
     QString cartella, error;
     const std::unique_ptr<Uploader> ftp = m_transport.uploader();
     if (!servers::collega(m_s, servers::documenti(), *ftp, &cartella, &error)) {
-        messages.inform(QStringLiteral("ATTENZIONE !!! CONNESSIONE NON DISPONIBILE ....\n") + error +
-                            soloCopia,
-                        msg::Icon::Critical, testi::fendo);
+        nonCaricata(QStringLiteral("ATTENZIONE !!! CONNESSIONE NON DISPONIBILE ....\n"), error, testi::fendo);
         return;
     }
     const QString remoteFolder = cartella + QStringLiteral("/clienti/ordini/");
     if (!ftp->changeFolder(remoteFolder)) {
         ftp->disconnect();
-        messages.inform(net::folderFailureText(
-                            ftp->lastFailure(),
-                            QStringLiteral("ATTENZIONE!!! AREA CLIENTI SUL SITO NON TROVATA ..."),
-                            QStringLiteral("ATTENZIONE!!! AREA CLIENTI SUL SITO NON ACCESSIBILE ...")) +
-                            soloCopia,
-                        msg::Icon::Critical, testi::fendo);
+        nonCaricata(
+            net::folderFailureText(ftp->lastFailure(),
+                                   QStringLiteral("ATTENZIONE!!! AREA CLIENTI SUL SITO NON TROVATA ..."),
+                                   QStringLiteral("ATTENZIONE!!! AREA CLIENTI SUL SITO NON ACCESSIBILE ...")),
+            {}, testi::fendo);
         return;
     }
     // As the order file: a copy already there is never replaced.
-    std::optional<NomiSulServer> nomi = nomiSulServer(*ftp, fileName(esito.nomefile), &error);
-    m_status(QStringLiteral("File locale  ") + QDir::toNativeSeparators(m_s.local(esito.nomefile)));
-    QString remoto;
-    if (nomi)
-        nomi->scelta.taking = [this, &remoto](const QString &nome) {
-            remoto = nome;
-            m_status(QStringLiteral("File remoto  ") + nome);
-            return QString();
-        };
-    if (!nomi || !ftp->put(m_s.local(esito.nomefile), nomi->primo, nomi->scelta)) {
-        if (nomi)
-            error = ftp->lastError();
+    std::optional<NomiSulServer> nomi = nomiSulServer(*ftp, nome, &error);
+    m_status(QStringLiteral("File locale  ") + QDir::toNativeSeparators(locale));
+    if (!nomi) {
         ftp->disconnect();
-        // What failed is the copy alone: the box opens with it, not with a word to send again.
-        messages.inform(QStringLiteral("Copia dell'ordine non caricata sul sito: ") + error +
-                            nellaCartella(remoteFolder) + soloCopia,
-                        msg::Icon::Critical);
+        nonCaricata(QStringLiteral("Copia dell'ordine non caricata sul sito: "),
+                    error + nellaCartella(remoteFolder));
         return;
     }
+    // The record before the first byte: a copy cut on its way is found by the next sending.
+    InvioInCorso record{servers::documenti().name,
+                        remoteFolder,
+                        nomi->primo,
+                        ftp->directUpload().yes ? QString() : net::FtpSession::passingName(nomi->primo),
+                        QFileInfo(locale).size(),
+                        files::digestOf(locale).value_or(QByteArray()),
+                        righe};
+    record.id = nuovoId();
+    record.passi.emplace();
+    record.nomeLibero = false;
+    if (!righe.carried.isEmpty() && !scriviInvioInCorso(inCorso, record, &error)) {
+        ftp->disconnect();
+        nonCaricata(QStringLiteral("Copia dell'ordine non caricata sul sito: "),
+                    QStringLiteral("impossibile scrivere ") + QDir::toNativeSeparators(inCorso) +
+                        QStringLiteral(" (") + error + QStringLiteral(")."));
+        return;
+    }
+    nomi->scelta.taking = [this, &record, &inCorso](const QString &preso) {
+        m_status(QStringLiteral("File remoto  ") + preso);
+        record.file = preso;
+        record.nomeLibero = true;
+        QString errore;
+        if (record.inviati.carried.isEmpty() || scriviInvioInCorso(inCorso, record, &errore))
+            return QString();
+        return QStringLiteral("Impossibile scrivere ") + QDir::toNativeSeparators(inCorso) +
+               QStringLiteral(" (") + errore + QStringLiteral("): il file non è stato caricato.");
+    };
+    if (!ftp->put(locale, nomi->primo, nomi->scelta)) {
+        error = ftp->lastError();
+        const bool rifiutata = nessunFileArrivato(ftp->lastFailure().problem);
+        ftp->disconnect();
+        // Where the copy stands is asked of the site at once, on a new connection.
+        const DoveLaCopia dove = righe.carried.isEmpty() ? DoveLaCopia{Copia::DaRifare, {}}
+                                                         : assestaCopia(record, inCorso, rifiutata);
+        if (dove.stato != Copia::SulSito) {
+            m_status(copiaNonCaricata + record.file);
+            messages.inform(QStringLiteral("Copia dell'ordine non caricata sul sito: ") + error +
+                                nellaCartella(remoteFolder) + soloCopia + QLatin1Char('\n') + dove.parole,
+                            msg::Icon::Critical);
+            return;
+        }
+        m_status(QStringLiteral("La risposta del server non è arrivata, ma la copia ") + record.file +
+                 QStringLiteral(" è sul sito intera"));
+    } else {
+        const bool presa = ftp->takenAway();
+        ftp->disconnect();
+        QString perche;
+        if (!righe.carried.isEmpty() && !copiaSulSito(record, inCorso, &perche))
+            m_status(QStringLiteral("La copia ") + record.file +
+                     QStringLiteral(" è sul sito, ma le sue righe non sono state segnate come copiate (") +
+                     perche + QStringLiteral("): il prossimo invio la controlla."));
+        // The site's own pickup took the copy at once: it is the site's, not the distributor's.
+        if (presa) {
+            const QString parole =
+                QStringLiteral("La copia %1 è arrivata sul sito, che l'ha già presa.").arg(record.file);
+            m_status(parole);
+            if (m_esclusi.isEmpty())
+                messages.inform(QStringLiteral("Ordine Trasmesso con successo \n") + parole,
+                                msg::Icon::Information);
+            esito.svuotaCaselle = true;
+            return;
+        }
+    }
     // With orders left out, the box that names them says that the others went.
-    const QString preso = ftp->takenAway() ? giaPreso(remoto) : QString();
-    if (!preso.isEmpty())
-        m_status(preso);
     if (m_esclusi.isEmpty())
-        messages.inform(QStringLiteral("Ordine Trasmesso con successo ") +
-                            (preso.isEmpty() ? QString() : QLatin1Char('\n') + preso),
-                        msg::Icon::Information);
-    ftp->disconnect();
+        messages.inform(QStringLiteral("Ordine Trasmesso con successo "), msg::Icon::Information);
     esito.svuotaCaselle = true;
+}
+
+bool Invio::copiaSulSito(const InvioInCorso &r, const QString &inCorso, QString *perche)
+{
+    try {
+        Transaction tx(m_s.dati);
+        segnaCopiate(m_s.dati, r.inviati);
+        tx.commit();
+    } catch (const DbError &e) {
+        *perche = QString::fromUtf8(e.what());
+        return false;
+    }
+    togliRegistro(inCorso, false);
+    return true;
+}
+
+Invio::DoveLaCopia Invio::assestaCopia(const InvioInCorso &r, const QString &inCorso, bool rifiutata)
+{
+    QStringList nomi;
+    QString motivo;
+    const std::unique_ptr<Uploader> ftp = cartellaInCorso(r, &nomi, &motivo);
+    if (!ftp)
+        return {Copia::DaControllare,
+                QStringLiteral("Non è stato possibile controllare se la copia %1 è arrivata sul sito: %2\nIl "
+                               "prossimo invio la controlla; fino ad allora le copie dei nuovi invii non si "
+                               "caricano.")
+                        .arg(r.file, motivo) +
+                    nellaCartella(r.cartella)};
+    QString perche;
+    Arrivo a = Arrivo::Assente;
+    if (r.nomeLibero)
+        a = dopoLaCopiaTolta(r, arrivo(*ftp, r, nomi, nullptr, &perche), nomi);
+    if (rifiutata && !nomi.contains(r.file) && (a == Arrivo::Sparito || a == Arrivo::Ignoto))
+        a = Arrivo::Assente;
+    if (a == Arrivo::Intero) {
+        if (!r.parte.isEmpty() && nomi.contains(r.parte))
+            ftp->remove(r.parte);
+        ftp->disconnect();
+        if (!copiaSulSito(r, inCorso, &perche))
+            return {Copia::DaControllare,
+                    QStringLiteral("La copia %1 è sul sito, ma le sue righe non sono state segnate come "
+                                   "copiate (%2): il prossimo invio la controlla.")
+                        .arg(r.file, perche)};
+        return {Copia::SulSito, QStringLiteral("La copia %1 è sul sito.").arg(r.file)};
+    }
+    QString parole;
+    InvioInCorso tolta = r;
+    if (a == Arrivo::Tagliato && !togliCopia(*ftp, tolta, inCorso))
+        parole = QStringLiteral("ATTENZIONE: la copia %1 è arrivata incompleta sul sito e non è stato "
+                                "possibile cancellarla: cancellarla a mano.\n")
+                     .arg(r.file) +
+                 ftp->lastError() + nellaCartella(r.cartella) + QLatin1Char('\n');
+    else if (a == Arrivo::Tagliato)
+        parole =
+            QStringLiteral("La copia %1 era arrivata incompleta sul sito: è stata cancellata.\n").arg(r.file);
+    else if (a == Arrivo::Sparito || a == Arrivo::Ignoto)
+        parole =
+            QStringLiteral("Non si può sapere se la copia %1 è arrivata sul sito (%2): si fa di nuovo, e il "
+                           "sito può averla due volte.\n")
+                .arg(r.file, a == Arrivo::Sparito ? QStringLiteral("il sito può averla già presa") : perche);
+    else
+        parole = QStringLiteral("La copia %1 non è sul sito.\n").arg(r.file);
+    ftp->disconnect();
+    // What the upload left under its passing name goes; the record with it, or set aside until it can.
+    QString rimasta;
+    if (!r.parte.isEmpty() && (a == Arrivo::Assente || nomi.contains(r.parte)) && !parteTolta(r, &motivo))
+        rimasta = parteRimasta(r, inCorso, motivo) + QLatin1Char('\n');
+    else
+        togliRegistro(inCorso, false);
+    return {Copia::DaRifare,
+            parole + rimasta + QStringLiteral("La copia resta da fare: ") + chiFaLaCopia() + u'.'};
+}
+
+void Invio::riprendiCopia()
+{
+    const QString inCorso = percorsoCopiaInCorso(m_s);
+    const LetturaInCorso l = leggiInvioInCorso(inCorso);
+    if (!l.illeggibile.isEmpty()) {
+        m_s.messages().inform(QStringLiteral("ATTENZIONE: il registro della copia XXX di un invio precedente "
+                                             "non si può leggere (%1: %2): le copie dei nuovi invii non si "
+                                             "caricano finché resta. Controllare la copia sul sito, poi "
+                                             "cancellarlo a mano.")
+                                  .arg(QDir::toNativeSeparators(inCorso), l.illeggibile),
+                              msg::Icon::Exclamation);
+        return;
+    }
+    if (!l.record)
+        return;
+    const DoveLaCopia dove = assestaCopia(*l.record, inCorso, false);
+    const QString testa = QStringLiteral("La copia XXX di un invio precedente, interrotto: ");
+    if (dove.stato == Copia::SulSito)
+        m_status(testa + dove.parole);
+    else
+        m_s.messages().inform(testa + dove.parole, msg::Icon::Exclamation);
 }
 
 } // namespace sending

@@ -54,8 +54,10 @@ Esito Invio::caricaFtp(bool agente, Spedizione &spedizione)
     const auto fallito = [&](const QString &perche) {
         blocco.reset();
         ftp->disconnect();
-        if (!perche.isEmpty())
+        if (!perche.isEmpty()) {
+            m_status(testi::nonInviato);
             m_s.messages().inform(perche, msg::Icon::Critical);
+        }
         return esito;
     };
     if (!blocco)
@@ -263,28 +265,21 @@ bool Invio::nessunNome(Uploader &ftp, const InvioInCorso &record, const QString 
                        std::unique_ptr<Transaction> &blocco)
 {
     // No name was given to the file: nothing can be under a name the distributor reads. A passing file
-    // a cut line left goes on a new connection (put removes the one it can, or names it).
+    // it left goes on a new connection.
     const QString motivo = ftp.lastError();
-    const bool rifiutato = nessunFileArrivato(ftp.lastFailure().problem);
     blocco.reset();
     ftp.disconnect();
-    if (!rifiutato && !record.parte.isEmpty())
-        togliParte(record);
-    togliRegistro(inCorso);
-    m_s.messages().inform(testi::trasmissioneFallita + motivo + nellaCartella(record.cartella),
+    // The record goes once what went up under the passing name is gone (a refusal of the name's question
+    // may come after it went up); until then it is kept apart and every sending tries again.
+    QString rimasta, perche;
+    if (parteTolta(record, &perche))
+        togliRegistro(inCorso);
+    else
+        rimasta = QStringLiteral("\n\n") + parteRimasta(record, inCorso, perche);
+    m_status(testi::nonInviato);
+    m_s.messages().inform(testi::trasmissioneFallita + motivo + nellaCartella(record.cartella) + rimasta,
                           msg::Icon::Critical);
     return false;
-}
-
-void Invio::togliParte(const InvioInCorso &r)
-{
-    QStringList nomi;
-    QString motivo;
-    if (const std::unique_ptr<Uploader> ftp = cartellaInCorso(r, &nomi, &motivo)) {
-        if (nomi.contains(r.parte))
-            ftp->remove(r.parte);
-        ftp->disconnect();
-    }
 }
 
 bool Invio::caricoFallito(Uploader &ftp, InvioInCorso &record, const QString &inCorso, bool diretto,
@@ -308,9 +303,11 @@ bool Invio::caricoFallito(Uploader &ftp, InvioInCorso &record, const QString &in
     // record keeps naming it for the next sending. Up under its own name, a cut file would pass for
     // the order: it goes at once.
     QString rimasto;
+    // Whether the file may have arrived, and the record stays for the next sending's question.
+    bool forse = !rifiutato && !diretto;
     if (diretto) {
         ftp.disconnect();
-        rimasto = togliTagliato(record, inCorso, rifiutato);
+        rimasto = togliTagliato(record, inCorso, rifiutato, &forse);
     } else if (rifiutato && (ftp.remove(record.parte) || !elencaAncora(ftp, record.parte))) {
         togliRegistro(inCorso);
     } else if (!rifiutato) {
@@ -319,7 +316,12 @@ bool Invio::caricoFallito(Uploader &ftp, InvioInCorso &record, const QString &in
                                  "prossimo invio controllerà se il distributore lo ha ricevuto.");
     }
     ftp.disconnect();
-    m_s.messages().inform(testi::trasmissioneFallita + motivo + nellaCartella(record.cartella) +
+    // The record kept for the next sending's question means the file may have arrived: the box opens
+    // with that, never with a word to send again.
+    if (!forse)
+        m_status(testi::nonInviato);
+    m_s.messages().inform((forse ? testi::caricamentoIncerto : testi::trasmissioneFallita) + motivo +
+                              nellaCartella(record.cartella) +
                               (rimasto.isEmpty() ? QString() : QStringLiteral("\n\n") + rimasto),
                           msg::Icon::Critical);
     return false;
@@ -415,8 +417,9 @@ bool Invio::arrivatoIntero(const InvioInCorso &r)
 
 std::unique_ptr<Uploader> Invio::cartellaInCorso(const InvioInCorso &r, QStringList *nomi, QString *motivo)
 {
-    const net::ServerRole &role =
-        r.ruolo == servers::aggiornamenti().name ? servers::aggiornamenti() : servers::ordini();
+    const net::ServerRole &role = r.ruolo == servers::aggiornamenti().name ? servers::aggiornamenti()
+                                  : r.ruolo == servers::documenti().name   ? servers::documenti()
+                                                                           : servers::ordini();
     std::unique_ptr<Uploader> ftp = m_transport.uploader();
     QString cartella, errore;
     const auto nonChiesto = [&](const QString &passo, const QString &causa) {
@@ -430,13 +433,13 @@ std::unique_ptr<Uploader> Invio::cartellaInCorso(const InvioInCorso &r, QStringL
         return nonChiesto(QStringLiteral("non è stato possibile entrare nella cartella del server: "),
                           ftp->lastError());
     // A refused listing is told as such: the file's name could not be looked for.
-    if (!ftp->list(nomi))
+    if (nomi && !ftp->list(nomi))
         return nonChiesto(QStringLiteral("non è stato possibile cercare il file nella cartella del server: "),
                           ftp->lastError());
     return ftp;
 }
 
-QString Invio::togliTagliato(InvioInCorso &r, const QString &inCorso, bool rifiutato)
+QString Invio::togliTagliato(InvioInCorso &r, const QString &inCorso, bool rifiutato, bool *forse)
 {
     // A new connection: the line may have died with the upload. When the server cannot be asked or
     // refuses the removal, the record stays and the next sending settles it; a whole file (the
@@ -453,12 +456,14 @@ QString Invio::togliTagliato(InvioInCorso &r, const QString &inCorso, bool rifiu
                               "distributore lo ha ricevuto intero.") +
                nellaCartella(r.cartella);
     };
+    *forse = true;
     if (!ftp)
         return nonControllato(motivo);
     QString rimasto, perche;
     Arrivo a = dopoLaCopiaTolta(r, arrivo(*ftp, r, nomi, nullptr, &perche), nomi);
     if (rifiutato && !nomi.contains(r.file) && (a == Arrivo::Sparito || a == Arrivo::Ignoto))
         a = Arrivo::Assente;
+    *forse = a == Arrivo::Ignoto || a == Arrivo::Sparito || a == Arrivo::Intero;
     if (a == Arrivo::Assente || (a == Arrivo::Tagliato && togliCopia(*ftp, r, inCorso)))
         togliRegistro(inCorso);
     else if (a == Arrivo::Tagliato)

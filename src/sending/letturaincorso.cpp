@@ -58,13 +58,29 @@ bool identitaDellaRiga(const QJsonValue &v, const LineKey &key, QHash<LineKey, q
     return i.has_value();
 }
 
-// The forms an entry of "righe" took, each known by its length: a key alone [year, number, line],
-// or a key, the line's identity (or null) and what it carried, as today's records keep it; as the
-// version before kept it, the table's values without whether the catalogue's words were printed and
-// its texts trimmed; as earlier versions kept it, [key, article, quantity, price] and maybe the
-// identity after them. Each is read into today's content, marked with what its version lost: the
-// comparison reads one form. A record that knows only the article, quantity and price says so by
-// its fields (registroLetto: campiDiPrima()).
+// The forms an entry of "righe" took, each named by its version and known by its length: a key alone
+// [year, number, line]; a key, the line's identity (or null) and what it carried, as today's records
+// keep it; as the version before kept it, the 19 values of its table without whether the
+// catalogue's words were printed and its texts trimmed; as earlier versions kept it, [key, article,
+// quantity, price] and maybe the identity after them. A form's length is its version's, whatever
+// today's table holds: a field added to it lengthens today's form alone. Each is read into today's
+// content, marked with what its version lost: the comparison reads one form. A record that knows
+// only the article, quantity and price says so by its fields (registroLetto: campiDiPrima()).
+constexpr qsizetype rigaChiave = 3;
+constexpr qsizetype rigaDiOggi = 4 + valoriContenuto();
+constexpr qsizetype valoriRifilati = 19;
+constexpr qsizetype rigaRifilata = 4 + valoriRifilati;
+constexpr qsizetype rigaDiPrima = 6;
+constexpr qsizetype rigaDiPrimaConIdentita = 7;
+// A record's entry is known by its length alone: no two forms may share one.
+constexpr qsizetype lunghezzeDelleForme[] = {rigaChiave, rigaDiOggi, rigaRifilata, rigaDiPrima,
+                                             rigaDiPrimaConIdentita};
+static_assert(std::ranges::all_of(lunghezzeDelleForme, [](qsizetype n) {
+    return std::ranges::count(lunghezzeDelleForme, n) == 1;
+}));
+// The version before kept the values of today's table's first fields.
+static_assert(valoriRifilati <= valoriDeiCampi());
+
 struct FormaRiga
 {
     qsizetype valori;
@@ -77,7 +93,7 @@ struct FormaRiga
 
 // The article, quantity and price of an earlier version's entry: numbers, or null where one was not
 // finite.
-bool rigaDiPrima(const QJsonArray &k)
+bool rigaScrittaDiPrima(const QJsonArray &k)
 {
     return interoScritto(k.at(3)) && (k.at(4).isDouble() || k.at(4).isNull()) &&
            (k.at(5).isDouble() || k.at(5).isNull());
@@ -96,7 +112,7 @@ Contenuto contenutoDiPrima(const QJsonArray &k)
 // they were where they were not empty.
 Contenuto contenutoRifilato(const QJsonArray &k)
 {
-    Contenuto c = leggiValori(k, 4);
+    Contenuto c = leggiValori(k, 4, valoriRifilati);
     c.rifilati = campiDiTesto();
     c.listinoStampato = !c.descrizioneListino.isEmpty();
     return c;
@@ -105,13 +121,13 @@ Contenuto contenutoRifilato(const QJsonArray &k)
 const FormaRiga *formaRiga(qsizetype n)
 {
     static const FormaRiga forme[] = {
-        {3, -1, false, nullptr, nullptr},
-        {4 + valoriContenuto(), 3, true, [](const QJsonArray &k) { return contenutoScritto(k, 4); },
+        {rigaChiave, -1, false, nullptr, nullptr},
+        {rigaDiOggi, 3, true, [](const QJsonArray &k) { return contenutoScritto(k, 4); },
          [](const QJsonArray &k) { return leggiContenuto(k, 4); }},
-        {4 + valoriDeiCampi(), 3, true, [](const QJsonArray &k) { return valoriScritti(k, 4); },
+        {rigaRifilata, 3, true, [](const QJsonArray &k) { return valoriScritti(k, 4, valoriRifilati); },
          contenutoRifilato},
-        {6, -1, false, rigaDiPrima, contenutoDiPrima},
-        {7, 6, false, rigaDiPrima, contenutoDiPrima},
+        {rigaDiPrima, -1, false, rigaScrittaDiPrima, contenutoDiPrima},
+        {rigaDiPrimaConIdentita, 6, false, rigaScrittaDiPrima, contenutoDiPrima},
     };
     for (const FormaRiga &f : forme)
         if (f.valori == n)

@@ -320,14 +320,28 @@ Marcatura segnoTrasmessiPosta(Database &db, const SentOrders &sent, XxxCopy &cop
             avanzamento(60 + int(records.size() * 40 / righe.size()));
     }
     copy.written = writeRecordFile(copy.localPath, records, &copy.error);
-    if (copy.written) {
-        for (qint32 anno : std::as_const(anni))
-            orders::segnaCopiate(db, anno);
+    copy.righe = {};
+    QSet<OrderKey> ordini;
+    for (const SelectedLine &l : std::as_const(righe)) {
+        copy.righe.carried.insert(l.key);
+        if (const OrderKey o{l.key.anno, l.key.numero}; !ordini.contains(o)) {
+            ordini.insert(o);
+            copy.righe.orders << o;
+        }
     }
     if (avanzamento)
         avanzamento(100);
     tx.commit();
     return m;
+}
+
+void segnaCopiate(Database &db, const SentOrders &righe)
+{
+    QList<std::pair<OrderKey, qint32>> chiavi;
+    chiavi.reserve(righe.carried.size());
+    for (const LineKey &k : righe.carried)
+        chiavi.append({OrderKey{k.anno, k.numero}, k.bns});
+    orders::segnaCopiate(db, chiavi);
 }
 
 } // namespace sending

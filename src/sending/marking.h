@@ -113,9 +113,9 @@ StessoProdotto stessoProdottoDi(Database &db);
 QString perche(const Rifiuto &rifiuto);
 
 // The mail variant: marks as the common form and also writes the XXX copy of the order record
-// file at localPath with every line flagged for it ("X" in movimenti.sel), then clears the flags.
-// The copy is written only when the marking stands; a copy that cannot be written leaves the
-// lines flagged for the next one.
+// file at localPath with every line flagged for it ("X" in movimenti.sel). The copy is written only
+// when the marking stands. The flags stay until the copy is on the site (segnaCopiate): a copy that
+// cannot be written, or does not reach the site, leaves its lines for the next one.
 struct XxxCopy
 {
     QString localPath;
@@ -123,7 +123,10 @@ struct XxxCopy
     qint64 codiceFile = 0;
     bool written = false;
     QString error;
+    SentOrders righe; // the lines written, and their orders
 };
+// The lines of a copy that is on the site lose their flag, in the caller's transaction.
+void segnaCopiate(Database &db, const SentOrders &righe);
 Marcatura segnoTrasmessiPosta(Database &db, const SentOrders &sent, XxxCopy &copy,
                               const Avanzamento &avanzamento = {});
 

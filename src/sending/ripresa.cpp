@@ -23,7 +23,7 @@
 // marked as it went (riscontro.cpp compares it with what is stored).
 namespace sending {
 
-void Invio::togliRegistro(const QString &inCorso)
+void Invio::togliRegistro(const QString &inCorso, bool ferma)
 {
     QFile registro(inCorso);
     if (registro.remove() || !registro.exists())
@@ -31,9 +31,75 @@ void Invio::togliRegistro(const QString &inCorso)
     m_s.messages().inform(
         QStringLiteral("ATTENZIONE: impossibile cancellare il file ") + QDir::toNativeSeparators(inCorso) +
             QStringLiteral(" (") + registro.errorString() +
-            QStringLiteral(").\nCancellarlo a mano: finché resta, ogni invio lo prende per un "
-                           "invio interrotto e non parte."),
+            (ferma ? QStringLiteral(").\nCancellarlo a mano: finché resta, ogni invio lo prende per un "
+                                    "invio interrotto e non parte.")
+                   : QStringLiteral(").\nCancellarlo a mano: finché resta, ogni invio lo riprende.")),
         msg::Icon::Critical);
+}
+
+bool Invio::parteTolta(const InvioInCorso &r, QString *motivo)
+{
+    if (r.parte.isEmpty())
+        return true;
+    const std::unique_ptr<Uploader> ftp = cartellaInCorso(r, nullptr, motivo);
+    if (!ftp)
+        return false;
+    // Removed, or a name the server says holds nothing: asked against a name that cannot be there,
+    // else, where that tells nothing, the removal refused for good in words of a missing file. A
+    // refusal in any other words is no absence.
+    bool tolta = ftp->remove(r.parte);
+    if (!tolta) {
+        *motivo = ftp->lastError();
+        const QString rifiuto = ftp->lastFailure().reply;
+        const net::Presence detto = ftp->presence({r.parte}).value(0);
+        tolta =
+            detto == net::Presence::Absent || (detto == net::Presence::Unknown && rifiuto.startsWith(u'5') &&
+                                               net::refusalOf(rifiuto) == net::Refusal::Absent);
+    }
+    ftp->disconnect();
+    return tolta;
+}
+
+QString Invio::parteRimasta(const InvioInCorso &r, const QString &percorso, const QString &motivo,
+                            bool *spostato)
+{
+    // A record already set aside stays where it is.
+    const bool aParte = partiRimaste(m_s).contains(percorso);
+    const QString daParte = aParte ? percorso : percorsoParteRimasta(m_s, r.id.isEmpty() ? nuovoId() : r.id);
+    const bool fatto = aParte || QFile::rename(percorso, daParte);
+    if (spostato)
+        *spostato = fatto;
+    m_status(QStringLiteral("Il file di passaggio ") + r.parte + QStringLiteral(" resta sul server"));
+    return QStringLiteral("ATTENZIONE: il file di passaggio %1 è rimasto sul server e non è stato possibile "
+                          "cancellarlo: %2")
+               .arg(r.parte, motivo) +
+           nellaCartella(r.cartella) +
+           (fatto
+                ? QStringLiteral("\nOgni invio riprova a cancellarlo (il registro %1 resta finché c'è).")
+                      .arg(QDir::toNativeSeparators(daParte))
+                : QStringLiteral("\nImpossibile mettere da parte il registro %1: il prossimo invio riprova.")
+                      .arg(QDir::toNativeSeparators(percorso)));
+}
+
+void Invio::riprendiParti()
+{
+    QStringList rimaste;
+    for (const QString &percorso : partiRimaste(m_s)) {
+        const LetturaInCorso l = leggiInvioInCorso(percorso);
+        QString motivo = l.illeggibile;
+        if (l.record && parteTolta(*l.record, &motivo)) {
+            togliRegistro(percorso, false);
+            continue;
+        }
+        rimaste << (l.record
+                        ? parteRimasta(*l.record, percorso, motivo)
+                        : QStringLiteral("ATTENZIONE: il registro %1 di un file di passaggio rimasto sul "
+                                         "server non si può leggere (%2): cancellare il file dal "
+                                         "server e il registro a mano.")
+                              .arg(QDir::toNativeSeparators(percorso), motivo));
+    }
+    if (!rimaste.isEmpty())
+        m_s.messages().inform(rimaste.join(QStringLiteral("\n\n")), msg::Icon::Exclamation);
 }
 
 void Invio::numeroTenuto(const InvioInCorso &r)
@@ -153,13 +219,15 @@ QString percorsiNativi(const QStringList &percorsi)
 
 Invio::Ripresa Invio::riprendiInterrotto(Esito &esito)
 {
+    riprendiParti();
+    riprendiCopia();
     const QString inCorso = percorsoInvioInCorso(m_s);
     const LetturaInCorso lettura = leggiInvioInCorso(inCorso);
     if (!lettura.illeggibile.isEmpty())
         return registroIlleggibile(lettura, inCorso);
     if (!lettura.record)
         return Ripresa::Nessuna;
-    InvioInCorso r = *lettura.record;
+    const InvioInCorso &r = *lettura.record;
     // Marked in its own transaction, or since by another road: nothing is left of it.
     if (invioChiuso(m_s.dati, r)) {
         togliRegistro(inCorso);
@@ -168,73 +236,103 @@ Invio::Ripresa Invio::riprendiInterrotto(Esito &esito)
     // A mail leaves nothing to ask a server about: it was accepted, or it is the clerk's question.
     if (r.posta)
         return ripresaPosta(r, esito);
-    // Cut before its file took a name: nothing reached a name the distributor reads.
-    if (!r.nomeLibero) {
-        if (!r.parte.isEmpty())
-            togliParte(r);
+    if (!r.nomeLibero)
+        return senzaNome(r, inCorso);
+    return ripresaCaricamento(r, inCorso, esito);
+}
+
+Invio::Ripresa Invio::senzaNome(const InvioInCorso &r, const QString &inCorso)
+{
+    // Cut before its file took a name: nothing reached a name the distributor reads. What went up under
+    // the passing name goes; until it can, the record is kept apart and this sending goes on.
+    QString motivo;
+    if (parteTolta(r, &motivo)) {
         togliRegistro(inCorso);
         return Ripresa::Nessuna;
     }
-    MessageService &messages = m_s.messages();
+    bool spostato = false;
+    m_s.messages().inform(parteRimasta(r, inCorso, motivo, &spostato), msg::Icon::Exclamation);
+    if (spostato)
+        return Ripresa::Nessuna;
+    // Its own record would take the place of the one that names the passing file.
+    m_status(testi::nonInviato);
+    return Ripresa::NonVerificata;
+}
+
+Invio::Ripresa Invio::ripresaCaricamento(const InvioInCorso &r, const QString &inCorso, Esito &esito)
+{
     // After its first upload, the file the program removed from under its name (cut) and did not send
     // again: nothing of it can have been collected whole.
     const Passo *ultimo = ultimoCaricamento(r);
-    const bool soloTolto = ultimo && ultimo->tipo == Passo::Tipo::Tolto;
     QStringList nomi;
     QString motivo;
     const std::unique_ptr<Uploader> ftp = cartellaInCorso(r, &nomi, &motivo);
-    if (!ftp && soloTolto) {
-        if (ultimo->stato != Passo::Stato::Fatto) {
-            numeroTenuto(r);
-            messages.inform(
-                QStringLiteral("ATTENZIONE: il file ") + r.file +
-                    QStringLiteral(" di un invio precedente, interrotto, è arrivato incompleto al "
-                                   "server; se è ancora sul server, avvisare il distributore di "
-                                   "non leggerlo: gli ordini che contiene vengono inviati di "
-                                   "nuovo.\n") +
-                    motivo + nellaCartella(r.cartella),
-                msg::Icon::Exclamation);
-        }
-        togliRegistro(inCorso);
-        return Ripresa::Nessuna;
-    }
+    if (!ftp && ultimo && ultimo->tipo == Passo::Tipo::Tolto)
+        return tagliatoSenzaServer(r, inCorso, motivo);
     if (!ftp)
         return chiediInterrotto(r, nullptr, {}, ricaricato(r, ultimo, motivo), esito);
     QByteArray copia;
     QString perche;
     const Arrivo a = dopoLaCopiaTolta(r, arrivo(*ftp, r, nomi, &copia, &perche), nomi);
+    InvioInCorso daSistemare = r;
+    return dopoLArrivo(daSistemare, inCorso, *ftp, nomi, a, copia, perche, esito);
+}
+
+Invio::Ripresa Invio::tagliatoSenzaServer(const InvioInCorso &r, const QString &inCorso,
+                                          const QString &motivo)
+{
+    if (ultimoCaricamento(r)->stato != Passo::Stato::Fatto) {
+        numeroTenuto(r);
+        m_s.messages().inform(
+            QStringLiteral("ATTENZIONE: il file ") + r.file +
+                QStringLiteral(" di un invio precedente, interrotto, è arrivato incompleto al "
+                               "server; se è ancora sul server, avvisare il distributore di "
+                               "non leggerlo: gli ordini che contiene vengono inviati di "
+                               "nuovo.\n") +
+                motivo + nellaCartella(r.cartella),
+            msg::Icon::Exclamation);
+    }
+    togliRegistro(inCorso);
+    return Ripresa::Nessuna;
+}
+
+Invio::Ripresa Invio::dopoLArrivo(InvioInCorso &r, const QString &inCorso, Uploader &ftp,
+                                  const QStringList &nomi, Arrivo a, const QByteArray &copia,
+                                  const QString &perche, Esito &esito)
+{
+    const Passo *ultimo = ultimoCaricamento(r);
     if (a == Arrivo::Ignoto) {
-        appendErrorLog(m_s.dati.logFile(), QStringLiteral("invio interrotto"), ftp->lastFailure().detail,
+        appendErrorLog(m_s.dati.logFile(), QStringLiteral("invio interrotto"), ftp.lastFailure().detail,
                        r.cartella + QLatin1Char('/') + r.file);
-        return chiediInterrotto(r, ftp.get(), nomi, ricaricato(r, ultimo, perche), esito);
+        return chiediInterrotto(r, &ftp, nomi, ricaricato(r, ultimo, perche), esito);
     }
     if (a == Arrivo::Sparito)
-        return chiediInterrotto(r, ftp.get(), nomi, ricaricato(r, ultimo, motivoSparito), esito);
+        return chiediInterrotto(r, &ftp, nomi, ricaricato(r, ultimo, motivoSparito), esito);
     if (a == Arrivo::Intero) {
-        ftp->disconnect();
+        ftp.disconnect();
         return segnaArrivato(r, &copia, esito);
     }
     // It did not arrive whole: what the cut transfer left goes, whatever name this sending's file
     // has, and the sending goes on. A cut file that stays is named: it must not be read, and its
     // number is not given again.
     if (a == Arrivo::Tagliato) {
-        if (togliCopia(*ftp, r, inCorso)) {
+        if (togliCopia(ftp, r, inCorso)) {
             m_status(QStringLiteral("Il file ") + r.file +
                      QStringLiteral(" dell'invio interrotto era incompleto sul server: è stato cancellato"));
         } else {
             numeroTenuto(r);
-            messages.inform(QStringLiteral("ATTENZIONE: il file ") + r.file +
-                                QStringLiteral(" di un invio precedente, interrotto, è arrivato "
-                                               "incompleto al server e non è stato possibile "
-                                               "cancellarlo: avvisare il distributore di non "
-                                               "leggerlo. L'ordine viene inviato di nuovo.\n") +
-                                ftp->lastError() + nellaCartella(r.cartella),
-                            msg::Icon::Exclamation);
+            m_s.messages().inform(QStringLiteral("ATTENZIONE: il file ") + r.file +
+                                      QStringLiteral(" di un invio precedente, interrotto, è arrivato "
+                                                     "incompleto al server e non è stato possibile "
+                                                     "cancellarlo: avvisare il distributore di non "
+                                                     "leggerlo. L'ordine viene inviato di nuovo.\n") +
+                                      ftp.lastError() + nellaCartella(r.cartella),
+                                  msg::Icon::Exclamation);
         }
     }
     if (!r.parte.isEmpty() && nomi.contains(r.parte))
-        ftp->remove(r.parte);
-    ftp->disconnect();
+        ftp.remove(r.parte);
+    ftp.disconnect();
     togliRegistro(inCorso);
     return Ripresa::Nessuna;
 }
@@ -515,8 +613,7 @@ void Invio::avvisaArrivato(const InvioInCorso &r, const Arrivato &a, const Marca
     // settled it: the copy waits for that window's next mail.
     if (r.copia && !m.nulla())
         testo +=
-            QStringLiteral("\nLa copia XXX di quel messaggio non è ancora fatta: la fa il prossimo invio per "
-                           "posta dalla finestra principale.");
+            QStringLiteral("\nLa copia XXX di quel messaggio non è ancora fatta: ") + chiFaLaCopia() + u'.';
     if (r.copiaIgnota && !m.nulla())
         testo += QStringLiteral("\nLa copia XXX di quel messaggio non viene fatta: il suo registro, di una "
                                 "versione precedente del programma, non dice se è partito dalla finestra "

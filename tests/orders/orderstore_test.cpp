@@ -602,7 +602,10 @@ TEST_F(StatoOrdiniTest, WritersOfASendingRefuseToWriteOutsideATransaction)
     const std::pair<const char *, std::function<void(Database &)>> scrittori[] = {
         {"registraInvio", [](Database &db) { registraInvio(db, 2024, 1, {1}, true, QStringLiteral("P")); }},
         {"chiudiSeInviato", [](Database &db) { chiudiSeInviato(db, 2024, 1); }},
-        {"segnaCopiate", [](Database &db) { segnaCopiate(db, 2024); }},
+        {"segnaCopiate",
+         [](Database &db) {
+             segnaCopiate(db, {{OrderKey{2024, 1}, 1}});
+         }},
         {"registraTotali", [](Database &db) { registraTotali(db, 2024, 1, SommeRighe{}); }},
     };
     for (const auto &[nome, scrivi] : scrittori) {

@@ -2435,6 +2435,67 @@ protected:
         return l;
     }
 
+    // A road's verdict where an earlier file holds the name its file takes: that file keeps its bytes;
+    // the sending goes under the next free minute (the bytes built, "con successo") or, where the
+    // server's words (`parole`) stop it, nothing goes, and they are told. By FTP the upload is the
+    // sending; a mail went whatever befell its copy, and the clerk reads it is NOT to go again. No
+    // record of a sending in flight is left.
+    void verdetto(const Strada &strada, const Lasciato &l, const QString &parole)
+    {
+        const bool perFtp = strada.modo >= 3;
+        const bool va = parole.isEmpty();
+        EXPECT_EQ(leggiFile(l.cartella + l.nome), QByteArray("di un invio precedente"));
+        // Under the next minute's name, as built (the order file) or as the mailing wrote it.
+        EXPECT_EQ(l.nuovi, va ? QStringList{nomeLibero(l.nome, {l.nome})} : QStringList{})
+            << l.detto.toStdString();
+        if (va) {
+            EXPECT_FALSE(l.file.isEmpty());
+            EXPECT_EQ(leggiFile(l.cartella + l.nuovi.value(0)), l.file);
+        } else {
+            EXPECT_TRUE(l.detto.contains(parole)) << l.detto.toStdString();
+        }
+        EXPECT_EQ(l.detto.contains(QStringLiteral("con successo"), Qt::CaseInsensitive), va)
+            << l.detto.toStdString();
+        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QLatin1String(va || !perFtp ? "T" : "I"))
+            << l.detto.toStdString();
+        EXPECT_EQ(l.detto.contains(QStringLiteral("NON va inviato di nuovo")), !perFtp && !va)
+            << l.detto.toStdString();
+        // What did not go leaves its status line, whatever the server's words (a listing refused with
+        // 450 among them).
+        EXPECT_EQ(l.stato.contains(perFtp ? testi::nonInviato
+                                          : QStringLiteral("COPIA DELL'ORDINE NON CARICATA SUL SITO")),
+                  !va)
+            << l.stato.toStdString();
+        EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
+    }
+
+    // A new order of 2024 through the order store, chosen for the sending: a line like order 1's,
+    // of 7 cartons.
+    qint32 ordineDiSetteCartoni()
+    {
+        orders::Line sette;
+        sette.articoli = 100;
+        sette.eanrig = QStringLiteral("8001234567890");
+        sette.descrizione = QStringLiteral("ARTICOLO");
+        sette.unitam = QStringLiteral("CT");
+        sette.imballo = 6;
+        sette.iva = 10;
+        sette.tipart = QStringLiteral("1");
+        sette.codgru = 40;
+        sette.desgru = QStringLiteral("PASTA");
+        sette.dessot = QStringLiteral("SECCA");
+        sette.quantita = 7;
+        sette.colli = 42;
+        sette.prezzo = Currency::fromDouble(1);
+        sette.totrig = Currency::fromDouble(7);
+        orders::OrderDraft nuovo;
+        nuovo.header.anno = 2024;
+        nuovo.lines = {sette};
+        const qint32 numero = orders::writeOrder(s.dati, nuovo);
+        EXPECT_EQ(orders::cambiaSelezione(s.dati, 2024, numero), QStringLiteral("X"));
+        return numero;
+    }
+
     // The table of a road over every listing and every answer to SIZE (see below).
     void nessunFileSostituito(const Strada &strada);
     // The table of a road over servers' words for a missing file (see below).
@@ -2491,7 +2552,6 @@ void NomeSulServerTest::nessunFileSostituito(const Strada &strada)
             {"SIZE, MDTM e RETR: " + r.toStdString(),
              {QStringLiteral("SIZE=") + r, QStringLiteral("MDTM=") + r, QStringLiteral("RETR=") + r},
              QStringLiteral("MDTM \"%1\", RETR \"%1\"").arg(r)});
-    const bool perFtp = strada.modo >= 3;
     for (const bool diretto : {false, true}) {
         for (const auto &e : elenchi) {
             for (const Nome &n : nomi) {
@@ -2512,26 +2572,7 @@ void NomeSulServerTest::nessunFileSostituito(const Strada &strada)
                     risposte << e.risposta;
                 const Lasciato l = inviaCon(strada, diretto, risposte);
                 ASSERT_FALSE(l.nome.isEmpty());
-                const bool va = e.parole.isEmpty() && n.parole.isEmpty();
-                EXPECT_EQ(leggiFile(l.cartella + l.nome), QByteArray("di un invio precedente"));
-                // Under the next minute's name, as built (the order file) or as the mailing wrote it.
-                EXPECT_EQ(l.nuovi, va ? QStringList{nomeLibero(l.nome, {l.nome})} : QStringList{})
-                    << l.detto.toStdString();
-                if (va) {
-                    EXPECT_FALSE(l.file.isEmpty());
-                    EXPECT_EQ(leggiFile(l.cartella + l.nuovi.value(0)), l.file);
-                } else {
-                    EXPECT_TRUE(l.detto.contains(e.parole.isEmpty() ? n.parole : e.parole))
-                        << l.detto.toStdString();
-                    EXPECT_FALSE(l.detto.contains(QStringLiteral("con successo"), Qt::CaseInsensitive))
-                        << l.detto.toStdString();
-                }
-                // By FTP the upload is the sending; a mail went whatever befell its copy.
-                EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QLatin1String(va || !perFtp ? "T" : "I"))
-                    << l.detto.toStdString();
-                EXPECT_EQ(l.detto.contains(QStringLiteral("NON va inviato di nuovo")), !perFtp && !va)
-                    << l.detto.toStdString();
-                EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
+                verdetto(strada, l, e.parole.isEmpty() ? n.parole : e.parole);
             }
         }
     }
@@ -2557,6 +2598,19 @@ TEST_F(NomeSulServerTest, AMailsCopyNeverReplacesAnEarlierFile)
 {
     nessunFileSostituito(strade[4]);
 }
+
+namespace {
+
+// What the clerk reads of a file taken from the server as soon as it had its name: by FTP the
+// distributor took it; the mail's copy was taken by the documents site, whose it is.
+const QString presa = QStringLiteral("preso");
+QString presaDa(const Strada &strada)
+{
+    return strada.modo >= 3 ? QStringLiteral("è già stato preso dal distributore")
+                            : QStringLiteral("è arrivata sul sito, che l'ha già presa");
+}
+
+} // namespace
 
 // A rename answered with anything but its completion, on every road that uploads under a passing
 // name (the order file, "Crea Aggiunta", the agent's folder, the mail's copy): 150, 350, a "250" that
@@ -2602,8 +2656,8 @@ TEST_F(NomeSulServerTest, ARenameIsDoneOnlyWhenTheNameHoldsTheWholeFile)
                                        QStringLiteral("SIZE=") + rifiuto};
         righe.push_back({senzaLettura, {}, Esito::Fatto});
         // The name and the passing name answered as a name that cannot be there: taken as it came.
-        righe.push_back({senzaLettura + QStringList{QStringLiteral("MDTM>RNTO=") + rifiuto},
-                         QStringLiteral("è già stato preso dal distributore"), Esito::Fatto});
+        righe.push_back(
+            {senzaLettura + QStringList{QStringLiteral("MDTM>RNTO=") + rifiuto}, presa, Esito::Fatto});
     }
     // Every name refused in words of rights once renamed, nothing there to ask: it may have arrived.
     const QString negato = QStringLiteral("550 Permission denied.");
@@ -2624,8 +2678,20 @@ TEST_F(NomeSulServerTest, ARenameIsDoneOnlyWhenTheNameHoldsTheWholeFile)
             if (r.esito != Esito::NonFatto) {
                 EXPECT_EQ(leggiFile(l.cartella + l.nome), l.file);
             }
-            EXPECT_TRUE(l.detto.contains(r.parole)) << l.detto.toStdString();
+            EXPECT_TRUE(l.detto.contains(r.parole == presa ? presaDa(*strada) : r.parole))
+                << l.detto.toStdString();
+            // The documents site takes the copy, never the distributor.
+            EXPECT_EQ(l.detto.contains(presaDa(strade[0])), perFtp && r.parole == presa)
+                << l.detto.toStdString();
             EXPECT_EQ(l.detto.contains(QStringLiteral("con successo"), Qt::CaseInsensitive), fatto)
+                << l.detto.toStdString();
+            // An upload that may have arrived is not told to be tried again: the next sending asks.
+            if (perFtp && !fatto) {
+                EXPECT_TRUE(l.detto.startsWith(r.esito == Esito::Forse ? testi::caricamentoIncerto
+                                                                       : testi::trasmissioneFallita))
+                    << l.detto.toStdString();
+            }
+            EXPECT_FALSE(l.detto.contains(QStringLiteral("riprovare")) && r.esito == Esito::Forse)
                 << l.detto.toStdString();
             EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QLatin1String(fatto || !perFtp ? "T" : "I"))
                 << l.detto.toStdString();
@@ -2711,27 +2777,11 @@ void NomeSulServerTest::ogniLingua(const Strada &strada)
                      {QStringLiteral("SIZE=") + negato, QStringLiteral("MDTM=") + negato,
                       QStringLiteral("RETR=") + negato},
                      QStringLiteral("\"%1\"").arg(negato)});
-    const bool perFtp = strada.modo >= 3;
     for (const Riga &r : righe) {
         SCOPED_TRACE(std::string(strada.nome) + ", " + r.nome);
         const Lasciato l = inviaCon(strada, strada.diretto, r.risposte);
         ASSERT_FALSE(l.nome.isEmpty());
-        const bool va = r.parole.isEmpty();
-        EXPECT_EQ(leggiFile(l.cartella + l.nome), QByteArray("di un invio precedente"));
-        EXPECT_EQ(l.nuovi, va ? QStringList{nomeLibero(l.nome, {l.nome})} : QStringList{})
-            << l.detto.toStdString();
-        if (va) {
-            EXPECT_EQ(leggiFile(l.cartella + l.nuovi.value(0)), l.file);
-            EXPECT_TRUE(l.detto.contains(QStringLiteral("con successo"), Qt::CaseInsensitive))
-                << l.detto.toStdString();
-        } else {
-            EXPECT_TRUE(l.detto.contains(r.parole)) << l.detto.toStdString();
-            EXPECT_FALSE(l.detto.contains(QStringLiteral("con successo"), Qt::CaseInsensitive))
-                << l.detto.toStdString();
-        }
-        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QLatin1String(va || !perFtp ? "T" : "I"))
-            << l.detto.toStdString();
-        EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
+        verdetto(strada, l, r.parole);
     }
 }
 
@@ -2778,31 +2828,6 @@ TEST_F(NomeSulServerTest, AFileTakenAsItGetsItsNameIsDeliveredOnce)
             t << q.value(0).toString() + u'/' + q.value(1).toString();
         return t;
     };
-    // A new order of 2024 through the order store, chosen for the sending: a line like order 1's,
-    // of 7 cartons.
-    const auto ordineDiSetteCartoni = [this] {
-        orders::Line sette;
-        sette.articoli = 100;
-        sette.eanrig = QStringLiteral("8001234567890");
-        sette.descrizione = QStringLiteral("ARTICOLO");
-        sette.unitam = QStringLiteral("CT");
-        sette.imballo = 6;
-        sette.iva = 10;
-        sette.tipart = QStringLiteral("1");
-        sette.codgru = 40;
-        sette.desgru = QStringLiteral("PASTA");
-        sette.dessot = QStringLiteral("SECCA");
-        sette.quantita = 7;
-        sette.colli = 42;
-        sette.prezzo = Currency::fromDouble(1);
-        sette.totrig = Currency::fromDouble(7);
-        orders::OrderDraft nuovo;
-        nuovo.header.anno = 2024;
-        nuovo.lines = {sette};
-        const qint32 numero = orders::writeOrder(s.dati, nuovo);
-        EXPECT_EQ(orders::cambiaSelezione(s.dati, 2024, numero), QStringLiteral("X"));
-        return numero;
-    };
     const QStringList vsftpd{QStringLiteral("SIZE:missing=550 Could not get file size."),
                              QStringLiteral("MDTM:missing=550 Could not get file modification time."),
                              QStringLiteral("RETR:missing=550 Failed to open file."),
@@ -2831,8 +2856,8 @@ TEST_F(NomeSulServerTest, AFileTakenAsItGetsItsNameIsDeliveredOnce)
             premi(*w, "Command3");
             ftp.rispondi({});
             const QString detto = ts.shown().join(u'|');
-            EXPECT_TRUE(detto.contains(QStringLiteral("è già stato preso dal distributore")))
-                << detto.toStdString();
+            EXPECT_TRUE(detto.contains(presaDa(*strada))) << detto.toStdString();
+            EXPECT_EQ(detto.contains(presaDa(strade[0])), perFtp) << detto.toStdString();
             EXPECT_TRUE(detto.contains(QStringLiteral("con successo"), Qt::CaseInsensitive))
                 << detto.toStdString();
             EXPECT_FALSE(detto.contains(QStringLiteral("non è sul server"))) << detto.toStdString();
@@ -2860,8 +2885,7 @@ TEST_F(NomeSulServerTest, AFileTakenAsItGetsItsNameIsDeliveredOnce)
             premi(*di, "Command3");
             ftp.rispondi({});
             const QString poi = ts.shown().join(u'|');
-            EXPECT_TRUE(poi.contains(QStringLiteral("è già stato preso dal distributore")))
-                << poi.toStdString();
+            EXPECT_TRUE(poi.contains(presaDa(*strada))) << poi.toStdString();
             EXPECT_EQ(leggiTesta(2024, nuovo).value(0).toString(), QStringLiteral("T")) << poi.toStdString();
             EXPECT_EQ(ordiniTrasmessi(), inviati + QStringList{QStringLiteral("%1/2024").arg(nuovo)});
             EXPECT_EQ(QDir(cartella).entryList(QDir::Files), QStringList{});
@@ -2880,6 +2904,137 @@ TEST_F(NomeSulServerTest, AFileTakenAsItGetsItsNameIsDeliveredOnce)
                       perFtp ? 2 : 0);
             s.dati.exec(QStringLiteral("DELETE FROM file_inviati"));
         }
+    }
+}
+
+// The mail's XXX copy cut after its passing file went up (the line cut at the rename): the mail went
+// and its orders are marked; the copy is not on the site, its lines keep their mark for the next
+// copy, and the box says where the copy stands, in the status box too. What the upload left goes: at
+// once where the site lets it; else its record is kept (set aside where the passing file could not
+// be removed, where it is where the site could not be asked) and the next sending settles it. The
+// next mail makes the copy of those lines beside its own; nothing of the cut one is left on the site,
+// nor any record.
+TEST_F(NomeSulServerTest, ACutCopyIsMadeAgainByTheNextMailAndItsPassingFileGoes)
+{
+    const Strada &strada = strade[4];
+    const auto segnate = [this] {
+        return s.dati.scalar(QStringLiteral("SELECT count(*) FROM movimenti WHERE sel = 'X'")).toInt();
+    };
+    const struct
+    {
+        const char *nome;
+        QStringList risposte;
+        QString parole; // in the box, the copy's name at %1
+        bool aParte;    // its record set aside for the passing file
+        bool inCorso;   // its record kept where it is, the site not asked
+    } righe[] = {
+        {"tagliata al cambio di nome",
+         {QStringLiteral("RNFR=CUT")},
+         QStringLiteral("La copia %1 non è sul sito."),
+         false,
+         false},
+        {"e il file di passaggio non si cancella",
+         {QStringLiteral("RNFR=CUT"), QStringLiteral("DELE=550 Permission denied.")},
+         QStringLiteral(
+             "il file di passaggio %1.part è rimasto sul server e non è stato possibile cancellarlo: "),
+         true,
+         false},
+        {"e il sito non si elenca più",
+         {QStringLiteral("RNFR=CUT"), QStringLiteral("DELE=550 Permission denied."),
+          QStringLiteral("LIST>RNFR=550 Permission denied.")},
+         QStringLiteral("Non è stato possibile controllare se la copia %1 è arrivata sul sito"),
+         false,
+         true},
+    };
+    for (const auto &r : righe) {
+        SCOPED_TRACE(r.nome);
+        for (const QString &f : partiRimaste(s))
+            QFile::remove(f);
+        QFile::remove(percorsoCopiaInCorso(s));
+        const Lasciato l = inviaCon(strada, false, r.risposte, {}, false);
+        ASSERT_FALSE(l.nome.isEmpty());
+        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T"));
+        EXPECT_TRUE(l.detto.contains(QStringLiteral("NON va inviato di nuovo"))) << l.detto.toStdString();
+        EXPECT_TRUE(l.detto.contains(r.parole.arg(l.nome))) << l.detto.toStdString();
+        EXPECT_EQ(
+            l.detto.contains(QStringLiteral(
+                "La copia resta da fare: la fa il prossimo invio per posta dalla finestra principale.")),
+            !r.inCorso)
+            << l.detto.toStdString();
+        EXPECT_FALSE(l.detto.contains(QStringLiteral("con successo"), Qt::CaseInsensitive))
+            << l.detto.toStdString();
+        EXPECT_TRUE(l.stato.contains(QStringLiteral("COPIA DELL'ORDINE NON CARICATA SUL SITO: ") + l.nome))
+            << l.stato.toStdString();
+        const int righeDellaCopia = segnate();
+        EXPECT_EQ(righeDellaCopia, QByteArray(l.file).count("\r\n"));
+        EXPECT_EQ(l.nuovi,
+                  r.aParte || r.inCorso ? QStringList{l.nome + QStringLiteral(".part")} : QStringList{});
+        EXPECT_EQ(partiRimaste(s).size(), r.aParte ? 1 : 0);
+        EXPECT_EQ(QFile::exists(percorsoCopiaInCorso(s)), r.inCorso);
+        EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
+
+        // The next mail, of an order made since.
+        const qint32 nuovo = ordineDiSetteCartoni();
+        s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 17)); });
+        const std::unique_ptr<FinestraInvio> w = finestraDi(strada);
+        premi(*w, strada.crea);
+        ts.messages().clear();
+        premi(*w, "Command3");
+        s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 15)); });
+        guarda(*w, QStringLiteral("trxordM-copia-rifatta-") + QString::number(&r - righe));
+        const QString poi = ts.shown().join(u'|');
+        EXPECT_EQ(leggiTesta(2024, nuovo).value(0).toString(), QStringLiteral("T")) << poi.toStdString();
+        EXPECT_TRUE(poi.contains(QStringLiteral("Ordine Trasmesso con successo"))) << poi.toStdString();
+        if (r.inCorso) {
+            EXPECT_TRUE(poi.contains(QStringLiteral("La copia %1 non è sul sito.").arg(l.nome)))
+                << poi.toStdString();
+        }
+        const QStringList sulSito = QDir(l.cartella).entryList(QDir::Files);
+        ASSERT_EQ(sulSito.size(), 1) << sulSito.join(u' ').toStdString() << poi.toStdString();
+        const QByteArray copia = leggiFile(l.cartella + sulSito.first());
+        EXPECT_EQ(copia.count("\r\n"), righeDellaCopia + 1) << copia.toStdString();
+        EXPECT_EQ(copia.count(";00007;"), 1) << copia.toStdString();
+        EXPECT_EQ(segnate(), 0);
+        EXPECT_TRUE(partiRimaste(s).isEmpty());
+        EXPECT_FALSE(QFile::exists(percorsoCopiaInCorso(s)));
+    }
+}
+
+// An upload cut before its file took a name (the line cut at the name's question), on every FTP
+// road, the server refusing to remove the passing file it left: nothing went under a name the
+// distributor reads, the orders stay to send, and the record is kept apart, never dropped, while the
+// passing file stays. The next sending, by any road (here a mail, the order server still refusing),
+// tries again, tells the clerk it could not and goes; once the server lets it, the passing file goes
+// and its record with it.
+TEST_F(NomeSulServerTest, APassingFileThatCannotBeRemovedKeepsItsRecordUntilItGoes)
+{
+    const QString negato = QStringLiteral("DELE=550 Permission denied.");
+    for (const Strada *strada : {&strade[0], &strade[2], &strade[3]}) {
+        SCOPED_TRACE(strada->nome);
+        for (const QString &f : partiRimaste(s))
+            QFile::remove(f);
+        const Lasciato l = inviaCon(*strada, false, {QStringLiteral("SIZE=CUT"), negato}, {}, false);
+        ASSERT_FALSE(l.nome.isEmpty());
+        const QString parte = l.nome + QStringLiteral(".part");
+        const QString rimasta = QStringLiteral("il file di passaggio %1 è rimasto sul server").arg(parte);
+        EXPECT_EQ(l.nuovi, QStringList{parte});
+        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
+        EXPECT_TRUE(l.detto.startsWith(testi::trasmissioneFallita)) << l.detto.toStdString();
+        EXPECT_TRUE(l.detto.contains(rimasta)) << l.detto.toStdString();
+        EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
+        ASSERT_EQ(partiRimaste(s).size(), 1);
+
+        const Lasciato posta = inviaCon(strade[4], false, {negato}, {}, false);
+        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T")) << posta.detto.toStdString();
+        EXPECT_TRUE(posta.detto.contains(rimasta)) << posta.detto.toStdString();
+        EXPECT_TRUE(QFile::exists(l.cartella + parte));
+        EXPECT_EQ(partiRimaste(s).size(), 1);
+
+        const Lasciato dopo = inviaCon(strade[4], false, {}, {}, false);
+        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T")) << dopo.detto.toStdString();
+        EXPECT_FALSE(dopo.detto.contains(parte)) << dopo.detto.toStdString();
+        EXPECT_FALSE(QFile::exists(l.cartella + parte));
+        EXPECT_TRUE(partiRimaste(s).isEmpty());
     }
 }
 
@@ -3343,12 +3498,19 @@ TEST_F(InterruzioneTest, AMailSettledAsArrivedGoesInTheNextCopy)
             ASSERT_EQ(leggiTesta(anno, numero).value(0).toString(), QStringLiteral("T"))
                 << numero << ts.shown().join('|').toStdString();
         ASSERT_TRUE(buono.mails().isEmpty());
-        // The settling names the copy that waits, whatever road settled it.
-        EXPECT_EQ(ts.shown().join('|').contains(QStringLiteral(
-                      "La copia XXX di quel messaggio non è ancora fatta: la fa il prossimo invio per posta "
-                      "dalla finestra principale.")),
-                  &c.tagliata == &strade[4])
-            << ts.shown().join('|').toStdString();
+        // The settling names the copy that waits, whatever road settled it; only a shop that mails
+        // is promised its next mail.
+        const QString attesa = QStringLiteral("La copia XXX di quel messaggio non è ancora fatta: ");
+        const QString promessa =
+            QStringLiteral("la fa il prossimo invio per posta dalla finestra principale.");
+        const QString detto = ts.shown().join('|');
+        EXPECT_EQ(detto.contains(attesa + promessa), &c.tagliata == &strade[4] && c.dopo.modo == 0)
+            << detto.toStdString();
+        EXPECT_EQ(detto.contains(attesa + QStringLiteral("la fa solo un invio per posta dalla finestra "
+                                                         "principale (modo di invio \"Automatico\"): con il "
+                                                         "modo di invio \"FTP\" scelto ora resta da fare.")),
+                  &c.tagliata == &strade[4] && c.dopo.modo == 3)
+            << detto.toStdString();
 
         // A new order, mailed from the main window: its copy.
         s.dati.exec(QStringLiteral("DELETE FROM testa WHERE anno = 2024 AND numero = 3"));

@@ -443,8 +443,12 @@ TEST_F(InvioTest, NoUploadReplacesAFileOnTheServer)
             QStringLiteral(
                 "L'ordine è stato inviato per posta e i suoi ordini sono segnati come inviati: NON va "
                 "inviato di nuovo. Non è stata caricata sul sito solo la sua copia ") +
-            copia + u'.'))
+            copia +
+            QStringLiteral(".\nLa copia resta da fare: la fa il prossimo invio per posta dalla finestra "
+                           "principale.")))
             << detto.first().toStdString();
+        // Its lines wait for the next copy.
+        EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT count(*) FROM movimenti WHERE sel = 'X'")).toInt(), 3);
         EXPECT_TRUE(e.marcati);
         EXPECT_EQ(statoTesta(2024, 1), QStringLiteral("T/ "));
     }

@@ -477,8 +477,29 @@ TEST_F(MarkingTest, MailVariantWritesTheCopy)
                          "2024;001234;00008;05/03/2024;000000100;8001234567890;ZUCCHERO;006;PZ;4 ;00003;;;;"
                          "000008500;;;;\r\n"));
     EXPECT_EQ(righeInviate(2024, 8), 2);
-    EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT count(*) FROM movimenti WHERE sel = 'X'")).toInt(), 0);
     EXPECT_EQ(leggiTesta(2024, 8).value(0).toString(), QStringLiteral("T"));
+    // The lines keep their flag until the copy is on the site: a copy that does not get there leaves
+    // them to the next one.
+    const auto segnate = [this] {
+        return s.dati.scalar(QStringLiteral("SELECT count(*) FROM movimenti WHERE sel = 'X'")).toInt();
+    };
+    EXPECT_EQ(segnate(), 2);
+    EXPECT_EQ(copy.righe.carried, (QSet<LineKey>{{2024, 8, 1}, {2024, 8, 2}}));
+    EXPECT_EQ(copy.righe.orders, (QList<OrderKey>{OrderKey{2024, 8}}));
+    {
+        Transaction tx(s.dati);
+        SentOrders una;
+        una.carried = {{2024, 8, 1}};
+        segnaCopiate(s.dati, una);
+        tx.commit();
+    }
+    EXPECT_EQ(segnate(), 1);
+    {
+        Transaction tx(s.dati);
+        segnaCopiate(s.dati, copy.righe);
+        tx.commit();
+    }
+    EXPECT_EQ(segnate(), 0);
 
     // A second marking finds nothing: the copy is empty.
     EXPECT_EQ(segnoTrasmessiPosta(

@@ -72,6 +72,13 @@ private:
     void offriInvio();
     // What this window built cannot go as it is: the build is offered again, "Invia" off.
     void daRifare();
+    // The steps of "Invia Ordine": what the window holds, sent by the sending mode; what the window
+    // offers after it (the boxes cleared, the same build again, or a new build); the documents still
+    // as built offered again where nothing was marked.
+    sending::Spedizione spedizione() const;
+    sending::Esito spedisci(const sending::Spedizione &spedizione);
+    void dopoLInvio(const sending::Esito &esito);
+    void offriDiNuovo();
     bool dataConsegnaValida();
     void unicoFtp(bool aggiunta);
     void creaCartelle();
