@@ -51,7 +51,7 @@ import glob, json, os, statistics, sys, xml.etree.ElementTree as ET
 out, start, end, jobs, cores = sys.argv[1], float(sys.argv[2]), float(sys.argv[3]), sys.argv[4], sys.argv[5]
 here, build = sys.argv[6], sys.argv[7]
 sys.path.insert(0, here + "/tests")
-import entries
+import entries as packer
 
 def seconds(text):
     return float(text.rstrip("s") or 0)
@@ -112,16 +112,16 @@ for binary, names in ran.items():
     exe = os.path.join(build, "tests", binary)
     if not os.path.exists(exe):
         continue
-    cost = entries.costs_of(entries.listing(exe), entries.read_costs(costs_file, binary))[0]
-    costed[binary] = sum(cost.get(c, entries.DEFAULT) for c in names)
+    cost = packer.costs_of(packer.listing(exe), packer.read_costs(costs_file, binary))[0]
+    costed[binary] = sum(cost.get(c, packer.DEFAULT) for c in names)
     measured[binary] = sum(t for t, b, c in cases if b == binary and c in names)
-drifts = entries.drifted(measured, costed, DRIFT, FLOOR)
+drifts = packer.drifted(measured, costed, DRIFT, FLOOR)
 if drifts:
-    said = [line[2:].strip() for line in open(costs_file, encoding="utf-8") if line.startswith("# Measured at")]
-    print(f"\nwarning: binaries whose cases took more than {DRIFT:g} times their costs or less than their "
-          f"costs over {DRIFT:g} (tests/case-costs.txt: {' '.join(said) or 'load not told'}; "
-          f"this run: load median {statistics.median(loads):.1f}); scripts/test-times.sh --write-costs "
-          f"measures them again:")
+    said = [line[2:].strip().rstrip(".") for line in open(costs_file, encoding="utf-8")
+            if line.startswith("# Measured at")]
+    print(f"\nwarning: binaries whose cases took more than {DRIFT:g} times their costs, or less than their "
+          f"costs over {DRIFT:g} (tests/case-costs.txt: {' '.join(said) or 'load not told'}; this run: a "
+          f"median load of {statistics.median(loads):.1f}); scripts/test-times.sh --write-costs measures them:")
     for binary, took, cost in drifts:
         print(f"  {took:8.1f}  {binary}, costs {cost:.1f}")
 EOF
