@@ -169,6 +169,18 @@ TEST(CommandLine, TheProgramPassesQtsOwnOptionsAndNamesTheUnknownOne)
     }
 }
 
+// The entry packer's table test (tests/tools/entries_test.py): the packer run as the build runs it,
+// on a fake binary's listing.
+TEST(EntryPacker, PacksEveryCaseOnceByItsCosts)
+{
+    QTemporaryDir folder;
+    const Outcome out =
+        run(QStringLiteral(TARVEK_PYTHON), {QStringLiteral(TARVEK_SOURCE_DIR "/tests/tools/entries_test.py")},
+            folder.path(), folder.path());
+    EXPECT_EQ(out.code, 0) << out.err.toStdString();
+    EXPECT_TRUE(out.err.contains(QStringLiteral("\nOK"))) << out.err.toStdString();
+}
+
 int rows(QWidget *window)
 {
     auto *grid = window ? window->findChild<QAbstractItemView *>(QStringLiteral("flex1")) : nullptr;
