@@ -1285,6 +1285,67 @@ TEST_F(FinestreTest, TwoSendingsWithinTheMinuteKeepBothFiles)
     guarda(w, QStringLiteral("trxordM-numero-ricevuto"));
 }
 
+// Across New Year an order file's number goes by the sending day's year, as its records write it: an
+// order of last year sent in January under its own number tells the clerk nothing, also when a file
+// of last year had that number; sent again under another number in January, it is told which.
+TEST_F(FinestreTest, AnOrderOfLastYearSentInJanuaryIsToldOnlyOfANumberThatWentBefore)
+{
+    FtpTestServer ftp;
+    SmtpTestServer smtp;
+    perFtp(ftp, smtp);
+    s.dati.exec(QStringLiteral("UPDATE testa SET sel = ' ' WHERE NOT (anno = 2024 AND numero = 2)"));
+    const QString cartella = ftp.folder() + QStringLiteral("/tarvek.it/tarvek/");
+    const QString ricevuto = QStringLiteral("Il distributore riceve questo file con il numero");
+    const struct
+    {
+        QDateTime quando;
+        const char *aggiunta; // a line of order 2 added after the build: it waits for the next sending
+        const char *file;
+        const char *record;
+        const char *detto; // what the clerk reads of the number; nullptr: nothing
+    } invii[] = {
+        {QDateTime(QDate(2024, 12, 31), QTime(10, 0)), "PANE", "00123400002202412311000.TXT",
+         "2024;001234;00002;", nullptr},
+        {QDateTime(QDate(2025, 1, 2), QTime(9, 0)), "BURRO", "00123400002202501020900.TXT",
+         "2025;001234;00002;", nullptr},
+        {QDateTime(QDate(2025, 1, 2), QTime(9, 1)), nullptr, "00123499999202501020901.TXT",
+         "2025;001234;99999;",
+         "Il distributore riceve questo file con il numero 99999: il numero dell'ordine 2/2024 è già di "
+         "un file inviato."},
+    };
+    qint32 bns = 1;
+    for (const auto &invio : invii) {
+        SCOPED_TRACE(invio.file);
+        s.setClock([quando = invio.quando] { return quando; });
+        ts.messages().clear();
+        trxordM w(s);
+        premi(w, "Command1");
+        ASSERT_TRUE(attivo(w, "Command3")) << ts.shown().join('|').toStdString();
+        if (invio.aggiunta) {
+            Riga r;
+            r.numero = 2;
+            r.bns = ++bns;
+            r.descrizione = QString::fromLatin1(invio.aggiunta);
+            riga(r);
+        }
+        premi(w, "Command3");
+        ASSERT_TRUE(sulServer(ftp).contains(QString::fromLatin1(invio.file)))
+            << sulServer(ftp).join(u' ').toStdString() << " " << ts.shown().join('|').toStdString();
+        EXPECT_TRUE(leggiFile(cartella + QString::fromLatin1(invio.file)).startsWith(invio.record));
+        const QString fine = QStringLiteral("L'ordine è stato  trasmesso con successo ");
+        if (invio.detto) {
+            EXPECT_TRUE(statoFinestra(w).contains(QString::fromUtf8(invio.detto)))
+                << statoFinestra(w).toStdString();
+            EXPECT_EQ(ts.shown().last(), fine + u'\n' + QString::fromUtf8(invio.detto));
+        } else {
+            EXPECT_FALSE(statoFinestra(w).contains(ricevuto)) << statoFinestra(w).toStdString();
+            EXPECT_EQ(ts.shown().last(), fine);
+        }
+    }
+    EXPECT_EQ(righeInviate(2024, 2), 3);
+    EXPECT_EQ(leggiTesta(2024, 2).value(0).toString(), QStringLiteral("T"));
+}
+
 // The server goes away mid-upload, before the file took a name: the clerk reads that the line dropped
 // (not a refusal) and where the file was going, the passing file the cut left goes at once on a new
 // connection, and no record is left: the next sending, a minute later under another name, sends.
