@@ -602,32 +602,94 @@ TEST_F(FinestreTest, DirectUploadTakesOnlyAPlainYes)
     }
 }
 
-// Promotion lines are left out of the document: before the mail the user is told that they go
-// with the flyer workbooks' window; their order stays to send with them alone.
-TEST_F(FinestreTest, PromotionLinesWaitForTheFlyerWindow)
+// Output "Pdf+Excel" or "Solo Pdf" by mail: the document leaves out a promotion line, whose order
+// stays to send with it alone; before the mail the clerk reads what carries it with the shop's
+// settings, never a window "Trasmetti Ordine" does not open for them. The road the words name then
+// carries it: "Pdf+Excel" with the "FTP" sending opens the main window, whose order file holds it.
+TEST_F(FinestreTest, APromotionLineLeftOutOfTheMailedDocumentGoesByTheRoadTheWordsName)
 {
-    SmtpTestServer smtp;
-    ASSERT_GT(smtp.port(), 0);
-    postaDelNegozio();
-    rigaInPromozione();
-    s.modo_invio = 0;
-    trxordMC w(s);
-    w.setTransport(postaInLocale(smtp.port()));
-    premi(w, "Command1");
-    ASSERT_TRUE(attivo(w, "Command3"));
-    premi(w, "Command3");
-    ASSERT_EQ(smtp.mails().size(), 1);
-    ASSERT_FALSE(ts.shown().isEmpty());
-    EXPECT_TRUE(ts.shown().first().contains(QStringLiteral("Trasferimento ordine - Solo Excel")))
-        << ts.shown().first().toStdString();
-    const QString box = figlio<QPlainTextEdit>(w, "txtStatus")->toPlainText();
-    EXPECT_FALSE(box.contains(QStringLiteral("TUTTI GLI ORDINI SONO STATI INVIATI."))) << box.toStdString();
-    EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T"));
-    EXPECT_EQ(leggiTesta(2024, 2).value(0).toString(), QStringLiteral("I"));
-    EXPECT_EQ(righeInviate(2024, 2), 1);
-    const Selection resto = chosenOrders(s.dati, LineOrder::Group);
-    ASSERT_EQ(resto.lines.size(), 1);
-    EXPECT_EQ(resto.lines.first().key, (LineKey{2024, 2, 2}));
+    app::registerWindows(s);
+    const QString esclusa = QStringLiteral(
+        "Non tutte le righe sono nel documento: gli ordini che le contengono restano da inviare con le sole "
+        "righe escluse.\n");
+    const struct
+    {
+        const char *formato;
+        const char *finestra;
+        const char *detto;
+    } casi[] = {
+        {"N", "trxordM",
+         "1 righe di articoli in promozione non sono nel documento: le portano il file d'ordine con l'invio "
+         "\"FTP\", o i volantini con la scelta \"Solo Excel\" (Gestione Clienti, scheda Impostazioni: "
+         "\"Invio "
+         "ordine\", \"Creazione Ordine\")."},
+        {"P", "trxordMC",
+         "1 righe di articoli in promozione non sono nel documento: le portano i volantini con la scelta "
+         "\"Solo Excel\", o il file d'ordine con la scelta \"Pdf+Excel\" e l'invio \"FTP\" (Gestione "
+         "Clienti, "
+         "scheda Impostazioni: \"Creazione Ordine\", \"Invio ordine\")."},
+    };
+    // "Trasmetti Ordine" in the order list: the window of the shop's output choice.
+    const auto trasmetti = [this](const char *finestra) -> QWidget * {
+        auto *lista = qobject_cast<Ord03 *>(s.windows().show(QStringLiteral("Ord03")));
+        EXPECT_NE(lista, nullptr);
+        if (!lista)
+            return nullptr;
+        premi(*lista, "Command7");
+        return s.windows().find(QString::fromLatin1(finestra));
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.formato);
+        ordiniDaCapo();
+        s.dati.exec(QStringLiteral("DELETE FROM locmo"));
+        rigaInPromozione();
+        // Dry goods: the department document leaves out a promotion line of a known type only.
+        articolo(88, {{QStringLiteral("tipart"), QStringLiteral("1")}});
+        SmtpTestServer smtp;
+        FtpTestServer ftp;
+        // Every server on the loopback, the XXX copy's too; the mail first.
+        serverInLocale(ftp, smtp, false);
+        s.modo_invio = 0;
+        s.formato_ordine = QString::fromLatin1(c.formato);
+        ts.messages().clear();
+        QWidget *w = trasmetti(c.finestra);
+        ASSERT_NE(w, nullptr) << ts.shown().join('|').toStdString();
+        premi(*w, "Command1");
+        ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
+        premi(*w, "Command3");
+        EXPECT_EQ(smtp.mails().size(), 1);
+        ASSERT_FALSE(ts.shown().isEmpty());
+        EXPECT_EQ(ts.shown().first(), esclusa + QString::fromUtf8(c.detto));
+        EXPECT_FALSE(statoFinestra(*w).contains(QStringLiteral("TUTTI GLI ORDINI SONO STATI INVIATI.")))
+            << statoFinestra(*w).toStdString();
+        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T"));
+        EXPECT_EQ(leggiTesta(2024, 2).value(0).toString(), QStringLiteral("I"));
+        EXPECT_EQ(righeInviate(2024, 2), 1);
+        const Selection resto = chosenOrders(s.dati, LineOrder::Group);
+        ASSERT_EQ(resto.lines.size(), 1);
+        EXPECT_EQ(resto.lines.first().key, (LineKey{2024, 2, 2}));
+        premi(*w, "Command2");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        // "Pdf+Excel" and the "FTP" sending: the order file carries the promotion line.
+        s.modo_invio = 3;
+        s.formato_ordine = QStringLiteral("N");
+        ts.messages().clear();
+        QWidget *principale = trasmetti("trxordM");
+        ASSERT_NE(principale, nullptr) << ts.shown().join('|').toStdString();
+        premi(*principale, "Command1");
+        premi(*principale, "Command3");
+        ASSERT_EQ(sulServer(ftp).size(), 1) << ts.shown().join('|').toStdString();
+        const QList<QByteArray> righe =
+            leggiFile(ftp.folder() + QStringLiteral("/tarvek.it/tarvek/") + sulServer(ftp).first())
+                .split('\n');
+        ASSERT_EQ(righe.size(), 4) << righe.join('|').toStdString();
+        EXPECT_EQ(righe.first().split(';').value(4).toInt(), 88) << righe.first().toStdString();
+        EXPECT_EQ(leggiTesta(2024, 2).value(0).toString(), QStringLiteral("T"));
+        EXPECT_EQ(righeInviate(2024, 2), 2);
+        premi(*principale, "Command2");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // The order-type label tells the type of the order in hand.
