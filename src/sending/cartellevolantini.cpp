@@ -143,7 +143,7 @@ void CostruzioneCartelle::slotGr(const ChiavePromozione &p, const QString &nome,
         if (gia->volantino) {
             Volantino &v = m_volantini[*gia->volantino];
             m_forma.insert(p, *gia->volantino);
-            m_status(QStringLiteral("Volantino GR ") + v.nome + QStringLiteral(" per le promozioni ") +
+            m_status(QStringLiteral("File ") + v.nome + QStringLiteral(", volantino GR delle promozioni ") +
                      testoPromozione(v.promozioni.first()) + QStringLiteral(" e ") + testoPromozione(p) +
                      QStringLiteral(": compilato una volta con le righe di entrambe"));
             v.promozioni << p;
@@ -163,8 +163,8 @@ void CostruzioneCartelle::slotGr(const ChiavePromozione &p, const QString &nome,
     };
     const auto maiInviata = [&](const QString &motivo) { senza({motivo, togliere, true}); };
     if (++n > 3) {
-        m_status(QStringLiteral(" Attenzione ... Volantino GR ") + nome + u' ' + promozione +
-                 QStringLiteral(" oltre il terzo: non compilato"));
+        m_status(QStringLiteral(" Attenzione ... File ") + nome + QStringLiteral(", volantino GR ") +
+                 promozione + QStringLiteral(" oltre il terzo: non compilato"));
         maiInviata(QStringLiteral("volantino ") + nome + u' ' + promozione +
                    QStringLiteral(" oltre i tre volantini GR che si inviano"));
         return;

@@ -133,7 +133,10 @@ bool giaImportato(Database &db, const workbook::Sheet &sheet, const Politica &p,
         return false;
     const orders::Nomi nomi{
         QStringLiteral("riga"), QStringLiteral("righe"), [](const orders::FoglioImportato &o) {
-            return QStringLiteral("nell'ordine %1 (%2)").arg(nomeOrdine(o.anno, o.numero), o.quando);
+            // A run kept without its time names none.
+            const QString nome = nomeOrdine(o.anno, o.numero);
+            return o.quando.isEmpty() ? QStringLiteral("nell'ordine %1").arg(nome)
+                                      : QStringLiteral("nell'ordine %1 (%2)").arg(nome, o.quando);
         }};
     const orders::FoglioImportato &ultimo = gia.ordini.front().ordine;
     // The third answer: the rows no order holds, offered where steps 6 to 8 write one of them.

@@ -40,6 +40,44 @@ TEST_F(FinestreTest, MainWindowLoadsTheTotalsAndOffersTheBuild)
     EXPECT_EQ(testo(w, "numerw"), QString());
 }
 
+// Built, the window's "Numero" is the number the build carries: the order file's own (its name's), or
+// the order the mailed document ends with (its mail's subject), whatever order the clerk had in hand.
+TEST_F(FinestreTest, AfterABuildNumeroIsTheNumberTheBuildCarries)
+{
+    for (const qint16 modo : {qint16(3), qint16(0)}) {
+        SCOPED_TRACE(modo);
+        FtpTestServer ftp;
+        SmtpTestServer smtp;
+        ordiniDaCapo();
+        serverInLocale(ftp, smtp, false);
+        s.modo_invio = modo;
+        s.orderHandOver().makeCurrent(2024, 1, QStringLiteral("04/03/2024"));
+        ts.messages().clear();
+        trxordM w(s);
+        EXPECT_EQ(testo(w, "numerw"), QStringLiteral("1"));
+        premi(w, "Command1");
+        ASSERT_TRUE(attivo(w, "Command3")) << ts.shown().join('|').toStdString();
+        const QString numero = testo(w, "numerw");
+        EXPECT_NE(numero, QStringLiteral("1"));
+        if (modo == 3) {
+            // "ORD", the shop's code, the number, the minute.
+            EXPECT_EQ(QFileInfo(testo(w, "nomefile")).fileName().mid(9, 5),
+                      numero.rightJustified(5, QLatin1Char('0')))
+                << testo(w, "nomefile").toStdString();
+            guarda(w, QStringLiteral("trxordM-numero-costruito"));
+            continue;
+        }
+        premi(w, "Command3");
+        ASSERT_FALSE(smtp.mails().isEmpty()) << ts.shown().join('|').toStdString();
+        EXPECT_TRUE(smtp.mails()
+                        .first()
+                        .value(QStringLiteral("subject"))
+                        .toString()
+                        .startsWith(QStringLiteral("Ordine nr. %1 ").arg(numero)))
+            << smtp.mails().first().value(QStringLiteral("subject")).toString().toStdString();
+    }
+}
+
 // "Crea file Ordine Normale" refuses what is not a date and a date before today; today passes, and in
 // the "Manuale" mode the clerk reads why nothing is built.
 // A two-digit year is read in the century nearest the session's today ("30" is 2030 in 2029).
@@ -520,6 +558,7 @@ TEST_F(FinestreTest, PdfDocumentTotalsAreThoseOfItsPrintedLines)
     // Built, the boxes total what the document carries.
     EXPECT_EQ(testo(w, "totordw"), QStringLiteral("12,75"));
     EXPECT_EQ(testo(w, "totcolliw"), QStringLiteral("7"));
+    EXPECT_EQ(figlio<QGroupBox>(w, "Frame6")->title(), QStringLiteral("Percorso/Nome File PDF"));
 }
 
 // After a refused "Invia" (here a disk too full for the record of the sending in flight) nothing
@@ -749,6 +788,10 @@ TEST_F(FinestreTest, WorkbookWindowBuildsWithLibreOfficeAndMailsTheWorkbooks)
               QDir::toNativeSeparators(ts.local(QStringLiteral("C:\\tarvek\\ordine.xls"))));
     EXPECT_EQ(testo(w, "nomefileE"),
               QDir::toNativeSeparators(ts.local(QStringLiteral("C:\\tarvek\\volantino cash 3.xlsx"))));
+    // Each path's frame says which workbook it holds.
+    EXPECT_EQ(figlio<QGroupBox>(w, "Frame6")->title(), QStringLiteral("Percorso/Nome File EXCEL"));
+    EXPECT_EQ(figlio<QGroupBox>(w, "Frame7")->title(),
+              QStringLiteral("Percorso/Nome File EXCEL Volantino Cash"));
     ASSERT_TRUE(attivo(w, "Command3"));
     EXPECT_TRUE(figlio<QWidget>(w, "Command1")->isHidden());
     EXPECT_TRUE(figlio<QCheckBox>(w, "nor")->isChecked());

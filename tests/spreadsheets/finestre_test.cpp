@@ -1035,6 +1035,30 @@ TEST_F(FinestreFogliTest, AppendingToTheLastOrderEachAnswerWritesWhereTheBoxSays
                 }
 }
 
+// A workbook taken again names its order with the time the session's clock kept its run at; a run
+// kept without its time names its order alone, never "()".
+TEST_F(FinestreFogliTest, ARunKeptWithoutItsTimeNamesItsOrderAlone)
+{
+    workbook(QStringLiteral("ordine.xlsx"), {{"O", {{2.0, 8000000000017.0}, {1.0, 8000000000031.0}}}});
+    for (const bool senzaOra : {false, true}) {
+        SCOPED_TRACE(senzaOra ? "senza ora" : "con l'ora");
+        for (const char *tabella : {"movimenti", "testa", "fogli_importati"})
+            s.dati.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabella)));
+        importaDaLis06b(QStringLiteral("ordine.xlsx"), std::nullopt);
+        ASSERT_EQ(conta("testa"), 1) << mostrati().join(u'|').toStdString();
+        if (senzaOra)
+            s.dati.exec(QStringLiteral("UPDATE fogli_importati SET quando = NULL"));
+        importaDaLis06b(QStringLiteral("ordine.xlsx"), msg::Answer::No);
+        ASSERT_FALSE(mostrati().isEmpty());
+        EXPECT_EQ(
+            mostrati().first().section(u'\n', 0, 0),
+            QStringLiteral("Il file %1 è già stato importato: le sue 2 righe sono nell'ordine n. 1/2024%2.")
+                .arg(ts.local(QStringLiteral("C:\\tarvek\\ordine.xlsx")),
+                     senzaOra ? QString() : QStringLiteral(" (05/03/2024 10:30)")));
+        EXPECT_EQ(conta("testa"), 1);
+    }
+}
+
 // A workbook is known by the rows it reads (the code and quantity of each, in order), not by its
 // bytes: the same 600-row sheet saved again by LibreOffice, or saved as .xls, is asked about
 // naming the order its rows went into, and No writes nothing; a sheet differing in one quantity is
