@@ -1166,3 +1166,31 @@ TEST_F(TakenAgain, TheQuestionCountsEachReadingOnceAndTheThirdAnswerWritesWhatIt
         EXPECT_EQ(total(1002), b1);
     }
 }
+
+// A run is named with the time the session's clock kept it at; one kept without its time (a demo
+// root an earlier tool made) names its order alone, never "del .".
+TEST_F(TakenAgain, ARunKeptWithoutItsTimeNamesItsOrderAlone)
+{
+    const QString file = QStringLiteral("C:\\cipherlab\\dati.txt");
+    const Transfer earlier{{{a, 2}, {a, 3}, {a, 1}}};
+    for (const bool senzaOra : {false, true}) {
+        SCOPED_TRACE(senzaOra ? "senza ora" : "con l'ora");
+        ASSERT_NO_FATAL_FAILURE(takeEarlier(file, earlier));
+        if (senzaOra)
+            t.session().dati.exec(QStringLiteral("UPDATE fogli_importati SET quando = NULL"));
+        const qint32 numero = value(QStringLiteral("SELECT numero FROM testa")).toInt();
+        t.scriviFile(file, earlier.bytes());
+        t.messages().clear();
+        t.messages().script(msg::Answer::No);
+        take("trxc8000", false);
+        const std::vector<Message> asked = questions();
+        ASSERT_EQ(asked.size(), 1u) << t.shown().join(u'|').toStdString();
+        EXPECT_EQ(
+            asked.front().text.section(u'\n', 0, 0),
+            QStringLiteral("Il file %1 è già stato acquisito: le sue 3 letture sono nell'ordine %2/2024%3. "
+                           "Acquisirlo di nuovo?")
+                .arg(t.local(file))
+                .arg(numero)
+                .arg(senzaOra ? QString() : QStringLiteral(" del 20/03/2024 10:00")));
+    }
+}

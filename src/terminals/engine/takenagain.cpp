@@ -400,10 +400,12 @@ TakenAgainQuestion takenAgainQuestion(Database &db, const QString &shownPath, co
         lacking.written > 0 ||
         std::any_of(missing.complete.begin(), missing.complete.end(),
                     [&](const Missing::Completion &c) { return c.same || writes(*taken[c.reading]); });
-    const orders::Nomi nomi{QStringLiteral("lettura"), QStringLiteral("letture"),
-                            [](const orders::FoglioImportato &o) {
-                                return QStringLiteral("nell'ordine %1 del %2").arg(orderName(o), o.quando);
-                            }};
+    const orders::Nomi nomi{
+        QStringLiteral("lettura"), QStringLiteral("letture"), [](const orders::FoglioImportato &o) {
+            // A run kept without its time (made by a tool) names none.
+            return o.quando.isEmpty() ? QStringLiteral("nell'ordine %1").arg(orderName(o))
+                                      : QStringLiteral("nell'ordine %1 del %2").arg(orderName(o), o.quando);
+        }};
     TakenAgainQuestion q;
     q.text = QStringLiteral("Il file %1 è già stato acquisito: %2. Acquisirlo di nuovo?\n\n")
                  .arg(shownPath, orders::dove(g, nomi));

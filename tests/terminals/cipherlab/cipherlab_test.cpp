@@ -1267,7 +1267,7 @@ TEST_F(Family20, EveryRoadAddsToALineOfAnotherUnitWhatWasAsked)
                 r.aggiunge = true;
                 r.testata.anno = anno;
                 r.testata.dataor = t.session().today();
-                r.ancora = [](const QString &, bool) {
+                r.ancora = [](const QString &, msg::Buttons) {
                     return msg::Answer::Yes;
                 }; // the same rows again: meant
                 const fogli::Esito e = fogli::importa(db, *fogli::politica(QStringLiteral("lis06b")), r);
