@@ -324,31 +324,36 @@ size_t Missing::written() const
     return size_t(std::count(write.begin(), write.end(), true));
 }
 
-TakenAgainQuestion takenAgainQuestion(Database &db, const QString &shownPath, const QString &localPath,
-                                      const std::vector<const Reading *> &taken,
-                                      const std::vector<quint64> &keys, bool cut, const RoadNaming &naming,
-                                      const std::vector<RoadReadings> &roads)
+namespace {
+
+// The steps of the question: the forms of the runs it reads, each asking the article a reading names
+// once; where what the earlier runs lack goes and which of their short forms it completes; what the
+// road makes of those lacking; the box's words.
+
+std::vector<orders::Forma> formsAsked(const std::vector<const Reading *> &taken,
+                                      const std::vector<quint64> &keys, const std::vector<RoadReadings> &roads,
+                                      const RoadNaming &naming, std::vector<std::optional<qint32>> &named)
 {
     std::vector<orders::Forma> forms = formsOf(taken, keys, roads);
     // The article each reading names now, looked up once when a run of an earlier version asks it.
-    std::vector<std::optional<qint32>> named(taken.size());
+    named.assign(taken.size(), std::nullopt);
     for (orders::Forma &form : forms)
-        form.articolo = [&](size_t i) {
+        form.articolo = [&taken, &naming, &named](size_t i) {
             if (!named[i])
                 named[i] = naming ? naming(*taken[i], false).article : 0;
             return *named[i];
         };
-    orders::GiaAcquisito g =
-        orders::giaAcquisito(db, forms, cut, [&localPath] { return files::digestOf(localPath); });
-    if (!g.chiede())
-        return {};
-    Missing missing;
-    const orders::FoglioImportato &earlier = g.ordini.front().ordine;
-    if (orders::daInviare(db, earlier.anno, earlier.numero))
-        missing.into = OrderKey{earlier.anno, earlier.numero};
-    const bool newOrder = !missing.into;
-    // A reading's short form is completed by what the whole one asks beyond it, where it names the
-    // same article; otherwise it is replaced by the whole one.
+    return forms;
+}
+
+// A reading's short form is completed by what the whole one asks beyond it, where it names the
+// same article; otherwise it is replaced by the whole one. The short forms left as they are leave
+// g.daCompletare.
+std::vector<Missing::Completion> completions(Database &db, orders::GiaAcquisito &g,
+                                             const std::vector<const Reading *> &taken,
+                                             const RoadNaming &naming, bool newOrder)
+{
+    std::vector<Missing::Completion> complete;
     for (const orders::DaCompletare &d : g.daCompletare) {
         const Reading &whole = *taken[d.lettura];
         bool same = d.soloQuantita || onlyTheQuantityCut(d.scritta, whole);
@@ -366,29 +371,40 @@ TakenAgainQuestion takenAgainQuestion(Database &db, const QString &shownPath, co
             lineWent && !d.inviata &&
             orders::statoOrdine(db, d.ordine.anno, d.ordine.numero).value_or(QString()).trimmed() ==
                 QLatin1String("A");
-        missing.complete.push_back(
+        complete.push_back(
             {d.lettura, {d.ordine.anno, d.ordine.numero}, d.riga, d.breve, rest, same, lineWent, cancelled});
     }
-    std::erase_if(g.daCompletare, [&](const orders::DaCompletare &d) {
-        return std::none_of(missing.complete.begin(), missing.complete.end(),
+    std::erase_if(g.daCompletare, [&complete](const orders::DaCompletare &d) {
+        return std::none_of(complete.begin(), complete.end(),
                             [&d](const Missing::Completion &c) { return c.reading == d.lettura; });
     });
+    return complete;
+}
+
+// What the third answer takes: into the earlier order while it is still to send, the readings no
+// order holds (nor may hold), and the short forms completed.
+Missing missingOf(Database &db, orders::GiaAcquisito &g, const std::vector<const Reading *> &taken,
+                  const RoadNaming &naming)
+{
+    Missing missing;
+    const orders::FoglioImportato &earlier = g.ordini.front().ordine;
+    if (orders::daInviare(db, earlier.anno, earlier.numero))
+        missing.into = OrderKey{earlier.anno, earlier.numero};
+    missing.complete = completions(db, g, taken, naming, !missing.into);
     missing.write.resize(taken.size());
     for (size_t i = 0; i < taken.size(); ++i)
         missing.write[i] = !g.tenute[i] && !g.incerte[i];
-    // Offered only where it writes something: a reading completed, or one lacking that the road
-    // writes with its article (a line of a code the catalogue lacks writes no order).
-    const auto writes = [&](const Reading &r) {
-        if (!naming)
-            return true;
-        const Naming n = naming(r, newOrder);
-        return n.writes && n.article != 0;
-    };
+    return missing;
+}
+
+// The readings lacking as the road that takes them reads them.
+Lacking lackingOf(const Missing &missing, const std::vector<const Reading *> &taken, const RoadNaming &naming)
+{
     Lacking lacking;
     for (size_t i = 0; i < taken.size(); ++i) {
         if (!missing.write[i])
             continue;
-        const Naming n = naming ? naming(*taken[i], newOrder) : Naming{1, true};
+        const Naming n = naming ? naming(*taken[i], !missing.into) : Naming{1, true};
         if (n.writes && n.article != 0)
             ++lacking.written;
         else if (n.leftOut)
@@ -396,29 +412,69 @@ TakenAgainQuestion takenAgainQuestion(Database &db, const QString &shownPath, co
         else
             ++lacking.unknown;
     }
-    const bool writesSome =
-        lacking.written > 0 ||
-        std::any_of(missing.complete.begin(), missing.complete.end(),
-                    [&](const Missing::Completion &c) { return c.same || writes(*taken[c.reading]); });
+    return lacking;
+}
+
+// Offered only where it writes something: a reading completed, or one lacking that the road
+// writes with its article (a line of a code the catalogue lacks writes no order).
+bool writesSome(const Missing &missing, const Lacking &lacking, const std::vector<const Reading *> &taken,
+                const RoadNaming &naming)
+{
+    const auto writes = [&](const Reading &r) {
+        if (!naming)
+            return true;
+        const Naming n = naming(r, !missing.into);
+        return n.writes && n.article != 0;
+    };
+    return lacking.written > 0 ||
+           std::any_of(missing.complete.begin(), missing.complete.end(),
+                       [&](const Missing::Completion &c) { return c.same || writes(*taken[c.reading]); });
+}
+
+// The box: where the readings went, and what each answer writes.
+QString questionText(Database &db, const QString &shownPath, const orders::GiaAcquisito &g, size_t readings,
+                     const Missing *missing, const Lacking &lacking)
+{
     const orders::Nomi nomi{QStringLiteral("lettura"), QStringLiteral("letture"),
                             [](const orders::FoglioImportato &o) {
                                 return QStringLiteral("nell'ordine %1 del %2").arg(orderName(o), o.quando);
                             }};
+    const orders::FoglioImportato &earlier = g.ordini.front().ordine;
+    QString text = QStringLiteral("Il file %1 è già stato acquisito: %2. Acquisirlo di nuovo?\n\n")
+                       .arg(shownPath, orders::dove(g, nomi));
+    text += readings == 1
+                ? QStringLiteral("Sì: acquisisce di nuovo la sua lettura.\n")
+                : QStringLiteral("Sì: acquisisce di nuovo tutte le sue %1 letture.\n").arg(readings);
+    if (missing)
+        text += missingText(*missing, lacking, earlier, orders::nonPiuDaInviare(db, earlier),
+                            g.forseInParte.size()) +
+                u'\n';
+    else if (const QString apart = notWritten(lacking); !apart.isEmpty())
+        text += apart + u'\n';
+    text += QStringLiteral("No: non acquisisce niente.");
+    return text;
+}
+
+} // namespace
+
+TakenAgainQuestion takenAgainQuestion(Database &db, const QString &shownPath, const QString &localPath,
+                                      const std::vector<const Reading *> &taken,
+                                      const std::vector<quint64> &keys, bool cut, const RoadNaming &naming,
+                                      const std::vector<RoadReadings> &roads)
+{
+    std::vector<std::optional<qint32>> named;
+    const std::vector<orders::Forma> forms = formsAsked(taken, keys, roads, naming, named);
+    orders::GiaAcquisito g =
+        orders::giaAcquisito(db, forms, cut, [&localPath] { return files::digestOf(localPath); });
+    if (!g.chiede())
+        return {};
+    Missing missing = missingOf(db, g, taken, naming);
+    const Lacking lacking = lackingOf(missing, taken, naming);
+    const bool offered = writesSome(missing, lacking, taken, naming);
     TakenAgainQuestion q;
-    q.text = QStringLiteral("Il file %1 è già stato acquisito: %2. Acquisirlo di nuovo?\n\n")
-                 .arg(shownPath, orders::dove(g, nomi));
-    q.text += taken.size() == 1
-                  ? QStringLiteral("Sì: acquisisce di nuovo la sua lettura.\n")
-                  : QStringLiteral("Sì: acquisisce di nuovo tutte le sue %1 letture.\n").arg(taken.size());
-    if (writesSome) {
-        q.text += missingText(missing, lacking, earlier, orders::nonPiuDaInviare(db, earlier),
-                              g.forseInParte.size()) +
-                  u'\n';
+    q.text = questionText(db, shownPath, g, taken.size(), offered ? &missing : nullptr, lacking);
+    if (offered)
         q.missing = std::move(missing);
-    } else if (const QString apart = notWritten(lacking); !apart.isEmpty()) {
-        q.text += apart + u'\n';
-    }
-    q.text += QStringLiteral("No: non acquisisce niente.");
     return q;
 }
 
