@@ -182,7 +182,8 @@ bool inviatoInParte(Database &db, qint32 anno, qint32 numero);
 std::optional<QString> nonPrende(const std::optional<QString> &stato);
 std::optional<QString> nonPrende(Database &db, qint32 anno, qint32 numero);
 // Why a write into the order is refused (the order no longer to send, or gone), naming the order,
-// its state (nonPrende) and what was not done (`nonFatto`: "nessuna riga aggiunta"); nothing while it is still to send.
+// its state (nonPrende) and what was not done (`nonFatto`: "nessuna riga aggiunta"); nothing while it is
+// still to send.
 std::optional<QString> rifiuto(Database &db, qint32 anno, qint32 numero, const QString &nonFatto);
 // Throws Refused with that text unless the order is still to send.
 void richiediDaInviare(Database &db, qint32 anno, qint32 numero, const QString &nonFatto);

@@ -813,19 +813,21 @@ TEST_F(TakenAgain, TheThirdAnswerTakesOnlyWhatTheEarlierRunsLack)
         ASSERT_EQ(asked.size(), 1u) << t.shown().join(u'|').toStdString();
         // Added to the last order, which is the earlier one: "Sì" only while it takes lines.
         const QString sent = QString::fromLatin1(k.sent ? k.sent : "");
-        const QString state = !k.append ? QString()
-                              : sent.contains(QStringLiteral("fl3ts = 'T'")) ? QStringLiteral("è già stato trasmesso")
-                              : sent.contains(QStringLiteral("fl3ts = 'A'")) ? QStringLiteral("è stato annullato")
-                                                                             : QString();
+        const QString state =
+            !k.append                                      ? QString()
+            : sent.contains(QStringLiteral("fl3ts = 'T'")) ? QStringLiteral("è già stato trasmesso")
+            : sent.contains(QStringLiteral("fl3ts = 'A'")) ? QStringLiteral("è stato annullato")
+                                                           : QString();
         EXPECT_EQ(asked.front().buttons, state.isEmpty() ? msg::Buttons::YesPartNo : msg::Buttons::PartNo);
         EXPECT_EQ(asked.front().defaultButton, msg::Answer::No);
         // The third answer has its key.
         EXPECT_EQ(QKeySequence::mnemonic(asked.front().part), QKeySequence(Qt::ALT | Qt::Key_M));
         const QString yes =
-            state.isEmpty() ? QStringLiteral("Sì: acquisisce di nuovo tutte le sue 3 letture.")
-                            : QStringLiteral("Di nuovo tutte le sue 3 letture non si possono aggiungere: l'ordine "
-                                             "1/2024 %1.")
-                                  .arg(state);
+            state.isEmpty()
+                ? QStringLiteral("Sì: acquisisce di nuovo tutte le sue 3 letture.")
+                : QStringLiteral("Di nuovo tutte le sue 3 letture non si possono aggiungere: l'ordine "
+                                 "1/2024 %1.")
+                      .arg(state);
         EXPECT_TRUE(asked.front().text.endsWith(
             QStringLiteral("\n\n%1\nSolo ciò che manca: %2.\nNo: non acquisisce niente.")
                 .arg(yes, QString::fromUtf8(k.said))))
@@ -1020,6 +1022,78 @@ TEST_F(TakenAgain, AShortFormOfAnotherArticleIsGivenBackOrToldWhereItsLineWent)
             EXPECT_TRUE(t.shown().join(u'|').contains(QString::fromUtf8(k.told)))
                 << t.shown().join(u'|').toStdString();
         }
+    }
+}
+
+// "Aggiunge a Ordine" to an order that takes nothing more (sent, cancelled, gone): a file never
+// taken is refused, the state named; one taken before is asked only what can be taken ("Sì" never,
+// the third answer where something lacks, into the earlier order still to send), or told.
+TEST_F(TakenAgain, TheAppendOffersOnlyWhatTheOrderItAddsToCanTake)
+{
+    moreArticles();
+    Database &db = t.session().dati;
+    const QString file = QStringLiteral("C:\\cipherlab\\dati.txt");
+    const struct
+    {
+        const char *what;
+        const char *state;
+        const char *said;
+    } states[] = {{"sent", "T", "è già stato trasmesso"},
+                  {"cancelled", "A", "è stato annullato"},
+                  {"of another state", "X", "non è più da trasmettere"}};
+    for (const auto &k : states) {
+        SCOPED_TRACE(k.what);
+        // Never taken: refused, nothing written, the file in its place.
+        clean();
+        testdata::testa(db, 2024, 1, {{QStringLiteral("fl3ts"), QLatin1String(k.state)}});
+        t.scriviFile(file, Transfer{{{a, 2}}}.bytes());
+        t.messages().clear();
+        take("trxc8000", true);
+        EXPECT_TRUE(t.shown().join(u'|').contains(
+            QStringLiteral("L'ordine 1/2024 %1: nessuna lettura aggiunta.").arg(QString::fromUtf8(k.said))))
+            << t.shown().join(u'|').toStdString();
+        EXPECT_EQ(lines(), QString());
+        EXPECT_TRUE(t.esiste(file));
+
+        // Taken into order 1, still to send; then order 2, the year's last, no longer takes lines.
+        ASSERT_NO_FATAL_FAILURE(takeEarlier(file, {{{a, 2}, {b, 3}}}));
+        testdata::testa(db, 2024, 2, {{QStringLiteral("fl3ts"), QLatin1String(k.state)}});
+        const QString notAgain =
+            QStringLiteral("Di nuovo tutte le sue %2 letture non si possono aggiungere: l'ordine 2/2024 %1.")
+                .arg(QString::fromUtf8(k.said));
+        // One reading more: only what lacks, into the earlier order.
+        t.scriviFile(file, Transfer{{{a, 2}, {b, 3}, {c, 4}}}.bytes());
+        t.messages().clear();
+        t.messages().script(msg::Answer::Part);
+        take("trxc8000", true);
+        std::vector<Message> asked = questions();
+        ASSERT_EQ(asked.size(), 1u) << t.shown().join(u'|').toStdString();
+        EXPECT_EQ(asked.front().buttons, msg::Buttons::PartNo);
+        EXPECT_EQ(asked.front().defaultButton, msg::Answer::No);
+        EXPECT_TRUE(asked.front().text.endsWith(
+            QStringLiteral(
+                " Acquisire solo ciò che manca?\n\n%1\nSolo ciò che manca: acquisisce la lettura che "
+                "non è in nessun ordine, nell'ordine 1/2024.\nNo: non acquisisce niente.")
+                .arg(notAgain.arg(3))))
+            << asked.front().text.toStdString();
+        EXPECT_EQ(orderLines(1), QStringLiteral("1:1001×2 2:1002×3 3:1003×4"))
+            << t.shown().join(u'|').toStdString();
+        EXPECT_EQ(orderLines(2), QString());
+
+        // Nothing lacking: told, nothing taken, the file in its place.
+        t.scriviFile(file, Transfer{{{a, 2}, {b, 3}}}.bytes());
+        t.messages().clear();
+        take("trxc8000", true);
+        asked = questions();
+        ASSERT_EQ(asked.size(), 1u) << t.shown().join(u'|').toStdString();
+        EXPECT_EQ(asked.front().buttons, msg::Buttons::Ok);
+        EXPECT_TRUE(asked.front().text.endsWith(u'.' + QStringLiteral("\n\n") + notAgain.arg(2)))
+            << asked.front().text.toStdString();
+        EXPECT_EQ(orderLines(1), QStringLiteral("1:1001×2 2:1002×3 3:1003×4"));
+        EXPECT_TRUE(t.esiste(file));
+        EXPECT_TRUE(t.shown().contains(
+            QStringLiteral("Il file %1 non è stato acquisito e resta al suo posto.").arg(t.local(file))))
+            << t.shown().join(u'|').toStdString();
     }
 }
 

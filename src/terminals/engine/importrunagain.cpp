@@ -57,15 +57,17 @@ bool ImportRun::askTakenAgain()
             road.groupOfOrder = [this, &writes](const OrderKey &o) { return writes.groupOfOrder(m_db, o); };
         if (jobTarget().addsToOrder)
             road.addsTo = m_job.addsTo;
-        TakenAgainQuestion question = takenAgainQuestion(m_db, m_job.shownPath, m_readPath, m_taken, m_takenKeys,
-                                                         lastCut(m_taken, m_out.unendedLine), road);
+        TakenAgainQuestion question =
+            takenAgainQuestion(m_db, m_job.shownPath, m_readPath, m_taken, m_takenKeys,
+                               lastCut(m_taken, m_out.unendedLine), road);
         search.reset();
         const TakeAgainOffer offered{question.all, question.missing.has_value()};
         const TakeAgain answer = question.text.isEmpty() ? TakeAgain::All
-                                 : m_job.again            ? m_job.again(question.text, offered)
-                                                          : TakeAgain::None;
+                                 : m_job.again           ? m_job.again(question.text, offered)
+                                                         : TakeAgain::None;
         // An answer the box did not offer takes nothing.
-        const bool declined = answer == TakeAgain::None || (answer == TakeAgain::Missing && !offered.missing) ||
+        const bool declined = answer == TakeAgain::None ||
+                              (answer == TakeAgain::Missing && !offered.missing) ||
                               (answer == TakeAgain::All && !offered.all);
         if (answer == TakeAgain::Missing && question.missing)
             m_missing = std::move(question.missing);

@@ -95,8 +95,8 @@ private:
     // The third answer with no line for the target to write: the readings completed only, those it
     // passes over listed.
     TargetResult completedOnly(const std::map<size_t, std::pair<OrderKey, qint64>> &completed,
-                               const TargetRule &target, catalogo::Catalogo &catalogue, ProgressCounter &progress,
-                               int &shown);
+                               const TargetRule &target, catalogo::Catalogo &catalogue,
+                               ProgressCounter &progress, int &shown);
     const TargetRule &chosenTarget();
 
     Database &m_db;

@@ -86,11 +86,12 @@ ImportJob TerminalImportWindow::jobFor(const Tracciato *layout, bool append)
     job.workingTop = m_progress->maximum();
     job.again = [&messages = m_session.messages()](const QString &question, TakeAgainOffer offered) {
         // Only the answers that can be taken; none: the clerk is told.
-        const msg::Buttons buttons = offered.all ? (offered.missing ? msg::Buttons::YesPartNo : msg::Buttons::YesNo)
+        const msg::Buttons buttons = offered.all
+                                         ? (offered.missing ? msg::Buttons::YesPartNo : msg::Buttons::YesNo)
                                      : offered.missing ? msg::Buttons::PartNo
                                                        : msg::Buttons::Ok;
-        Message m{question, buttons == msg::Buttons::Ok ? msg::Icon::Exclamation : msg::Icon::Question, buttons,
-                  buttons == msg::Buttons::Ok ? msg::Answer::Ok : msg::Answer::No};
+        Message m{question, buttons == msg::Buttons::Ok ? msg::Icon::Exclamation : msg::Icon::Question,
+                  buttons, buttons == msg::Buttons::Ok ? msg::Answer::Ok : msg::Answer::No};
         m.part = orders::pulsanteSoloCioCheManca;
         switch (messages.show(m)) {
         case msg::Answer::Yes:

@@ -247,8 +247,9 @@ namespace {
 // answer does with each reading, which completions it makes; the box's words, made of that.
 
 std::vector<orders::Forma> formsAsked(const std::vector<const Reading *> &taken,
-                                      const std::vector<quint64> &keys, const std::vector<RoadReadings> &roads,
-                                      const RoadNaming &naming, std::vector<std::optional<qint32>> &named)
+                                      const std::vector<quint64> &keys,
+                                      const std::vector<RoadReadings> &roads, const RoadNaming &naming,
+                                      std::vector<std::optional<qint32>> &named)
 {
     std::vector<orders::Forma> forms = formsOf(taken, keys, roads);
     // The article each reading names now, looked up once when a run of an earlier version asks it.
@@ -385,9 +386,10 @@ bool writesSome(const Missing &missing)
     for (size_t i = 0; i < missing.fate.size(); ++i)
         if (missing.write[i] && missing.fate[i] == Fate::Article)
             return true;
-    return std::any_of(missing.complete.begin(), missing.complete.end(), [&missing](const Missing::Completion &c) {
-        return c.same || missing.fate[c.reading] == Fate::Article;
-    });
+    return std::any_of(missing.complete.begin(), missing.complete.end(),
+                       [&missing](const Missing::Completion &c) {
+                           return c.same || missing.fate[c.reading] == Fate::Article;
+                       });
 }
 
 QString readingsWord(size_t n)
@@ -499,7 +501,9 @@ QString places(Database &db, const Missing &m, const Earlier &earlier)
     // An order it adds to by its key; a new one by its group (after every order).
     std::map<std::tuple<bool, qint32, qint32, size_t>, size_t> counts;
     const auto intoOf = [&m](size_t group) {
-        return group == 0 ? m.into : group - 1 < m.intoFurther.size() ? m.intoFurther[group - 1] : std::nullopt;
+        return group == 0                         ? m.into
+               : group - 1 < m.intoFurther.size() ? m.intoFurther[group - 1]
+                                                  : std::nullopt;
     };
     const auto count = [&](const std::optional<OrderKey> &order, size_t group) {
         ++counts[order ? std::tuple{false, order->anno, order->numero, size_t(0)}
@@ -538,8 +542,9 @@ QString places(Database &db, const Missing &m, const Earlier &earlier)
 // leaves as they are.
 QString missingText(Database &db, const Missing &m, const Earlier &earlier, const Apart &apart, size_t inPart)
 {
-    QString text = QStringLiteral("%1: %2%3.").arg(orders::soloCioCheManca, deeds(m).join(QStringLiteral(" e ")),
-                                                   places(db, m, earlier));
+    QString text =
+        QStringLiteral("%1: %2%3.")
+            .arg(orders::soloCioCheManca, deeds(m).join(QStringLiteral(" e ")), places(db, m, earlier));
     if (const QString words = notWritten(apart); !words.isEmpty())
         text += u' ' + words;
     if (inPart > 0)
@@ -559,7 +564,8 @@ QString notAgain(Database &db, const QuestionRoad &road, size_t readings)
     if (!why)
         return {};
     return (readings == 1 ? QStringLiteral("Di nuovo la sua lettura non si può aggiungere")
-                          : QStringLiteral("Di nuovo tutte le sue %1 letture non si possono aggiungere").arg(readings)) +
+                          : QStringLiteral("Di nuovo tutte le sue %1 letture non si possono aggiungere")
+                                .arg(readings)) +
            QStringLiteral(": l'ordine %1/%2 %3.").arg(road.addsTo->numero).arg(road.addsTo->anno).arg(*why);
 }
 
@@ -571,7 +577,8 @@ QString questionText(const QString &shownPath, const orders::GiaAcquisito &g, si
                             [](const orders::FoglioImportato &o) {
                                 return QStringLiteral("nell'ordine %1 del %2").arg(orderName(o), o.quando);
                             }};
-    QString text = QStringLiteral("Il file %1 è già stato acquisito: %2.").arg(shownPath, orders::dove(g, nomi));
+    QString text =
+        QStringLiteral("Il file %1 è già stato acquisito: %2.").arg(shownPath, orders::dove(g, nomi));
     if (cannotAgain.isEmpty())
         text += QStringLiteral(" Acquisirlo di nuovo?");
     else if (!third.isEmpty())
@@ -614,9 +621,10 @@ TakenAgainQuestion takenAgainQuestion(Database &db, const QString &shownPath, co
     TakenAgainQuestion q;
     const QString cannotAgain = notAgain(db, road, taken.size());
     q.all = cannotAgain.isEmpty();
-    q.text = questionText(shownPath, g, taken.size(), cannotAgain,
-                          offered ? missingText(db, missing, earlier, apart, g.forseInParte.size()) : QString(),
-                          notWritten(apart));
+    q.text =
+        questionText(shownPath, g, taken.size(), cannotAgain,
+                     offered ? missingText(db, missing, earlier, apart, g.forseInParte.size()) : QString(),
+                     notWritten(apart));
     if (offered)
         q.missing = std::move(missing);
     return q;

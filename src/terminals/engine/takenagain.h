@@ -77,8 +77,8 @@ inline bool writesLine(Fate f)
 // stays as it is.
 struct Missing
 {
-    std::vector<bool> write;  // by reading taken: no order holds it, nor may hold it
-    std::vector<Fate> fate;   // by reading taken
+    std::vector<bool> write;   // by reading taken: no order holds it, nor may hold it
+    std::vector<Fate> fate;    // by reading taken
     std::vector<size_t> group; // by reading taken: the order among those the road writes
     struct Completion
     {

@@ -91,8 +91,8 @@ namespace {
 // An article's type (articolo.tipart read as a number).
 int typeOf(Database &db, qint32 article)
 {
-    return int(
-        vb::val(db.scalar(QStringLiteral("SELECT tipart FROM articolo WHERE codart = ?"), {article}).toString()));
+    return int(vb::val(
+        db.scalar(QStringLiteral("SELECT tipart FROM articolo WHERE codart = ?"), {article}).toString()));
 }
 
 // The group of a type: 0 the first order, k the k-th of the types split.
@@ -128,10 +128,10 @@ TargetRule newOrderSplitByType(const std::vector<int> &types)
                 // no order of none, nor hands one over.
                 if (lines[group].empty() && (group > 0 || in.lacking))
                     continue;
-                const std::optional<OrderKey> into =
-                    group == 0                            ? in.into
-                    : group - 1 < in.intoFurther.size() ? in.intoFurther[group - 1]
-                                                          : std::nullopt;
+                const std::optional<OrderKey> into = group == 0 ? in.into
+                                                     : group - 1 < in.intoFurther.size()
+                                                         ? in.intoFurther[group - 1]
+                                                         : std::nullopt;
                 orders::Header h = headerOf(in.order);
                 h.fl1ts = QStringLiteral("1"); // the split's orders all carry the kind 1
                 if (handed)
@@ -158,9 +158,10 @@ TargetRule newOrderSplitByType(const std::vector<int> &types)
     rule.groupOf = [types](Database &db, qint32 article) { return groupOfType(types, typeOf(db, article)); };
     // A further order holds lines of its type alone, each carrying it.
     rule.groupOfOrder = [types](Database &db, const OrderKey &o) {
-        QSqlQuery q = db.exec(
-            QStringLiteral("SELECT DISTINCT coalesce(bflag1, 0) FROM movimenti WHERE bannoc = ? AND bnumer = ?"),
-            {o.anno, o.numero});
+        QSqlQuery q =
+            db.exec(QStringLiteral(
+                        "SELECT DISTINCT coalesce(bflag1, 0) FROM movimenti WHERE bannoc = ? AND bnumer = ?"),
+                    {o.anno, o.numero});
         std::set<int> seen;
         while (q.next())
             seen.insert(int(q.value(0).toDouble()));
