@@ -3371,6 +3371,28 @@ public:
                  .record = [](const QString &code,
                               int q) { return code + QStringLiteral("  A  B  C  ") + QString::number(q); },
                  .separated = true});
+            out.push_back({.name = "Tipo Rode",
+                           .window = "trxpdt3100",
+                           .tipo = "PDT3100",
+                           .file = QStringLiteral("C:\\PDT3100\\dati.txt"),
+                           .record =
+                               [](const QString &code, int q) {
+                                   return placed({{20, code}, {33, digits(QString::number(q), 6)}});
+                               },
+                           .option = "rode"});
+            Door motocDori = doorNamed("Dori Rovu");
+            motocDori.name = "MOTOC Dori Rovu";
+            motocDori.window = "trxmotoc";
+            motocDori.tipo = "MOTOC";
+            motocDori.file = QStringLiteral("C:\\tarvek\\dati2024.txt");
+            out.push_back(std::move(motocDori));
+            out.push_back({.name = "DL734 testo",
+                           .window = "trxdl734",
+                           .tipo = "DL734",
+                           .file = QStringLiteral("C:\\e-shop\\dwnldf734\\download.txt"),
+                           .record = [](const QString &code, int q) {
+                               return code.leftJustified(13) + digits(QString::number(q), 4);
+                           }});
             out.push_back({.name = "MOBY",
                            .window = "trxmoby",
                            .tipo = "MOBY",
@@ -3578,23 +3600,44 @@ TEST_P(ThirdAnswer, WritesEveryLineItsWordsCountWhereTheyNameIt)
 
 INSTANTIATE_TEST_SUITE_P(Roads, ThirdAnswer, ::testing::Range<size_t>(0, ThirdAnswer::roads().size()));
 
-// The table is every import window's: each window has a road of "Crea nuovo Ordine", and each that
-// adds to the last order one of "Aggiunge a Ordine".
+// The table is every import window's: each layout a window's options read by "Crea nuovo Ordine",
+// and by "Aggiunge a Ordine" where it adds to the last order, has its road, found by the layout the
+// window itself takes for the door's file and shop.
 TEST_F(EveryDoor, EveryImportWindowHasItsRoadsOfTheThirdAnswer)
 {
-    std::set<QString> newOrder, append;
-    for (const Door &d : ThirdAnswer::roads())
-        (d.append ? append : newOrder).insert(QString::fromLatin1(d.window));
+    std::set<QString> covered;
+    for (const Door &d : ThirdAnswer::roads()) {
+        DoorShop shop(t.session(), d);
+        t.scriviFile(d.file, crlf({d.record(codeA, 3)}));
+        auto *w = qobject_cast<TerminalImportWindow *>(openWindow(d));
+        ASSERT_TRUE(w && w->isVisible()) << d.name;
+        const Tracciato *layout = w->layoutToRead(d.append);
+        ASSERT_TRUE(layout) << d.name;
+        covered.insert(w->objectName() + (d.append ? QStringLiteral(" aggiunge ") : QStringLiteral(" ")) +
+                       layout->name);
+        w->close();
+        deleteClosedWindows();
+        QFile::remove(t.local(d.file));
+    }
     // Their inputs are another program's database and a workbook, which a door of the table does
     // not write as bytes; past the read, theirs is the same road.
     const std::set<QString> notBytes{QStringLiteral("trxglobus"), QStringLiteral("trxexcel2")};
     QStringList missing;
     for (const WindowProfile &w : importWindowProfiles()) {
-        if (!newOrder.count(w.codeName) && !notBytes.count(w.codeName))
-            missing << w.codeName;
-        if (w.append && !append.count(w.codeName))
-            missing << w.codeName + QStringLiteral(" aggiunge");
+        if (notBytes.count(w.codeName))
+            continue;
+        for (const LayoutOption &o : w.options) {
+            if (!covered.count(w.codeName + u' ' + o.layout))
+                missing << w.codeName + u' ' + o.layout;
+            const QString appended = !w.append                     ? QString()
+                                     : !o.appendLayout.isEmpty()   ? o.appendLayout
+                                     : !w.append->layout.isEmpty() ? w.append->layout
+                                                                   : o.layout;
+            if (!appended.isEmpty() && !covered.count(w.codeName + QStringLiteral(" aggiunge ") + appended))
+                missing << w.codeName + QStringLiteral(" aggiunge ") + appended;
+        }
     }
+    missing.removeDuplicates();
     EXPECT_EQ(missing, QStringList{});
 }
 
