@@ -151,6 +151,8 @@ QString ordineDaLetture(Session &s, const listinodemo::Options &options)
     job.localPath = job.shownPath = file;
     const QDate oggi = QDate::currentDate();
     job.order = {oggi.year(), 1, oggi, 1, QStringLiteral("NEGOZIO DEMO"), QStringLiteral("01"), 0, oggi};
+    // The run is kept with its time, as a clerk's is: "già acquisito" names the order with it.
+    job.quando = QDateTime::currentDateTime();
     const terminals::ImportOutcome esito = terminals::importReadings(s.dati, job);
     QFile::remove(file);
     if (!esito.done())

@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "platform/files/errorlog.h"
+#include "platform/files/rootmap.h"
 #include "platform/files/settingsfile.h"
 
 namespace servers {
@@ -106,6 +107,11 @@ bool collegaCon(const Session &session, const net::ServerRole &role, const Conne
     net::Endpoint endpoint;
     if (!impostazioni.endpoint(role, &endpoint, folder, error))
         return false;
+    // The server's folder is a setting: one that steps up a folder names none, before any connection.
+    if (folder && RootMap::climbs(*folder)) {
+        *error = RootMap::climbText(*folder);
+        return false;
+    }
     // A password typed earlier in this run goes first: the user is not asked twice for one account.
     QHash<QString, QString> *digitate = session.passwordDelGiro();
     const QString account = net::accountKey(role.name, endpoint.user, endpoint.host);

@@ -8,6 +8,7 @@
 #include "database/schemaupgrade.h"
 #include "platform/db/takeninput.h"
 #include "platform/files/errorlog.h"
+#include "platform/files/rootmap.h"
 
 #include <QDir>
 #include <QFile>
@@ -331,6 +332,9 @@ QString percorsiDiLavoro(Session &s)
 // Main database opened (made when missing: nuovo).
 bool apriArchivio(Session &s, const QString &datiDefault, bool &nuovo)
 {
+    // The path is a setting (società): one that steps up a folder names no database.
+    if (RootMap::climbs(s.percorso_database))
+        return fail(s, RootMap::climbText(s.percorso_database));
     const bool isDefault = s.local(s.percorso_database) == s.local(datiDefault);
     if (isDefault && !daAccess(s, s.percorso_database, schema::Kind::Main))
         return false;

@@ -18,7 +18,10 @@ namespace catalogo {
 // removed, and the quantity typed for an article in the lists. The main barcode a row keeps (ea1art)
 // is stored as its key (BarcodeWriter::principale), made here from the barcode as the door read it.
 // A form's statements are prepared when the writer is made, the others at their first use and kept
-// for the connection; a writer lives for a run, inside the caller's transaction.
+// for the connection; a writer lives for a run, inside the caller's transaction. The doors: the price
+// list's download and local runs, the offers' new articles and the offer of one held, the workbook
+// price list. No other source writes `articolo` but the copy of a foreign Access database
+// (foreignaccess::copia) and the upgrade's barcode pass (schemaupgrade::barcodeNellaChiave).
 class ArticoloWriter
 {
 public:

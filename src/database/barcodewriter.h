@@ -10,11 +10,12 @@ class Statement;
 
 namespace catalogo {
 
-// The one writer of the catalogue's barcodes: the rows of codean, and the barcode an article row
-// keeps as its main one (articolo.ea1art). Every barcode is stored as its key (barcode.h), made
-// here from the barcode as the caller read it, so that no door of the catalogue stores another
-// form. Its statements are prepared once per connection; a writer lives for a run, inside the
-// caller's transaction.
+// The one writer of the catalogue's barcodes: the rows of codean (the price list, the conversion
+// table and its card, the offers, the workbook price list), and the barcode an article row keeps as
+// its main one (articolo.ea1art: principale; ridaiPrincipale, which the article writer writes). Every barcode
+// is stored as its key (barcode.h), made here from the barcode as the caller read it, so that no door of the
+// catalogue stores another form. Its statements are prepared once per connection; a writer lives for a run,
+// inside the caller's transaction.
 class BarcodeWriter
 {
 public:

@@ -48,7 +48,8 @@ void testateDiPrima(Database &db);
 // The columns and indexes by which `fogli_importati` finds a run's readings, on a table made
 // before them; the rows that kept a reading file's keys in their digest get them; with the column
 // `identita_allora`, the runs that kept neither their lines' identities nor their articles get those
-// of their order's lines as they are then. Whole or absent, at every start (tabelleProprie runs it).
+// of their order's lines as they are then. Whole or absent, at every start (tabelleProprie runs it);
+// a start with nothing to do takes no write lock.
 void chiaviDeiFogli(Database &db);
 
 // From here to aggiornaArchivio: the long upgrade of an older database (archiveupgrade.cpp).
@@ -87,7 +88,9 @@ QStringList indiciDelloSchema(Database &db, const Avanzamento &avanzamento = {})
 QStringList indiciMancanti(Database &db);
 
 // The long upgrade of an older database, one bar for the whole: the identities, the barcodes' stored
-// form, then the indexes of the base layout. archivioDaAggiornare says whether it has work.
+// form, then the indexes of the base layout. archivioDaAggiornare says whether it has work; the start
+// then runs it on a connection of its own while "Aggiornamento dell'archivio…" shows the bar
+// (ui::runInBackground).
 void aggiornaArchivio(Database &db, const Avanzamento &avanzamento = {});
 bool archivioDaAggiornare(Database &db);
 

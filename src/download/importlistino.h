@@ -68,7 +68,9 @@ struct ImportListinoOutcome
     bool done() const { return status == Status::Done; }
 };
 
-// Never throws.
+// The price-list import into the catalogue, the conversion table in its own commit: the file read
+// whole first (listino::leggiFile), the run's steps in one transaction (listino::Esecuzione), each
+// record written by listino::Scritture. Never throws.
 ImportListinoOutcome importaListino(Database &db, const ImportListinoJob &job);
 
 // The change in percent of a re-priced article as the list import stores it: the fixed-point

@@ -4,6 +4,7 @@
 #include "core/session.h"
 #include "download/documenti.h"
 #include "platform/files/fileops.h"
+#include "platform/files/rootmap.h"
 
 #include <QDir>
 
@@ -40,6 +41,12 @@ void pulisciDati(Session &s, const QString &code6)
     files::removeMatching(s.rootMap(), s.unita_disco + s.cartella_dati + code6 + QStringLiteral("*.txt"));
 }
 
+// Why the shop record's documents folder names no folder: it steps up one. Empty when it names one.
+QString fattureRifiutate(const Session &s)
+{
+    return RootMap::climbs(s.percorso_fatture) ? RootMap::climbText(s.percorso_fatture) : QString();
+}
+
 QString cartellaFatture(const Session &s)
 {
     const QString locale = s.local(s.percorso_fatture);
@@ -67,6 +74,10 @@ QString nessunDocumento(const QString &senzaCartella, const QString &errore, con
 EsitoDocumenti scarico_fatture(Session &s, const Stato &stato, std::shared_ptr<Office> office)
 {
     EsitoDocumenti esito;
+    if (const QString rifiuto = fattureRifiutate(s); !rifiuto.isEmpty()) {
+        avvisa(stato, rifiuto);
+        return esito;
+    }
     const QString code6 = codice6(s.codice_cedi);
     pulisciDati(s, code6);
     avvisa(stato, QStringLiteral("Mi sto connettendo al server per le fatture ...."));
@@ -111,6 +122,10 @@ EsitoDocumenti scarico_fatture(Session &s, const Stato &stato, std::shared_ptr<O
 EsitoDocumenti Scarico_Fatture_Sedi(Session &s, const Stato &stato)
 {
     EsitoDocumenti esito;
+    if (const QString rifiuto = fattureRifiutate(s); !rifiuto.isEmpty()) {
+        avvisa(stato, rifiuto);
+        return esito;
+    }
     pulisciDati(s, codice6(s.codice_cedi));
     avvisa(stato, QStringLiteral("Mi sto connettendo al server per le fatture ...."));
     net::FtpSession ftp;

@@ -160,7 +160,12 @@ struct GiaAcquisito
 // `digestOfBytes` gives the digest of the input's bytes, asked only when rows of an older version
 // (kept by that digest) are there. A short form taken by a run that kept neither its line nor its
 // quantity is completed by its article: the quantity its form tells, into the order's last line of
-// that article that holds it; where none does, the reading is perhaps in part.
+// that article that holds it; where none does, the reading is perhaps in part. Each earlier run is
+// named with its order and how many of the input's readings it holds (OrdineDelFile: each reading
+// counted once); a reading whose line, known by its identity, was deleted since is in that order no
+// more, and a run that kept neither identities nor articles holds one perhaps (`incerte`) once its
+// order lost lines (corse::Tenuta). Its steps are functions of their own: the pairs of each run, the
+// count per order, the close.
 GiaAcquisito giaAcquisito(Database &db, const std::vector<Forma> &forme, bool ultimaTronca,
                           const std::function<std::optional<QByteArray>()> &digestOfBytes);
 

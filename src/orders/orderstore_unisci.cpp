@@ -140,6 +140,106 @@ qint32 dividiRighe(Database &db, qint32 anno, qint32 numero, const std::vector<D
     return attesa.empty() ? 0 : prima + qint32(attesa.size()) - 1;
 }
 
+namespace {
+
+// The changed lines' new amounts gathered in a table, so that the lines are rewritten from it in one
+// statement.
+void raccogliCambiate(Database &db, const std::vector<Line> &cambiate, const std::function<void()> &perLine)
+{
+    db.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS unione_righe (bns INTEGER PRIMARY KEY, "
+                           "quantita REAL, colli REAL, totrig REAL)"));
+    db.exec(QStringLiteral("DELETE FROM temp.unione_righe"));
+    Statement &metti = keptStatement(
+        db, QStringLiteral("INSERT OR REPLACE INTO temp.unione_righe (bns, quantita, colli, totrig) "
+                           "VALUES (?, ?, ?, ?)"));
+    for (const Line &l : cambiate) {
+        metti.bind(0, qint64(l.bns));
+        metti.bind(1, l.quantita);
+        metti.bind(2, l.colli);
+        metti.bind(3, totaleDellaRiga(l).toDouble());
+        metti.run();
+        if (perLine)
+            perLine();
+    }
+}
+
+// A statement over the gathered lines and the order's, whether each line went in it as %1.
+Statement &conRighe(Database &db, qint32 anno, qint32 numero, const char *sql)
+{
+    Statement &st =
+        keptStatement(db, QString::fromLatin1(sql).arg(ordinisql::rigaInviata(QStringLiteral("m"))));
+    st.bind(0, anno);
+    st.bind(1, numero);
+    return st;
+}
+
+// The gathered lines still to send rewritten at once; true when every gathered line was.
+bool riscriviDaInviare(Database &db, qint32 anno, qint32 numero)
+{
+    Statement &scrivi =
+        conRighe(db, anno, numero,
+                 "UPDATE movimenti AS m SET quantita = u.quantita, colli = u.colli, totrig = u.totrig FROM "
+                 "temp.unione_righe AS u WHERE m.bannoc = ? AND m.bnumer = ? AND m.bns = u.bns AND NOT %1");
+    scrivi.run();
+    return scrivi.changes() >=
+           db.scalar(QStringLiteral("SELECT COUNT(*) FROM temp.unione_righe")).toLongLong();
+}
+
+// The gathered lines that went, each with the whole it now holds, in line order. A gathered line the
+// order no longer holds refuses the merge.
+std::vector<Divisione> righeAndate(Database &db, qint32 anno, qint32 numero, const QString &nonFatto)
+{
+    Statement &stato = conRighe(db, anno, numero,
+                                "SELECT u.bns, m.bns IS NULL AS mancante, u.quantita, u.colli, u.totrig FROM "
+                                "temp.unione_righe AS u LEFT JOIN movimenti AS m ON m.bannoc = ? AND "
+                                "m.bnumer = ? AND m.bns = u.bns WHERE m.bns IS NULL OR %1 ORDER BY u.bns");
+    const int cBns = stato.column("bns"), cMancante = stato.column("mancante"),
+              cQuantita = stato.column("quantita"), cColli = stato.column("colli"),
+              cTotrig = stato.column("totrig");
+    std::vector<Divisione> andate;
+    while (stato.step()) {
+        const qint32 bns = qint32(stato.integer(cBns));
+        if (stato.integer(cMancante) != 0) {
+            stato.reset();
+            rigaMancante(anno, numero, bns, nonFatto);
+        }
+        Divisione d;
+        d.bns = bns;
+        d.intera.quantita = stato.number(cQuantita).value_or(0);
+        d.intera.colli = stato.number(cColli).value_or(0);
+        d.intera.totrig = Currency::fromDouble(stato.number(cTotrig).value_or(0));
+        andate.push_back(std::move(d));
+    }
+    stato.reset();
+    return andate;
+}
+
+// The first line rewritten in place (0: none); the lines that went were divided instead.
+qint32 primaRiscritta(const std::vector<Line> &cambiate, const std::vector<Divisione> &andate)
+{
+    qint32 prima = 0;
+    for (const Line &l : cambiate)
+        if (std::none_of(andate.begin(), andate.end(), [&l](const Divisione &d) { return d.bns == l.bns; }))
+            prima = prima == 0 ? l.bns : std::min<qint32>(prima, l.bns);
+    return prima;
+}
+
+// The changed lines written: those still to send rewritten, those that went divided (their gain goes
+// first among the new lines, into unione). The first line rewritten in place (0: none).
+qint32 aggiornaCambiate(Database &db, qint32 anno, qint32 numero, const std::vector<Line> &cambiate,
+                        const QString &nonFatto, const std::function<void()> &perLine, Unione &unione)
+{
+    raccogliCambiate(db, cambiate, perLine);
+    std::vector<Divisione> andate;
+    if (!riscriviDaInviare(db, anno, numero)) {
+        andate = righeAndate(db, anno, numero, nonFatto);
+        unione.ultima = dividiRighe(db, anno, numero, andate, &unione.divise);
+    }
+    return primaRiscritta(cambiate, andate);
+}
+
+} // namespace
+
 Unione unisciRighe(Database &db, qint32 anno, qint32 numero, const std::vector<Line> &cambiate,
                    std::vector<Line> nuove, const std::function<void()> &perLine)
 {
@@ -150,70 +250,8 @@ Unione unisciRighe(Database &db, qint32 anno, qint32 numero, const std::vector<L
     Transaction tx(db);
     // Read in the write's transaction: a sending that marked the order meanwhile is seen here.
     richiediDaInviare(db, anno, numero, nonFatto);
-    qint32 primaCambiata = 0;
-    qint32 &ultima = unione.ultima;
-    if (!cambiate.empty()) {
-        // The lines' new amounts gathered in a table, the lines rewritten from it in one statement.
-        db.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS unione_righe (bns INTEGER PRIMARY KEY, "
-                               "quantita REAL, colli REAL, totrig REAL)"));
-        db.exec(QStringLiteral("DELETE FROM temp.unione_righe"));
-        Statement &metti = keptStatement(
-            db, QStringLiteral("INSERT OR REPLACE INTO temp.unione_righe (bns, quantita, colli, totrig) "
-                               "VALUES (?, ?, ?, ?)"));
-        for (const Line &l : cambiate) {
-            metti.bind(0, qint64(l.bns));
-            metti.bind(1, l.quantita);
-            metti.bind(2, l.colli);
-            metti.bind(3, totaleDellaRiga(l).toDouble());
-            metti.run();
-            if (perLine)
-                perLine();
-        }
-        // A statement over the gathered lines and the order's, whether each line went in it as %1.
-        const auto conRighe = [&](const char *sql) -> Statement & {
-            Statement &st =
-                keptStatement(db, QString::fromLatin1(sql).arg(ordinisql::rigaInviata(QStringLiteral("m"))));
-            st.bind(0, anno);
-            st.bind(1, numero);
-            return st;
-        };
-        // The lines still to send rewritten at once; the others, gone or sent, told apart after.
-        Statement &scrivi = conRighe(
-            "UPDATE movimenti AS m SET quantita = u.quantita, colli = u.colli, totrig = u.totrig FROM "
-            "temp.unione_righe AS u WHERE m.bannoc = ? AND m.bnumer = ? AND m.bns = u.bns AND NOT %1");
-        scrivi.run();
-        const qint64 riscritte = scrivi.changes();
-        std::vector<Divisione> andate;
-        if (riscritte < db.scalar(QStringLiteral("SELECT COUNT(*) FROM temp.unione_righe")).toLongLong()) {
-            Statement &stato =
-                conRighe("SELECT u.bns, m.bns IS NULL AS mancante, u.quantita, u.colli, u.totrig FROM "
-                         "temp.unione_righe AS u LEFT JOIN movimenti AS m ON m.bannoc = ? AND "
-                         "m.bnumer = ? AND m.bns = u.bns WHERE m.bns IS NULL OR %1 ORDER BY u.bns");
-            const int cBns = stato.column("bns"), cMancante = stato.column("mancante"),
-                      cQuantita = stato.column("quantita"), cColli = stato.column("colli"),
-                      cTotrig = stato.column("totrig");
-            while (stato.step()) {
-                const qint32 bns = qint32(stato.integer(cBns));
-                if (stato.integer(cMancante) != 0) {
-                    stato.reset();
-                    rigaMancante(anno, numero, bns, nonFatto);
-                }
-                Divisione d;
-                d.bns = bns;
-                d.intera.quantita = stato.number(cQuantita).value_or(0);
-                d.intera.colli = stato.number(cColli).value_or(0);
-                d.intera.totrig = Currency::fromDouble(stato.number(cTotrig).value_or(0));
-                andate.push_back(std::move(d));
-            }
-            stato.reset();
-            // A line that went stays as it went: its gain goes first among the new lines.
-            ultima = dividiRighe(db, anno, numero, andate, &unione.divise);
-        }
-        for (const Line &l : cambiate)
-            if (std::none_of(andate.begin(), andate.end(),
-                             [&l](const Divisione &d) { return d.bns == l.bns; }))
-                primaCambiata = primaCambiata == 0 ? l.bns : std::min<qint32>(primaCambiata, l.bns);
-    }
+    const qint32 primaCambiata =
+        cambiate.empty() ? 0 : aggiornaCambiate(db, anno, numero, cambiate, nonFatto, perLine, unione);
     // The header's totals once, from the lines as they now stand.
     SommeRighe totali = somme(db, anno, numero);
     const qint32 primaNuova = accoda(db, anno, numero, nuove, totali, [&](size_t) {
@@ -221,7 +259,7 @@ Unione unisciRighe(Database &db, qint32 anno, qint32 numero, const std::vector<L
             perLine();
     });
     if (!nuove.empty())
-        ultima = primaNuova + qint32(nuove.size()) - 1;
+        unione.ultima = primaNuova + qint32(nuove.size()) - 1;
     registraTotali(db, anno, numero, totali);
     noteChange(db, OrderChange::Lines, anno, numero, primaCambiata ? primaCambiata : primaNuova);
     tx.commit();

@@ -126,12 +126,22 @@ bool separator(QChar c)
 // (`decimals`). Where the layout passes
 // blanks over in its numbers (blanksPassed), a blank anywhere is no part of the field. Anything
 // else is listed, wherever it stands, and so is a field that holds something but no digit; a field
-// of blanks is the terminal's blank quantity.
-Damage brokenQuantity(const QString &field, bool blanksPassed, const QString &decimals)
+// of blanks is the terminal's blank quantity. Where the terminal writes a sign before the number
+// (signedNumber), the sign is read as the place it takes: a zero in the first place of a
+// zero-filled number ("-0012"), a blank before one written shorter (" -12", "- 12").
+Damage brokenQuantity(const QString &field, bool blanksPassed, const QString &decimals, bool signedNumber)
 {
     QString text = field;
     if (blanksPassed)
         text.remove(u' ');
+    // A sign with no digit after it is no number: listed as a field without one.
+    if (signedNumber && std::any_of(text.begin(), text.end(), digit)) {
+        qsizetype at = 0;
+        while (at < text.size() && text.at(at) == u' ')
+            ++at;
+        if (at < text.size() && (text.at(at) == u'-' || text.at(at) == u'+'))
+            text[at] = at == 0 && at + 1 < text.size() && text.at(at + 1) == u'0' ? u'0' : u' ';
+    }
     const QString number = vb::trim(text);
     if (number.isEmpty())
         return Damage::None;
@@ -345,55 +355,61 @@ int lastCharacter(const Tracciato &layout)
     return last;
 }
 
-Damage damageOf(const Tracciato &layout, const Record &record)
+namespace {
+
+// A record made of fields (separated text, a table row): a field it lacks or holds shorter than
+// its terminal writes it, a quantity that no terminal writes so, two records' columns run together.
+Damage separatedDamage(const Tracciato &layout, const Record &record)
 {
-    if (record.table)
-        return Damage::None;
-    // What the splitter found of the line (a second reading in the text its fields leave).
-    if (record.damage != Damage::None)
-        return record.damage;
-    const Field &quantity = layout.quantity;
-    if (!record.fields.isEmpty()) {
-        for (const Field &f : readFields(layout)) {
-            if (f.column == 0)
-                continue;
-            if (record.fields.size() < f.column) {
-                if (f.ending == Ending::Whole)
-                    return Damage::Cut;
-                continue;
-            }
-            // A column the terminal writes that wide (a field of two forms has its width in the
-            // other one).
-            if (f.width > 0 && f.start == 0)
-                if (const Damage d = fieldGiven(f.ending, record.fields.at(f.column - 1), f.width);
-                    d != Damage::None)
-                    return d;
+    for (const Field &f : readFields(layout)) {
+        if (f.column == 0)
+            continue;
+        if (record.fields.size() < f.column) {
+            if (f.ending == Ending::Whole)
+                return Damage::Cut;
+            continue;
         }
-        if (quantity.column > 0 && quantity.ending != Ending::Unread &&
-            record.fields.size() >= quantity.column) {
-            const QString q = record.fields.at(quantity.column - 1);
-            if (const Damage d = brokenNumber(q, false); d != Damage::None)
+        // A column the terminal writes that wide (a field of two forms has its width in the
+        // other one).
+        if (f.width > 0 && f.start == 0)
+            if (const Damage d = fieldGiven(f.ending, record.fields.at(f.column - 1), f.width);
+                d != Damage::None)
                 return d;
-            // A column the terminal writes that wide is read as a quantity at fixed places.
-            if (quantity.width > 0 && quantity.start == 0)
-                if (const Damage d = brokenQuantity(q.leftJustified(quantity.width), false, layout.decimal);
-                    d != Damage::None)
-                    return d;
-            if (wholeDigits(q) > (layout.quantityDigits > 0 ? layout.quantityDigits : maxQuantityDigits))
-                return Damage::TooManyDigits;
-            // A number with a sign before it, where its terminal books no quantity below 0.
-            if (const QString t = q.trimmed(); !layout.signedQuantity &&
-                                               (t.startsWith(u'-') || t.startsWith(u'+')) &&
-                                               std::any_of(t.begin(), t.end(), digit))
-                return Damage::Signed;
-        }
-        return joinedColumns(layout, record.fields) ? Damage::Joined : Damage::None;
     }
-    const QString given =
-        record.text.chopped(std::min<qsizetype>(record.filled, record.text.size())) + record.beyond;
-    const std::array<Field, 3> fields = readFields(layout);
-    for (size_t i = 0; i < fields.size(); ++i) {
-        const Field &f = fields[i];
+    const Field &quantity = layout.quantity;
+    if (quantity.column > 0 && quantity.ending != Ending::Unread && record.fields.size() >= quantity.column) {
+        const QString q = record.fields.at(quantity.column - 1);
+        if (const Damage d = brokenNumber(q, false); d != Damage::None)
+            return d;
+        // A column the terminal writes that wide is read as a quantity at fixed places.
+        if (quantity.width > 0 && quantity.start == 0)
+            if (const Damage d = brokenQuantity(q.leftJustified(quantity.width), false, layout.decimal,
+                                                layout.signedQuantity);
+                d != Damage::None)
+                return d;
+        if (wholeDigits(q) > (layout.quantityDigits > 0 ? layout.quantityDigits : maxQuantityDigits))
+            return Damage::TooManyDigits;
+        // A number with a sign before it, where its terminal books no quantity below 0.
+        if (const QString t = q.trimmed(); !layout.signedQuantity &&
+                                           (t.startsWith(u'-') || t.startsWith(u'+')) &&
+                                           std::any_of(t.begin(), t.end(), digit))
+            return Damage::Signed;
+    }
+    return joinedColumns(layout, record.fields) ? Damage::Joined : Damage::None;
+}
+
+// What the source gave of a record at fixed places: its text without the blanks the splitter
+// added, with what it cut past the record's width.
+QString givenText(const Record &record)
+{
+    return record.text.chopped(std::min<qsizetype>(record.filled, record.text.size())) + record.beyond;
+}
+
+// A field at fixed places that the given text ends before or inside where its terminal writes it
+// whole, and a code written shorter of zeros alone: what a cut left.
+Damage fieldsCut(const Tracciato &layout, const QString &given)
+{
+    for (const Field &f : readFields(layout)) {
         if (f.start == 0 || f.width == 0)
             continue;
         const Ending ending = endingOf(layout, f);
@@ -412,27 +428,54 @@ Damage damageOf(const Tracciato &layout, const Record &record)
                                             endingOf(layout, code) == Ending::Short &&
                                             zerosCut(fieldOf(given, code), code.width))
         return Damage::Cut;
-    // The numbers at fixed places, each read in its whole field (blanks where the line ended).
-    for (const Field *field : {&quantity, &layout.articleCode}) {
+    return Damage::None;
+}
+
+// The numbers at fixed places, each read in its whole field (blanks where the line ended): the
+// quantity in its terminal's forms, the article code a number without a stray byte.
+Damage numbersBroken(const Tracciato &layout, const QString &given)
+{
+    for (const Field *field : {&layout.quantity, &layout.articleCode}) {
         const Field &f = *field;
         if (f.start == 0 || f.width == 0 || f.ending == Ending::Unread)
             continue;
         const QString text = f.width > 0 ? fieldOf(given, f).leftJustified(f.width) : fieldOf(given, f);
-        if (field == &quantity) {
-            if (const Damage d = brokenQuantity(text, layout.blanksInNumbers, layout.decimal);
+        if (field == &layout.quantity) {
+            if (const Damage d =
+                    brokenQuantity(text, layout.blanksInNumbers, layout.decimal, layout.signedQuantity);
                 d != Damage::None)
                 return d;
             continue;
         }
-        // The article code: a number with a stray byte, told as the code's.
         if (brokenNumber(text, true, layout.blanksInNumbers) != Damage::None)
             return Damage::CodeByte;
     }
-    // What the terminal writes after its fields, lost or shifted by a character.
-    // A shorter line filled with blanks has none.
-    if (const QString trailer = given.mid(layout.trailerAt - 1, layout.trailer.size());
-        layout.trailerAt > 0 && !trailer.isEmpty() && !onlyBlanks(trailer) && trailer != layout.trailer)
-        return trailer.size() < layout.trailer.size() ? Damage::Cut : Damage::Tail;
+    return Damage::None;
+}
+
+// What the terminal writes after its fields, lost or shifted by a character. A shorter line filled
+// with blanks has none.
+Damage trailerDamage(const Tracciato &layout, const QString &given)
+{
+    const QString trailer = given.mid(layout.trailerAt - 1, layout.trailer.size());
+    if (layout.trailerAt == 0 || trailer.isEmpty() || onlyBlanks(trailer) || trailer == layout.trailer)
+        return Damage::None;
+    return trailer.size() < layout.trailer.size() ? Damage::Cut : Damage::Tail;
+}
+
+} // namespace
+
+Damage damageOf(const Tracciato &layout, const Record &record)
+{
+    // What the splitter found of the line (a second reading in the text its fields leave).
+    if (record.damage != Damage::None)
+        return record.damage;
+    if (!record.fields.isEmpty())
+        return separatedDamage(layout, record);
+    const QString given = givenText(record);
+    for (const auto step : {fieldsCut, numbersBroken, trailerDamage})
+        if (const Damage d = step(layout, given); d != Damage::None)
+            return d;
     if (layout.recordPerLine && joinedRecords(layout, given, record))
         return Damage::Joined;
     return Damage::None;

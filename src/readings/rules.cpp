@@ -233,6 +233,16 @@ QuantityRule numberOnly()
             }};
 }
 
+QuantityRule decimalPoint()
+{
+    return {QStringLiteral("decimal point, sign and fraction kept"),
+            [](const QString &field, ReadingState &) -> std::optional<double> {
+                if (fractionAfterComma(field))
+                    return std::nullopt;
+                return vb::val(field);
+            }};
+}
+
 } // namespace quantities
 
 namespace lookup {

@@ -69,6 +69,10 @@ namespace quantities {
 QuantityRule leadingNumber();
 // As leadingNumber, but a field that is no number gives nothing (the reading is reported).
 QuantityRule numberOnly();
+// The number the field begins with, read with a decimal point, its sign and its fraction kept ("-2"
+// is -2, "2.5" is 2.5): where the terminal's description reads both. A fraction after a comma,
+// which the point reading would cut ("2,5" would be 2), gives nothing: reported, never cut.
+QuantityRule decimalPoint();
 } // namespace quantities
 
 namespace lookup {

@@ -243,8 +243,9 @@ struct Tracciato
     // The most digits the terminal writes in a separated quantity (0: maxQuantityDigits): more are
     // two records joined or a number no order line can carry.
     int quantityDigits = 0;
-    // Its terminal writes a quantity below 0 with a sign before the number, and the line keeps it;
-    // elsewhere a separated quantity with a sign is listed (at fixed places no terminal writes one).
+    // Its terminal's description reads a sign before the quantity's number (a quantity below 0),
+    // and the line keeps it, separated or at fixed places; elsewhere a quantity with a sign is
+    // listed.
     bool signedQuantity = false;
     // Each record is a line of its own, so a second one past its fields is two lines joined; false
     // where the splitter cuts records at marks of their own (pieces at "+", groups of a line).
@@ -257,8 +258,10 @@ struct Tracciato
     // Its numbers are read with blanks anywhere in them passed over ("0012 " and " 1 2 " are 12):
     // a blank among or after their digits, or where the line ended, is the terminal's form.
     bool blanksInNumbers = false;
-    // The decimal separator its terminal writes in a zero-filled quantity (none: it writes none
-    // there, and a point or comma among its digits is a byte no terminal wrote).
+    // The decimal separator its terminal's description reads in a quantity at fixed places: the
+    // other is a byte no terminal wrote. None: either, followed by digits, is a fraction the
+    // layout's quantity rule reads or refuses (zeros alone after it, in a number that fills its
+    // field, are a byte).
     QString decimal;
     // What the terminal always writes after its fields (a fixed text at its place, as the
     // PDT3100's "000" at 37-39): a record that reaches it holds it whole, or one of its fields

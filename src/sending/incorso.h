@@ -49,6 +49,8 @@ struct Passo
     std::optional<QSet<LineKey>> righe;
 };
 
+// The record of a sending in flight, "invio_in_corso.json" beside the main database: what the sending
+// carries and each step it took (Passo), written before its first byte, until its orders are marked.
 struct InvioInCorso
 {
     QString ruolo;    // the server role's name

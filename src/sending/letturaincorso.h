@@ -18,7 +18,9 @@ struct LetturaInCorso
     QString illeggibile;
     QStringList gemelli; // the twins' local paths
 };
-// Read through the file layer: a twin or a damaged record is told, never taken for none.
+// Read through the file layer: a twin or a damaged record, or one not as the program writes it, is
+// told, never taken for none. Each earlier version's form of a line is read into today's content,
+// marked with what that version lost (FormaRiga), so that the comparison reads one form.
 LetturaInCorso leggiInvioInCorso(const QString &localPath);
 
 // The sending with what each carried line carried, read from the record where it was not yet.

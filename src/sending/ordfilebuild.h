@@ -41,7 +41,9 @@ struct OrdBuildResult
 // The frozen minimum of an order file, in units of the frozen lines.
 inline constexpr qint32 minimoSurgelati = 15;
 
-// Builds the file. Writes clienti.ultimoordine after a normal build; leaves the order sent and its
+// Builds the file: the delivery date checked, the lines chosen, the shop's earlier files removed,
+// the frozen goods' minimum, the file written under a number no file sent had. Writes
+// clienti.ultimoordine after a normal build; leaves the order sent and its
 // site in the state for the sending; the session is not written.
 OrdBuildResult buildOrdFile(Session &session, SendingState &state, const OrdBuildInput &input,
                             const StatusSink &status);

@@ -168,7 +168,11 @@ struct Esito
     QString resoconto() const;
 };
 
-// Runs the import on the main database. Never throws.
+// Runs the import on the main database, its steps in turn (fogli::passi): the workbook and its sheet
+// opened, the rows read and checked; "già importato" asked (its third answer: only the rows no order
+// holds, into the earlier order while it is still to send) and the order picked, new or the year's
+// last; each row's article looked up and added to its line by the merge rule of every road
+// (orders::destinazione), a line that is no whole quantity set back; the order written. Never throws.
 Esito importa(Database &db, const Politica &politica, const Richiesta &richiesta);
 
 // The printed line of a barcode not found.

@@ -56,7 +56,8 @@ struct Family
     bool listsUnknown = true;      // false: such a line is all the user sees of it
     int stampaNonTrovati = 0;      // the shop's setting: 1 prints codes not found as barcodes
     bool headings = false;         // lines of another record type are headings, passed over unseen
-    // The quantity with a fraction that the family keeps (it takes decimals); none: whole numbers.
+    // The quantity with a fraction that the family keeps (its Part reads a decimal and the line
+    // keeps it), as its terminal writes it; none: whole numbers.
     const char *decimals = nullptr;
     // A line of a code alone, shorter than its field too, is a reading of the family's.
     bool shortCode = false;
@@ -90,10 +91,13 @@ const std::vector<Family> &families()
          [](const QString &code, const QString &q) {
              return placed({{1, code}, {17, digits(q, 5)}});
          }},
-        {"trxquim", "C:\\tarvek\\movim.dat",
-         [](const QString &code, const QString &q) {
-             return placed({{1, code}, {30, digits(q, 10)}});
-         }},
+        {.window = "trxquim",
+         .file = "C:\\tarvek\\movim.dat",
+         .recordOf =
+             [](const QString &code, const QString &q) {
+                 return placed({{1, code}, {30, digits(q, 10)}});
+             },
+         .decimals = "2.5"},
         {"trxsassovend", "C:\\tuvo\\scambio\\dati.txt",
          [](const QString &code, const QString &q) {
              return placed({{1, code}, {14, digits(q, 5)}});
@@ -117,24 +121,30 @@ const std::vector<Family> &families()
          .recordOf = [](const QString &code,
                         const QString &q) { return QStringLiteral("1|A|") + code + u'|' + q; },
          .decimals = "2.5"},
-        {"trxtuodi",
-         "C:\\cis\\dati.dat",
-         [](const QString &code, const QString &q) {
-             return placed({{1, code}, {14, digits(q, 5)}});
-         },
-         {},
-         true},
-        {"trxmete2",
-         "C:\\meteor\\dati1.dat",
-         [](const QString &code, const QString &q) {
-             return placed({{1, QStringLiteral("000000")}, {7, digits(q, 5)}, {12, code}});
-         },
-         {},
-         true,
-         false},
-        {"Trxtelex", "C:\\tarvek\\00604.DAT",
-         [](const QString &code, const QString &q) { return code.leftJustified(13) + digits(q, 4); },
-         QStringLiteral("C:\\tarvek\\telxon_non_trovati.txt"), true},
+        {.window = "trxtuodi",
+         .file = "C:\\cis\\dati.dat",
+         .recordOf =
+             [](const QString &code, const QString &q) {
+                 return placed({{1, code}, {14, digits(q, 5)}});
+             },
+         .everyRecordALine = true,
+         .decimals = "2.5"},
+        {.window = "trxmete2",
+         .file = "C:\\meteor\\dati1.dat",
+         .recordOf =
+             [](const QString &code, const QString &q) {
+                 return placed({{1, QStringLiteral("000000")}, {7, digits(q, 5)}, {12, code}});
+             },
+         .everyRecordALine = true,
+         .listsUnknown = false,
+         .decimals = "2.5"},
+        {.window = "Trxtelex",
+         .file = "C:\\tarvek\\00604.DAT",
+         .recordOf = [](const QString &code,
+                        const QString &q) { return code.leftJustified(13) + digits(q, 4); },
+         .notFoundFile = QStringLiteral("C:\\tarvek\\telxon_non_trovati.txt"),
+         .everyRecordALine = true,
+         .decimals = "2.5"},
         // The report forms that draw the code as bars: EAN-8 or EAN-13, EAN-13 when the shop asks
         // for barcodes, EAN-13 of records among headings.
         {.window = "trxhoney3",
@@ -1132,20 +1142,215 @@ const std::vector<Door> &formDoors();
 // The doors of "Aggiunge a Ordine": every window that adds its readings to the last order.
 const std::vector<Door> &appendDoors();
 
+// What each door's Part says of a sign and a decimal in its quantity: the census of the doors, a
+// row for each. `forms` is what the door reads of the forms of the quantity table below (a form
+// not named is listed); `decimal` the separator of a fraction its line keeps, and `small` how its
+// Part counts a quantity under one unit, where a byte put in its zero-filled field makes one.
+struct PartReads
+{
+    enum class Small
+    {
+        Kept,
+        ZeroIsOne,    // a quantity of 0 is written as 1
+        UnderOneIsOne // a quantity whose whole part is 0 counts 1
+    };
+    const char *words; // the Part's rule, in short
+    std::map<QString, double> forms;
+    char decimal = 0;
+    Small small = Small::Kept;
+};
+
+const std::map<std::string, PartReads> &partReads()
+{
+    using S = PartReads::Small;
+    // The rules many Parts share.
+    const char *pointOpen =
+        "a point read as the decimal separator, what a fraction becomes left open; no sign named";
+    const char *box =
+        "the value's text goes through a box of four characters: a whole quantity passes; no sign named";
+    const char *wholePart = "under the decimal comma a fraction keeps only its whole part; no sign named";
+    const char *leading =
+        "the leading number, a point for decimals, then the value as its text; no sign named";
+    const char *signedWhole =
+        "a leading sign and one decimal point are accepted, the line takes the value's text";
+    const char *group = "read with a decimal point, its decimals kept, -2 stays -2, whole part 0 counts 1";
+    const char *meteorAppend =
+        "a leading sign read, under the decimal comma a fraction keeps only its whole part";
+    const char *textSingle =
+        "the field's text as a single-precision number, 0 counting 1; no sign or decimal named";
+    static const std::map<std::string, PartReads> rows{
+        // The fixed-position family: a number with a point, its fraction left to the program.
+        {"trxdenso", {pointOpen}},
+        {"DRALI", {pointOpen}},
+        {"PDTI", {pointOpen}},
+        // The PDT3100 reading files: the value's text cut to four characters.
+        {"trxpdt3100", {box}},
+        {"Dori Rovu", {box}},
+        {"MOTOC", {box}},
+        {"Top Sistemi", {box}},
+        {"HYPER", {pointOpen}},
+        {"readings exported", {box}},
+        // The converter writes its record by masks: a sign makes it longer than its fields; it
+        // rounds to the mask's whole number.
+        {"readings list converted",
+         {"an optional sign, a point; masks of whole numbers (a sign breaks the record)", {{" 50.00", 50}}}},
+        // The label-printing family.
+        {"OPTICON",
+         {"a sign and a point are accepted; only a whole quantity passes its box of four characters",
+          {{"-12", -12}, {"- 12", -12}}}},
+        {"trxquim",
+         {"a sign and a point are accepted, the line takes the number whole or with decimals",
+          {{" 50.00", 50}, {"-12", -12}, {"- 12", -12}, {".0", 0}},
+          '.'}},
+        {"TORVEL",
+         {"the point the only decimal separator; a quantity below zero is a number, the line goes on",
+          {{"-12", -12}, {"- 12", -12}}}},
+        {"TORVE2",
+         {"read as TORVEL's: a quantity below zero goes on like any other", {{"-12", -12}, {"- 12", -12}}}},
+        {"ALFACOD",
+         {"taken as TORVEL takes its quantity: below zero goes on like any other",
+          {{"-12", -12}, {"- 12", -12}}}},
+        {"trxvessandi",
+         {"zero or below zero is a number, the line goes on; a fraction keeps only its whole part under the "
+          "decimal comma",
+          {{"-12", -12}}}},
+        // The readings of other shops' programs and terminals of subsystems 17 and 18.
+        {"trxsyp", {leading}},
+        {"trxsassovend", {leading}},
+        {"trxhoney", {leading}},
+        {"trxhoney3", {leading}},
+        {"trxfalcon", {pointOpen}},
+        {"BREZZIO", {pointOpen}},
+        {"trxmemorx3", {"field 2 when it reads as a number; neither a sign nor a decimal named"}},
+        {"MEMORX3 reception", {"field 2 when it reads as a number; neither a sign nor a decimal named"}},
+        {"XXXXX", {pointOpen}},
+        {"PDT6100", {pointOpen}},
+        {"trxpdt630", {pointOpen}},
+        {"trxsluma", {pointOpen}},
+        {"trxsluma aggiunge", {pointOpen}},
+        // The text and CSV group: the field's text as a number of the regional format, 0 counting 1,
+        // and the workbooks' sheets by their masks.
+        {"trxcoop", {textSingle}},
+        {"EASY", {textSingle}},
+        {"VELTRIA", {textSingle}},
+        {"DL734 download.txt", {textSingle}},
+        {"DL734 dati.csv",
+         {"the sheet's number by its mask, negative quantities go on like positive ones",
+          {{" 50.00", 50}, {"-12", -12}, {"- 12", -12}}}},
+        {"EXCEL .csv", {wholePart}},
+        // Subsystems 20 and 21: a point read, the value written in the regional format.
+        {"C8001", {wholePart}},
+        {"C8000", {wholePart}},
+        {"trxc8200", {wholePart}},
+        {"trxc8200 aggiunge", {wholePart}},
+        {"DLWCE", {box}},
+        {"BHT", {wholePart}},
+        {"BHT aggiunge", {wholePart}},
+        {"DOLC fixed", {wholePart}},
+        {"DOLC blank-separated", {wholePart}},
+        {"DOLC fixed aggiunge", {wholePart}},
+        {"DOLC blank-separated aggiunge", {wholePart}},
+        {"TPPOS", {wholePart}},
+        {"trxdsisa", {wholePart}},
+        {"DSISB", {wholePart}},
+        {"DSISC", {wholePart}},
+        {"MSY", {wholePart}},
+        {"FRIMO",
+         {"thousandths read with a point; the line quantity is the whole part (cut): a fraction listed"}},
+        // The comma reading of "Aggiunge a Ordine": the number stored "with a leading place for the
+        // sign", and 5.5 after the comma gives 5.5.
+        {"C8000 aggiunge",
+         {"a leading place for the sign, a point: 5.5 after the comma gives 5.5",
+          {{" 50.00", 50}, {". 0", 0}, {"-12", -12}, {"- 12", -12}, {".0", 0}}}},
+        // The decimal-quantity group.
+        {"trxdl734b", {group, {{" 50.00", 50}, {". 0", 1}, {"-12", -12}, {"- 12", -12}, {".0", 1}}}},
+        {"WIZARD",
+         {"the group's rule after a number test that blanks inside fail: -2 stays -2",
+          {{" 50.00", 50}, {"-12", -12}, {".0", 1}}}},
+        {"DL764",
+         {"the whole text converted by the regional format (a point groups thousands), 0 counting 1: its "
+          "sign too",
+          {{". 0", 1}, {"-12", -12}, {".0", 1}}}},
+        {"NOVIL",
+         {"the group's reading, then converted whole by the regional format: a decimal comma, its sign",
+          {{"12,5", 12.5}, {"-12", -12}},
+          ',',
+          S::UnderOneIsOne}},
+        {"NIVELA", {group, {{" 50.00", 50}, {"-12", -12}, {"- 12", -12}, {".0", 1}}, '.', S::UnderOneIsOne}},
+        {"trxmoby2",
+         {"a point groups thousands, a comma marks decimals, a negative quantity keeps its sign",
+          {{"12,5", 12.5}, {" 50.00", 5000}, {". 0", 1}, {"-12", -12}, {".0", 1}}}},
+        {"EACQ",
+         {"the regional format's number, 0 counting 1, decimals and sign kept",
+          {{"12,5", 12.5}, {" 50.00", 5000}, {". 0", 1}, {"-12", -12}, {".0", 1}}}},
+        // The fixed-record transfers: "a leading sign and one decimal point are accepted", the point
+        // "whatever the system's settings".
+        {"MASTERPOS", {signedWhole, {{"-12", -12}, {"- 12", -12}, {".0", 0}}, '.'}},
+        {"MASTERPOS aggiunge", {signedWhole, {{"-12", -12}, {"- 12", -12}, {".0", 0}}, '.'}},
+        {"EACQ Meteor",
+         {"2.5 followed by two blanks gives 2.5 whatever the system's separator; a sign accepted; 0 written "
+          "as 1",
+          {{"-12", -12}, {"- 12", -12}, {".0", 1}},
+          '.',
+          S::ZeroIsOne}},
+        {"EACQ Meteor aggiunge",
+         {"the numeric value itself: a sign and a point accepted, 0 stays 0",
+          {{"-12", -12}, {"- 12", -12}, {".0", 0}},
+          '.'}},
+        {"trxtuodi",
+         {"2.5 followed by two blanks gives 2.5 whatever the system's separator; a sign accepted; 0 written "
+          "as 1",
+          {{"-12", -12}, {"- 12", -12}, {".0", 1}},
+          '.',
+          S::ZeroIsOne}},
+        {"trxtuodi aggiunge",
+         {"the numeric value itself: a sign and a point accepted, 0 stays 0",
+          {{"-12", -12}, {"- 12", -12}, {".0", 0}},
+          '.'}},
+        {"trxmete2",
+         {"a leading sign and one decimal point accepted, blanks ignored; the line's quantity is that "
+          "number's text",
+          {{". 0", 0}, {"-12", -12}, {"- 12", -12}, {".0", 0}},
+          '.'}},
+        {"Meteor shop 463",
+         {"a leading sign and one decimal point accepted, blanks ignored; the line's quantity is that "
+          "number's text",
+          {{". 0", 0}, {"-12", -12}, {"- 12", -12}, {".0", 0}},
+          '.'}},
+        {"trxmete2 aggiunge", {meteorAppend, {{"-12", -12}, {"- 12", -12}}}},
+        {"Meteor shop 463 aggiunge", {meteorAppend, {{"-12", -12}, {"- 12", -12}}}},
+        {"Trxtelex", {signedWhole, {{"-12", -12}, {"- 12", -12}, {".0", 0}}, '.'}},
+        {"Telxon inventory", {signedWhole, {{"-12", -12}, {"- 12", -12}, {".0", 0}}, '.'}},
+        // Another shop's program writes its quantities with decimals ("12,0" is 12).
+        {"another shop's order",
+         {"another shop's quantities with a decimal comma, whole ones kept", {{".0", 0}}}},
+    };
+    return rows;
+}
+
 // The quantity a zero-filled field with a byte put in it reads where its terminal's description
 // gives that byte a meaning: the digits left where its numbers are read with their blanks passed
-// over; the number of a decimal separator (a point for NIVELA, a comma for NOVIL) with a digit
-// after it, a quantity under one unit counting 1. None: no terminal gives it one.
+// over; the number of the decimal separator its line keeps with a digit after it, counted as its
+// Part counts a small quantity. None: no terminal gives it one.
 std::optional<double> meaningOf(const Door &d, const QString &field, char byte)
 {
     if (byte == ' ' && d.blanksPassed)
         return QString(field).remove(u' ').toDouble();
-    const char decimal = d.name == "NIVELA" ? '.' : d.name == "NOVIL" ? ',' : 0;
+    const auto row = partReads().find(d.name);
+    const char decimal = row == partReads().end() ? 0 : row->second.decimal;
     const qsizetype at = field.indexOf(QLatin1Char(decimal));
     if (decimal == 0 || byte != decimal || at + 1 >= field.size())
         return std::nullopt;
     const double value = QString(field).replace(QLatin1Char(decimal), u'.').toDouble();
-    return value < 1 ? 1 : value;
+    switch (row->second.small) {
+    case PartReads::Small::UnderOneIsOne:
+        return value < 1 ? 1 : value;
+    case PartReads::Small::ZeroIsOne:
+        return value == 0 ? 1 : value;
+    case PartReads::Small::Kept:
+        break;
+    }
+    return value;
 }
 
 // The words a damaged quantity is listed in: its damage's own, or a fraction's.
@@ -3222,49 +3427,27 @@ INSTANTIATE_TEST_SUITE_P(Census, EarlierRuns, ::testing::Range<size_t>(0, censim
 
 // Every separated and fixed door on the quantities its terminal cannot mean whole: a decimal comma
 // ("12,5", which a comma-separated record cuts into two columns), decimals where quantities are
-// whole (" 50.00", ". 0", ".0"), a sign (-12, "- 12"). Each is listed with its line, gives no line, and
-// the file stays; where the door's Part reads it, it is read as the Part says: the decimal-quantity
-// doors keep their decimals (their whole part 0 counting 1, MOBY's and EACQ's point grouping
-// thousands), DL734's sheet and the readings list round as their masks do, and the doors whose
-// terminals book a quantity below 0 keep its sign. A form wider than a door's fixed field is none
-// of that door's.
+// whole (" 50.00", ". 0", ".0"), a sign (-12, "- 12"). Each door reads them as its row of the census
+// says its Part reads them (a sign kept where the Part reads one, decimals where the line keeps
+// them, MOBY's and EACQ's point grouping thousands); every other form is listed with its line,
+// gives no line, and the file stays. A form wider than a door's fixed field is none of that door's.
 TEST_F(EveryDoor, AQuantityTheDoorCannotReadWholeIsListedWithItsLineAndTheFileKept)
 {
     const QStringList forms{"12,5", " 50.00", ". 0", "-12", "- 12", ".0"};
-    // What each door's Part reads of a form; every other form is listed.
-    const std::map<std::pair<std::string, QString>, double> read{
-        {{"trxdl734b", " 50.00"}, 50},
-        {{"trxdl734b", ". 0"}, 1},
-        {{"trxdl734b", "-12"}, -12},
-        {{"trxdl734b", "- 12"}, -12},
-        {{"trxmoby2", "12,5"}, 12.5},
-        {{"trxmoby2", " 50.00"}, 5000},
-        {{"trxmoby2", ". 0"}, 1},
-        {{"trxmoby2", "-12"}, -12},
-        {{"trxvessandi", "-12"}, -12},
-        {{"NOVIL", "12,5"}, 12.5},
-        {{"DL734 dati.csv", " 50.00"}, 50},
-        {{"DL734 dati.csv", "-12"}, -12},
-        {{"DL734 dati.csv", "- 12"}, -12},
-        {{"WIZARD", " 50.00"}, 50},
-        {{"EACQ", "12,5"}, 12.5},
-        {{"EACQ", " 50.00"}, 5000},
-        {{"EACQ", ". 0"}, 1},
-        {{"EACQ", "-12"}, -12},
-        {{"DL764", ". 0"}, 1},
-        {{"NIVELA", " 50.00"}, 50},
-        {{"readings list converted", " 50.00"}, 50},
-        {{"trxdl734b", ".0"}, 1},
-        {{"trxmoby2", ".0"}, 1},
-        {{"EACQ", ".0"}, 1},
-        {{"DL764", ".0"}, 1},
-        {{"WIZARD", ".0"}, 1},
-        {{"NIVELA", ".0"}, 1},
-        // Another shop's program writes its quantities with decimals ("12,0" is 12).
-        {{"another shop's order", ".0"}, 0},
-    };
     std::vector<Door> all = DamagedDoor::allDoors();
     all.push_back(doorNamed("FRIMO"));
+    // CipherLab 8000's comma records, into a new order and added to the last one.
+    Door c8000{.name = "C8000",
+               .window = "trxc8000",
+               .tipo = "C8000",
+               .file = QStringLiteral("C:\\cipherlab\\dati.txt"),
+               .record = [](const QString &code, int q) { return code + u',' + QString::number(q); },
+               .separated = true};
+    all.push_back(c8000);
+    c8000.name = "C8000 aggiunge";
+    c8000.append = true;
+    c8000.missingLine = true;
+    all.push_back(c8000);
     // DL734's text file: its quantity's four places, as it reads "  .0".
     all.push_back({.name = "DL734 download.txt",
                    .window = "trxdl734",
@@ -3274,7 +3457,12 @@ TEST_F(EveryDoor, AQuantityTheDoorCannotReadWholeIsListedWithItsLineAndTheFileKe
                        return code.leftJustified(13) + digits(QString::number(q), 4);
                    }});
     std::set<std::pair<std::string, QString>> met;
+    std::set<std::string> doorsMet;
     for (const Door &d : all) {
+        // Every door has its row: a door added without its Part's rule fails here.
+        const auto row = partReads().find(d.name);
+        ASSERT_NE(row, partReads().end()) << "no row of the census for " << d.name;
+        doorsMet.insert(d.name);
         const QString c = d.record(codeA, 12);
         // The quantity's digits, its zeros before them, and where it ends (FRIMO's in thousandths).
         const std::vector<qsizetype> digitsOf = differing(c, d.record(codeA, 99));
@@ -3296,16 +3484,17 @@ TEST_F(EveryDoor, AQuantityTheDoorCannotReadWholeIsListedWithItsLineAndTheFileKe
             const QString line =
                 fixed ? c.left(start) + form.rightJustified(end - start) + c.mid(end)
                       : c.left(digitsOf.front()) + (afterBlank ? form.trimmed() : form) + c.mid(end);
-            SCOPED_TRACE(d.name + " [" + line.toStdString() + "]");
+            SCOPED_TRACE(d.name + " [" + line.toStdString() + "]: " + row->second.words);
             QStringList lines;
             if (!d.header.isEmpty())
                 lines << d.header;
             lines << d.record(codeB, 5) << line;
             const DoorOutcome out = run(d, crlf(lines));
             const std::string told = out.told.toStdString();
-            const auto found = read.find({d.name, form});
+            const std::map<QString, double> &read = row->second.forms;
+            const auto found = read.find(form);
             if (found != read.end())
-                met.insert(found->first);
+                met.insert({d.name, form});
             const QList<double> expected =
                 found != read.end() ? QList<double>{found->second} : QList<double>{};
             EXPECT_EQ(out.written.count(codeA) ? out.written.at(codeA) : QList<double>{}, expected) << told;
@@ -3320,7 +3509,13 @@ TEST_F(EveryDoor, AQuantityTheDoorCannotReadWholeIsListedWithItsLineAndTheFileKe
             }
         }
     }
-    EXPECT_EQ(met.size(), read.size());
+    // Every form a row reads was met, and every row is a door's.
+    size_t read = 0;
+    for (const auto &[name, row] : partReads()) {
+        EXPECT_TRUE(doorsMet.count(name)) << name;
+        read += row.forms.size();
+    }
+    EXPECT_EQ(met.size(), read);
 }
 
 // Every order line as "order:article×quantity", by order and line.

@@ -3,7 +3,10 @@
 #include "orders/editor/orderlinesmodel.h"
 #include "platform/db/database.h"
 #include "platform/print/recordingprinter.h"
+#include "readings/damage.h"
+#include "support/accessfile.h"
 #include "support/controls.h"
+#include "support/filebytes.h"
 #include "support/terminals_support.h"
 #include "terminals/engine/dispatcher.h"
 #include "terminals/engine/importprofile.h"
@@ -16,6 +19,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSqlQuery>
 
 using namespace terminals;
 using namespace terminalstest;
@@ -191,4 +195,56 @@ TEST_F(FamilyWindows, VessandiReportsALineWithoutCommaAndAQuantityThatIsNoNumber
     EXPECT_TRUE(told.contains(QStringLiteral("Riga 4"))) << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("Riga 5: 8001234567897 quantità 2.5"))) << told.toStdString();
     EXPECT_FALSE(told.contains(QStringLiteral("Riga 1"))) << told.toStdString();
+}
+
+// Globus Term's order table as the shop's database holds it, its `colli` a column of each kind of
+// number Access has: each row's quantity is the number the column holds, read as a line's quantity
+// field is read, and checked as a line's is. 258 is read whatever places the kind prints (a
+// Currency's "258.0000"); 258.5 is a fraction and -3 a sign, which no whole quantity of the family
+// has: both listed with their row and their words; 0 passed over, as the family's 0.
+TEST_F(FamilyWindows, GlobusReadsTheNumberItsTableHoldsAndChecksItAsALine)
+{
+    using accessfile::Kind;
+    const QString path = QStringLiteral("C:\\Programmi\\Globus Term\\Globus Term.mdb");
+    for (const Kind kind : {Kind::Long, Kind::Double, Kind::Decimal, Kind::Currency}) {
+        SCOPED_TRACE(int(kind));
+        Database &db = t.session().dati;
+        db.exec(QStringLiteral("DELETE FROM movimenti"));
+        db.exec(QStringLiteral("DELETE FROM testa"));
+        t.messages().clear();
+        // A Long column holds no fraction: its row holds 258 again.
+        const QString fraction = kind == Kind::Long ? QStringLiteral("258") : QStringLiteral("258.5");
+        writeBytes(t.local(path),
+                   accessfile::database(QStringLiteral("tb_ordine"),
+                                        {{QStringLiteral("codice aricolo"), Kind::Text},
+                                         {QStringLiteral("prezzo"), Kind::Currency},
+                                         {QStringLiteral("colli"), kind, 2}},
+                                        {{QStringLiteral("8001234567897"), QStringLiteral("1.5"), 258},
+                                         {QStringLiteral("8001234567897"), QStringLiteral("1.5"), fraction},
+                                         {QStringLiteral("8001234567897"), QStringLiteral("1.5"), -3},
+                                         {QStringLiteral("8001234567897"), QStringLiteral("1.5"), 0}}));
+        TerminalImportWindow *w = open("trxglobus");
+        ASSERT_NE(w, nullptr);
+        child<QPushButton>(w, "Command1")->click();
+        QStringList lines;
+        QSqlQuery q = db.exec(QStringLiteral("SELECT quantita FROM movimenti ORDER BY bns"));
+        while (q.next())
+            lines << q.value(0).toString();
+        const QStringList expected = kind == Kind::Long ? QStringList{"258", "258"} : QStringList{"258"};
+        EXPECT_EQ(lines, expected);
+        const QString told = t.shown().join(u'|');
+        EXPECT_EQ(told.contains(QStringLiteral("Riga 2")), kind != Kind::Long) << told.toStdString();
+        EXPECT_EQ(told.contains(QStringLiteral("258.5")), kind != Kind::Long) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("Riga 3")) &&
+                    told.contains(readings::damageReason(readings::Damage::Signed)))
+            << told.toStdString();
+        // Quantity 0: no line, among the readings without a quantity as every 0 of the family.
+        EXPECT_TRUE(told.contains(QStringLiteral("Letture senza quantità non acquisite: 1\nRiga 4: "
+                                                 "8001234567897\n")))
+            << told.toStdString();
+        // The shop's database stays as it was.
+        EXPECT_TRUE(t.esiste(path));
+        w->close();
+        deleteClosedWindows();
+    }
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <QRegularExpression>
+#include <set>
 
 // The record check over every layout, its rows generated from each layout's own declaration: the
 // places of its code and quantity, its trailer, its splitter. A new layout is checked as soon as
@@ -122,21 +123,23 @@ std::vector<std::pair<const Tracciato *, QChar>> fixedLayouts()
 
 // The bytes a terminal's description gives a meaning inside its zero-filled quantity field, and
 // the quantity the field then reads. A layout whose numbers are read with their blanks passed over
-// reads the digits that are left; the decimal separator of a layout that keeps decimals is one
-// when a digit follows it, and a quantity under one unit counts 1 there. Nothing else has a
-// meaning: it is listed.
+// reads the digits that are left; the decimal separator its description reads (the layout's
+// declaration) is one when a digit follows it, and the quantity is then counted as the Part counts
+// a small one: the decimal-quantity group counts one whose whole part is 0 as 1, the Meteor EACQ
+// and TuoDi imports write 0 as 1, the others keep it. Nothing else has a meaning: it is listed.
 std::optional<double> meaning(const Tracciato &t, const QString &field, QChar byte)
 {
     if (byte == u' ' && t.blanksInNumbers)
         return QString(field).remove(u' ').toDouble();
-    const QChar decimal = t.name == QLatin1String("NIVELA")  ? u'.'
-                          : t.name == QLatin1String("NOVIL") ? u','
-                                                             : QChar();
-    if (!decimal.isNull() && byte == decimal && field.indexOf(decimal) + 1 < field.size()) {
-        const double value = QString(field).replace(decimal, u'.').toDouble();
-        return value < 1 ? 1 : value;
-    }
-    return std::nullopt;
+    const QChar decimal = t.decimal.size() == 1 ? t.decimal.at(0) : QChar();
+    if (decimal.isNull() || byte != decimal || field.indexOf(decimal) + 1 >= field.size())
+        return std::nullopt;
+    const double value = QString(field).replace(decimal, u'.').toDouble();
+    const std::set<QString> underOneIsOne{QStringLiteral("NIVELA"), QStringLiteral("NOVIL")};
+    const std::set<QString> zeroIsOne{QStringLiteral("EACQ Meteor"), QStringLiteral("TuoDi")};
+    if (underOneIsOne.count(t.name) && value < 1)
+        return 1;
+    return zeroIsOne.count(t.name) && value == 0 ? 1 : value;
 }
 
 bool quantityDamage(Damage d)

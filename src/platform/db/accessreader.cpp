@@ -20,6 +20,23 @@ bool unconvertedDate(const QString &text)
     return text.startsWith(QLatin1String("1900-01-00")) && pattern.match(text).hasMatch();
 }
 
+// A number as its own text form: mdbtools writes a Currency or Decimal column with every place of
+// its scale ("258.0000", "-3.00"), which are no part of the number the column holds.
+QString numberText(const QString &field)
+{
+    static const QRegularExpression decimal(QStringLiteral("^-?[0-9]+\\.[0-9]+$"));
+    if (field == u"-0")
+        return QStringLiteral("0");
+    if (!decimal.match(field).hasMatch())
+        return field;
+    QString text = field;
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text == u"-0" ? QStringLiteral("0") : text;
+}
+
 } // namespace
 
 int AccessReader::Table::column(const QString &field) const
@@ -135,6 +152,8 @@ AccessReader::Table AccessReader::parseExport(const QByteArray &csv)
             table.fields << field;
         else if (!quoted && field.isEmpty())
             row << QVariant();
+        else if (!quoted)
+            row << QVariant(numberText(field));
         else
             row << (unconvertedDate(field) ? QVariant() : QVariant(field));
         field.clear();

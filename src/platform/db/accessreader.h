@@ -12,9 +12,10 @@
 class AccessReader
 {
 public:
-    // One table as the file holds it. Values are texts as mdbtools writes them (numbers with a
-    // '.' for decimals, yes/no as 0 or 1, dates as "YYYY-MM-DD HH:MM:SS"); NULL and dates that
-    // mdbtools cannot convert are null QVariants.
+    // One table as the file holds it. Values are texts: a number as its own text form, with a '.'
+    // for decimals and none it does not have (a Currency 258 is "258", not the "258.0000" mdbtools
+    // writes), yes/no as 0 or 1, dates as "YYYY-MM-DD HH:MM:SS"; NULL and dates that mdbtools
+    // cannot convert are null QVariants.
     struct Table
     {
         QStringList fields;

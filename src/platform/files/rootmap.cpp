@@ -23,9 +23,9 @@ QString trimTrailing(QString name, const QString &what)
     return name;
 }
 
-// The components of a program path below the drive, with "." dropped and ".." clamped at the top.
-// "\\PC\share\x" gives PC, share, x.
-QStringList programComponents(const QString &programPath)
+// A program path's components as written, the drive letter before them dropped. "\\PC\share\x"
+// gives PC, share, x.
+QStringList writtenComponents(const QString &programPath)
 {
     QString path = programPath;
     if (path.size() >= 2 && path.at(1) == u':' && path.at(0).isLetter() && path.at(0).unicode() < 128)
@@ -40,17 +40,30 @@ QStringList programComponents(const QString &programPath)
             start = i + 1;
         }
     }
+    return parts;
+}
 
+// A component read as a step up: ".." with the trailing blanks a name drops.
+bool isStepUp(const QString &component)
+{
+    return trimTrailing(component, QStringLiteral(" ")) == QLatin1String("..");
+}
+
+// The components of a program path below the drive, with "." dropped and each step up taking off
+// the component before it, none at the top: what local() maps never leaves the root.
+QStringList programComponents(const QString &programPath)
+{
+    const QStringList parts = writtenComponents(programPath);
     QStringList result;
     for (qsizetype i = 0; i < parts.size(); ++i) {
-        QString part = trimTrailing(parts.at(i), QStringLiteral(" "));
-        if (part == u'.')
-            continue;
-        if (part == QLatin1String("..")) {
+        if (isStepUp(parts.at(i))) {
             if (!result.isEmpty())
                 result.removeLast();
             continue;
         }
+        QString part = trimTrailing(parts.at(i), QStringLiteral(" "));
+        if (part == u'.')
+            continue;
         const bool lastPattern = i == parts.size() - 1 && RootMap::hasWildcards(part);
         if (!lastPattern)
             part = trimTrailing(part, QStringLiteral(" ."));
@@ -102,6 +115,24 @@ bool RootMap::isPlainName(const QString &name)
 {
     return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') &&
            !name.contains(QLatin1String(".."));
+}
+
+bool RootMap::climbs(const QString &path)
+{
+    const QStringList parts = writtenComponents(path);
+    return std::any_of(parts.begin(), parts.end(), &isStepUp);
+}
+
+QString RootMap::climbText(const QString &path)
+{
+    return QStringLiteral("Il percorso %1 sale di cartella con \"..\": un percorso delle impostazioni "
+                          "va scritto senza \"..\".")
+        .arg(path);
+}
+
+QString RootMap::named(const QString &programPath) const
+{
+    return climbs(programPath) ? programPath : local(programPath);
 }
 
 bool RootMap::nameLess(const QString &a, const QString &b)

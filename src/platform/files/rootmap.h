@@ -31,9 +31,23 @@ public:
 
     const QString &root() const { return m_root; }
 
-    // The local path of a program path. ".." components never leave the root. A local absolute
-    // path that already lies inside the root is returned unchanged.
+    // The local path of a program path. A ".." component takes off the component before it, none
+    // at the top: the path never leaves the root (a backstop for the program's own paths; a path a
+    // setting gives is refused first, see climbs). A local absolute path that already lies inside
+    // the root is returned unchanged.
     QString local(const QString &programPath) const;
+
+    // True when a component of the path, program or local, is read as a step up ("..", with the
+    // blanks after it a name drops). A path a setting gives (the shop record, terminali.ini,
+    // server.ini, the settings database) names nothing when it climbs: every road that reads one
+    // refuses it whole, never clamped by local() into another file than the one written.
+    static bool climbs(const QString &path);
+
+    // The message for a path a setting gives that climbs.
+    static QString climbText(const QString &path);
+
+    // The path to name in a message: its local path, or as written when it climbs (it names no file).
+    QString named(const QString &programPath) const;
 
     // The read entry: the local path of a program path without wildcards, or the entries that
     // answer it (in any of its folders).

@@ -17,7 +17,9 @@ class Session;
 
 // The order-transfer windows (trxordM, trxordMC, trxordMB): the totals of the chosen orders, the
 // build of the document or order file, "Invia Ordine" by the sending mode, and the status box.
-// The three differ in captions, in what "Crea file" builds and in how they send (Finestra).
+// The three differ in captions, in what "Crea file" builds and in how they send (Finestra). After
+// every step and activation each shows the totals, number and file of what is there now, and says
+// why a build waiting for "Invia" is dropped.
 class FinestraInvio : public Form
 {
     Q_OBJECT

@@ -172,9 +172,11 @@ void registerProfiles(Profiles &p)
     c8000.code = {eightCharacters(), fieldsAtLeast(2)};
     c8000.selection = {select::notBlank()};
     p.add(c8000);
-    // "Aggiunge a Ordine" adds a quantity of 0 as 0.
+    // "Aggiunge a Ordine" adds a quantity of 0 as 0. It reads the number "with a leading place for
+    // the sign", and "5.5 after the comma gives 5.5": the line keeps both.
     c8000.name = QStringLiteral("C8000 aggiunge");
-    c8000.quantityRule = quantities::leadingNumber();
+    c8000.quantityRule = quantities::decimalPoint();
+    c8000.signedQuantity = true;
     p.add(std::move(c8000));
 
     Tracciato c8200 = layout(QStringLiteral("C8200"), commas40, {.column = 1}, {.column = 3},

@@ -89,19 +89,26 @@ void registerProfiles(Profiles &p)
     dt734b.signedQuantity = true;
     p.add(std::move(dt734b));
 
+    // The group's quantity rule: "-2 stays -2".
     Tracciato wizard = layout(QStringLiteral("WIZARD"), split::separated(u'|'), {.column = 1}, {.column = 2});
     wizard.selection = {select::separatorWithin(u'|', 50), select::numericQuantity()};
+    wizard.signedQuantity = true;
     p.add(std::move(wizard));
 
     Tracciato dl764 = layout(QStringLiteral("DL764"), dl764Fields(), {.column = 1}, {.column = 2});
     dl764.code = {dl764Code()};
     dl764.quantityRule = dl764Quantity();
     dl764.ladder = {lookup::barcodeOfCode(), lookup::articleOfBarcodeIfNone()};
+    // The whole text converted by the regional format: its sign too.
+    dl764.signedQuantity = true;
     p.add(std::move(dl764));
 
     Tracciato novil = layout(QStringLiteral("NOVIL"), novilReadings(), {2, 13}, {15, 6});
     novil.quantityRule = novilQuantity();
     novil.decimal = QStringLiteral(",");
+    // Read first as the group reads it ("-2 stays -2"), then converted whole by the regional
+    // format: its sign kept.
+    novil.signedQuantity = true;
     novil.recordPerLine = false;
     novil.progress = novilBar;
     p.add(std::move(novil));
@@ -112,6 +119,8 @@ void registerProfiles(Profiles &p)
         layout(QStringLiteral("NIVELA"), split::fixedWidth(40), {20, 13}, shortField(34, 6));
     nivelaLayout.shorterLine = ShorterLine::Blanks;
     nivelaLayout.decimal = QStringLiteral(".");
+    // The group's quantity rule: "-2 stays -2".
+    nivelaLayout.signedQuantity = true;
     p.add(std::move(nivelaLayout));
 
     WindowProfile dt734b_ =

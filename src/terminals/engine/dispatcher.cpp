@@ -1,6 +1,7 @@
 #include "terminals/engine/dispatcher.h"
 
 #include "core/session.h"
+#include "platform/files/rootmap.h"
 #include "platform/vb/vb.h"
 #include "terminals/engine/readingfiles.h"
 
@@ -20,9 +21,10 @@ bool corrisponde(const Row &row, const QString &tipo)
     return tipo.startsWith(code, Qt::CaseSensitive);
 }
 
+// A path a setting gave that steps up a folder names no file, as the window finds.
 bool esiste(const Session &session, const QString &programPath)
 {
-    return !programPath.isEmpty() &&
+    return !programPath.isEmpty() && !RootMap::climbs(programPath) &&
            !terminals::firstReadingFile(session.rootMap(), programPath, false).isEmpty();
 }
 
@@ -97,9 +99,10 @@ void acquisizione(Session &session)
             found = esiste(session, lookup.path);
         }
         if (!found) {
-            session.messages().inform(
-                messaggio(row.message, lookup.path.isEmpty() ? QString() : session.local(lookup.path)),
-                msg::Icon::Critical);
+            session.messages().inform(messaggio(row.message, lookup.path.isEmpty()
+                                                                 ? QString()
+                                                                 : session.rootMap().named(lookup.path)),
+                                      msg::Icon::Critical);
             return;
         }
         if (!session.windows().ensureAvailable(lookup.window, session.messages()))

@@ -27,7 +27,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QShortcut>
 
 namespace terminals {
@@ -211,12 +210,13 @@ bool TerminalImportWindow::findReadingFile()
     const WindowMessages &texts = m_profile.messages;
     const auto missing = [&](QString message) {
         m_session.messages().inform(
-            message.replace(QStringLiteral("{file}"), path.isEmpty() ? QString() : m_session.local(path)),
+            message.replace(QStringLiteral("{file}"),
+                            path.isEmpty() ? QString() : m_session.rootMap().named(path)),
             msg::Icon::Critical);
         return false;
     };
-    // A path from a setting names a file below the drive, never one outside it.
-    if (path.split(QRegularExpression(QStringLiteral("[\\\\/]"))).contains(QStringLiteral("..")))
+    // A path a setting gives that steps up a folder names no file.
+    if (RootMap::climbs(path))
         return missing(texts.fileMissing);
     if (!m_profile.fallbackFile.isEmpty() && !m_session.rootMap().exists(path)) {
         path = m_session.unita_disco.text() + m_profile.fallbackFile;

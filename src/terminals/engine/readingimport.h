@@ -351,7 +351,10 @@ struct ImportOutcome
 // line without its end): the one check of every road from a reading file to readings.
 std::vector<Reading> readingsOfRows(const Tracciato &layout, const SourceRows &rows, ImportOutcome &out);
 
-// Runs the import on the main database. Never throws.
+// Runs the import on the main database: the steps of ImportRun in turn (importrun::runImport): the
+// file taken aside, decoded and checked, "già acquisito" asked and its third answer taken
+// (importrunagain.cpp), the readings looked up and written (importrunlines.cpp), the file kept or
+// deleted, the readings recorded, the file of a run stopped short put back. Never throws.
 ImportOutcome importReadings(Database &db, const ImportJob &job);
 
 } // namespace terminals

@@ -1,6 +1,7 @@
 #include "terminals/exchange/ord06.h"
 
 #include "core/session.h"
+#include "platform/files/rootmap.h"
 #include "platform/process/processservice.h"
 #include "terminals/exchange/terminalsettings.h"
 
@@ -91,6 +92,11 @@ void Ord06Window::ok()
 {
     m_ok->hide();
     for (const QString &command : comandiRicezione(m_session, m_session.tipo_terminale.text())) {
+        // The command is a setting: one that steps up a folder names no program.
+        if (RootMap::climbs(command)) {
+            m_session.messages().inform(RootMap::climbText(command), msg::Icon::Critical);
+            continue;
+        }
         const QString local = m_session.local(command);
         QString error;
         if (!QFileInfo(local).isFile()) {

@@ -28,14 +28,18 @@ constexpr ProgressRule thousand{1000, ProgressRule::Base::Lines, std::numeric_li
 
 const QString meteorTitle = QStringLiteral("Programma di acquisizione Dati da terminalino METEOR a PC");
 
-// A 40-character record of a line; every record gives a reading.
+// A 40-character record of a line; every record gives a reading. Its quantity's value: "a leading
+// sign and one decimal point are accepted", the point "whatever the system's settings": the line
+// keeps both.
 Tracciato record40(const QString &name, Field quantity, CodeRule code, QuantityRule quantityRule,
                    std::vector<LookupStep> ladder)
 {
     return {.name = name,
             .splitter = split::fixedWidth(40),
+            .signedQuantity = true,
             // The missing columns of a short line read as blanks.
             .shorterLine = ShorterLine::Blanks,
+            .decimal = QStringLiteral("."),
             .barcode = {1, 13},
             .quantity = quantity,
             .code = {std::move(code)},
@@ -72,7 +76,7 @@ bool eco486(Session &s, ReadingLookup &lookup)
 
 void registerProfiles(Profiles &p)
 {
-    const QuantityRule value = quantities::leadingNumber();
+    const QuantityRule value = quantities::decimalPoint();
     // The imports of Meteor and TuoDi write a quantity of 0 as 1; their appends add it as read.
     const QuantityRule zeroIsOne = family::zeroIsOne(value);
 

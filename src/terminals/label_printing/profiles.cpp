@@ -75,17 +75,30 @@ void registerProfiles(Profiles &p)
 {
     // A line that ends before its quantity, or writes it shorter ("12" and no blanks after it),
     // reads the characters there: a blank quantity is a line of quantity 0.
-    p.add(labelLayout(QStringLiteral("OPTICON"), {6, 13}, shortField(19, 4), opticon));
-    p.add(labelLayout(QStringLiteral("QUIM"), {1, 13}, shortField(30, 10), opticon));
-    p.add(labelLayout(QStringLiteral("TORVEL"), {18, 13}, shortField(31, 6), torvel));
-    p.add(labelLayout(QStringLiteral("ALFACOD"), {20, 13}, shortField(33, 5), torvel));
+    // Each reads a sign: OPTICON and QUIM "a sign and a point (the decimal separator) are
+    // accepted"; for TORVEL, TORVE2 and ALFACOD a quantity "of zero or below zero is a number: the
+    // line goes on like any other". QUIM's line takes the number "whole or with decimals"; OPTICON's
+    // the text of a box of four characters, so that only a whole quantity "passes unchanged": its
+    // fraction, as TORVEL's, is listed.
+    for (Tracciato layout : {labelLayout(QStringLiteral("OPTICON"), {6, 13}, shortField(19, 4), opticon),
+                             labelLayout(QStringLiteral("QUIM"), {1, 13}, shortField(30, 10), opticon),
+                             labelLayout(QStringLiteral("TORVEL"), {18, 13}, shortField(31, 6), torvel),
+                             labelLayout(QStringLiteral("ALFACOD"), {20, 13}, shortField(33, 5), torvel)}) {
+        layout.signedQuantity = true;
+        if (layout.name == QLatin1String("QUIM")) {
+            layout.quantityRule = quantities::decimalPoint();
+            layout.decimal = QStringLiteral(".");
+        }
+        p.add(std::move(layout));
+    }
     Tracciato vessandi = labelLayout(QStringLiteral("VESSANDI"), {.column = 1}, {.column = 2}, torvel);
     vessandi.splitter = split::separated(u',', 40);
     vessandi.records = {vessandiLines()};
     vessandi.code = {codes::firstThirteenOrNotFound()};
     // The quantity read with a point, whatever the regional separator; no number: reported.
     vessandi.quantityRule = quantities::numberOnly();
-    // Its quantity is a signed number.
+    // Its quantity is a signed number; a fraction would keep only its whole part under the
+    // decimal comma: listed.
     vessandi.signedQuantity = true;
     p.add(std::move(vessandi));
 

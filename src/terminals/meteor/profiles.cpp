@@ -38,13 +38,15 @@ Tracciato tracciato(const QString &name, const Colonne &c)
             .selection = {},
             // A shorter line is padded on the right with blanks to 57; a number is read with its
             // blanks ignored (two zeros, a 1, a 2 and a blank give 12).
+            .signedQuantity = true,
             .shorterLine = ShorterLine::Blanks,
             .blanksInNumbers = true,
+            .decimal = QStringLiteral("."),
             .barcode = c.barcode,
             .quantity = c.quantita,
             .articleCode = c.articolo,
             .code = {chiaveECodice()},
-            .quantityRule = {},
+            .quantityRule = quantities::decimalPoint(),
             .zeroQuantity = ZeroQuantity::Write,
             .ladder = {barcodeDelCodiceSeManca(), articoloDellaChiave()},
             .report = {},
@@ -57,6 +59,9 @@ Tracciato lettoreAggiunge(const QString &name, const Colonne &c)
     Tracciato t = tracciato(name, c);
     t.code = {codiceStretto()}; // the barcode field stays unread
     t.quantityRule = quantitaAggiunta();
+    // Read back with a point from the regional text, a fraction keeps only its whole part: no
+    // decimal of this reading's, a fraction is listed.
+    t.decimal.clear();
     t.ladder = {};
     t.progress = barraAggiunge;
     return t;

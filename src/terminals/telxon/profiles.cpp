@@ -48,14 +48,18 @@ const ui::Table &controlliTelxon()
 void registerProfiles(Profiles &p)
 {
     // Every reading is a line, so the engine looks nothing up: the order target does.
+    // The quantity's value: "a leading sign and one decimal point are accepted", and the line
+    // takes "the text of its numeric value": it keeps both.
     p.add({.name = tracciatoTelxon,
            .splitter = split::fixedWidth(17),
+           .signedQuantity = true,
            // The missing columns of a short line read as blanks.
            .shorterLine = ShorterLine::Blanks,
+           .decimal = QStringLiteral("."),
            .barcode = {1, 13},
            .quantity = shortField(14, 4), // a line of the code alone: quantity 0, a line
            .code = {comeLetto()},
-           .quantityRule = quantities::leadingNumber(),
+           .quantityRule = quantities::decimalPoint(),
            .zeroQuantity = ZeroQuantity::Write,
            .progress = {1000, ProgressRule::Base::Lines, std::numeric_limits<int>::max()}});
 

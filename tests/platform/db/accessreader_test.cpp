@@ -42,7 +42,8 @@ TEST(AccessReader, ReadsRowsByFieldName)
     ASSERT_EQ(umsatze->rows.size(), 830);
     EXPECT_EQ(umsatze->value(0, QStringLiteral("OrderDate")).toString(),
               QStringLiteral("1994-11-16 00:00:00"));
-    EXPECT_EQ(umsatze->value(0, QStringLiteral("Freight")).toString(), QStringLiteral("12.7500"));
+    // A Currency column's number, not the four places mdbtools prints.
+    EXPECT_EQ(umsatze->value(0, QStringLiteral("Freight")).toString(), QStringLiteral("12.75"));
     EXPECT_EQ(umsatze->value(0, QStringLiteral("ShipAddress")).toString(),
               QStringLiteral("Carrera 52 con Ave. Bolívar #65-98 Llano Largo"));
     EXPECT_TRUE(umsatze->value(1, QStringLiteral("ShipRegion")).isNull());
@@ -83,6 +84,15 @@ TEST(AccessReader, ExportTextIsSplitAsTheToolWritesIt)
     EXPECT_TRUE(t.rows[0][2].isNull());
     EXPECT_EQ(t.rows[1][1].toString(), QStringLiteral("say \"hi\", ok"));
     EXPECT_EQ(t.rows[1][2].toString(), QStringLiteral("x\r\ny"));
+
+    // A number as its own text form, whatever places the tool printed; a text as it stands.
+    const auto numbers = AccessReader::parseExport("n,t\n258.0000,\"258.00\"\n-3.00,\"x\"\n258.50,\"\"\n"
+                                                   "-0.0000,\"\"\n0.15000001,\"\"\n1e+20,\"\"\n");
+    QStringList read;
+    for (const QVariantList &row : numbers.rows)
+        read << row.at(0).toString();
+    EXPECT_EQ(read, (QStringList{"258", "-3", "258.5", "0", "0.15000001", "1e+20"}));
+    EXPECT_EQ(numbers.rows[0][1].toString(), QStringLiteral("258.00"));
 
     // A one-field table: an empty line is a row with NULL.
     const auto one = AccessReader::parseExport("a\n5\n\n7\n");

@@ -188,9 +188,10 @@ TEST_F(FixedRecord, QuantitiesAndTuodiBarcodes)
     expectReadings({
         {"EACQ Meteor", eacq("8001234567897", 36, "00012"), "8001234567897", true, 12},
         {"EACQ Meteor", eacq("8001234567897", 36, "  7  "), "8001234567897", true, 7},
-        // A fraction: refused, never 1 as a 0 would be.
-        {"EACQ Meteor", eacq("8001234567897", 36, "2.5  "), "8001234567897", true, 0, false},
-        {"EACQ Meteor", eacq("8001234567897", 36, "0,5  "), "8001234567897", true, 0, false},
+        // "2.5 followed by two blanks gives 2.5, whatever the system's decimal separator"; a comma
+        // is no separator of its: listed, never 1 as a 0 would be.
+        {"EACQ Meteor", eacq("8001234567897", 36, "2.5  "), "8001234567897", true, 2.5},
+        {"EACQ Meteor", eacq("8001234567897", 36, "0,5  "), "", true, 0, true, true},
         {"EACQ Meteor", eacq("8001234567897", 36, "12345"), "8001234567897", true, 12345},
         {"EACQ Meteor", eacq("8001234567897", 36, "00000"), "8001234567897", true, 1},
         // A record that ends inside its quantity: listed, never read as 0 (or 1).
@@ -206,7 +207,9 @@ TEST_F(FixedRecord, QuantitiesAndTuodiBarcodes)
         {"EACQ Meteor aggiunge", eacq("8001234567897", 36, "00003"), "8001234567897", true, 3},
         {"EACQ MasterPos", eacq("8001234567897", 34, "00000"), "8001234567897", true, 0},
         {"TuoDi", eacq("8001234567897", 14, "00012"), "8001234567897", true, 12},
-        {"TuoDi", eacq("1234567", 14, "2.5  "), "0000001234567", true, 0, false},
+        {"TuoDi", eacq("1234567", 14, "2.5  "), "0000001234567", true, 2.5},
+        // A sign is accepted before the number.
+        {"TuoDi", eacq("1234567", 14, "  -12"), "0000001234567", true, -12},
         {"TuoDi", eacq("1234567890128", 14, "1    "), "1234567890128", true, 1},
         {"TuoDi", eacq("80012AB", 14, "1    "), "", true, 1},
         {"TuoDi", eacq("", 14, "     "), "", true, 1},

@@ -90,9 +90,9 @@ TEST(Meteor, StandardAndShop463Layouts)
         {"METEOR", standard("000123", "12345", QStringLiteral("80012348")), QStringLiteral("80012348     "),
          123, 12345},
         {"METEOR", standard("  12  ", " 1 2 ", barcodeB), barcodeB, 12, 12},
-        // A quantity with a fraction is refused, as the append refuses it (read back with a point it
-        // would be cut to 1).
-        {"METEOR", standard("000123", "001.5", barcodeB), barcodeB, 123, 0, true, false},
+        // One decimal point is accepted and the line's quantity is the number's text: 1.5. The append
+        // refuses it (read back with a point it would be cut to 1).
+        {"METEOR", standard("000123", "001.5", barcodeB), barcodeB, 123, 1.5},
         // A code with a fraction is sought and never found; the line gets it rounded.
         {"METEOR", standard("0012.5", "00001", barcodeB), barcodeB, 12, 1, false},
         {"METEOR", QString(), QString(13, u' '), 0, 0},

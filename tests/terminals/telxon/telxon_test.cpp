@@ -83,8 +83,10 @@ TEST(TelxonRecord, CodesQuantitiesAndFileNames)
         {"Telxon", telxonRecord("8001234567897", "  12"), "8001234567897", true, 12},
         // The code as read: neither trimmed nor padded.
         {"Telxon", telxonRecord("12345678", "   3"), "12345678     ", true, 3},
-        {"Telxon", telxonRecord(" 8001234567", "1.5 "), " 8001234567  ", true, 0, false}, // a fraction
-        {"Telxon", telxonRecord(" 8001234567", "02,5"), " 8001234567  ", true, 0, false},
+        // A leading sign and one decimal point are accepted; a comma is no separator of its.
+        {"Telxon", telxonRecord(" 8001234567", "1.5 "), " 8001234567  ", true, 1.5},
+        {"Telxon", telxonRecord(" 8001234567", " -12"), " 8001234567  ", true, -12},
+        {"Telxon", telxonRecord(" 8001234567", "02,5"), "", true, 0, true, true},
         {"Telxon", telxonRecord("8001234567897", "    "), "8001234567897", true, 0},
         {"Telxon", telxonRecord("8001234567897", "0000"), "8001234567897", true, 0},
         // The missing columns of a short line read as blanks: a code of ten digits, quantity 0;

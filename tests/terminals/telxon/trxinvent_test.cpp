@@ -240,24 +240,28 @@ TEST_F(TrxinventTest, AUtf16FileIsRefusedAndUtf8IsReadAsTheCodePage)
         << rows().at(0).toStdString();
 }
 
-// A quantity with a fraction, with a comma or a point, would be stored as 0: the reading is listed
-// with its quantity as read and writes no row; the other readings are written.
-TEST_F(TrxinventTest, AQuantityWithAFractionIsListedAndWritesNoRow)
+// The quantity's value accepts a leading sign and one decimal point, and the row takes the text of
+// that value: 2.5 and -3 are written as read. A comma is no separator of the terminal's: that reading
+// is listed with its line and writes no row; the other readings are written.
+TEST_F(TrxinventTest, AQuantityWithAPointOrASignIsWrittenAndACommaListed)
 {
     t.scriviFile(file, crlf({telxonRecord("8002002000001", "  12"), telxonRecord("8002002000001", " 2,5"),
-                             telxonRecord("8009999999999", " 2.5"), telxonRecord("8003003000001", "   2")}));
+                             telxonRecord("8009999999999", " 2.5"), telxonRecord("8003003000001", "   2"),
+                             telxonRecord("8002002000001", "  -3")}));
     auto *w = apri();
     ASSERT_NE(w, nullptr) << t.shown().join(u'|').toStdString();
     controls::click(*w, "Command1");
     EXPECT_EQ(t.shown(),
-              QStringList{QStringLiteral(
-                  "Letture con una quantità non intera, non acquisite (una quantità va scritta senza "
-                  "decimali): 2\nRiga 2: 8002002000001 quantità 2,5\nRiga 3: 8009999999999 quantità 2.5")});
-    const QStringList written = rows();
-    ASSERT_EQ(written.size(), 2);
-    EXPECT_TRUE(written.at(0).startsWith(QStringLiteral("2024|3|0|8002002000001|1|1.5|12|12|")))
-        << written.at(0).toStdString();
-    EXPECT_TRUE(written.at(1).startsWith(QStringLiteral("2024|3|0|8003003000001|1|0|2|0|")))
-        << written.at(1).toStdString();
+              QStringList{QStringLiteral("Riga 2: 8002002000001 2,5 (la quantità ha un carattere che "
+                                         "non è una cifra fra le sue cifre, non acquisita)")});
+    // The barcode it does not know: a row with the quantity read, factor and price 0.
+    EXPECT_EQ(
+        rows(),
+        (QStringList{
+            QStringLiteral("2024|3|0|8002002000001|1|1.5|12|12|OLIO EXTRA VERGINE DI OLIVA IT|4|PZ|18"),
+            QStringLiteral("2024|3|0|8009999999999|1|0|2.5|0|AAA Articolo non Trovato !!!! |0|00|0"),
+            QStringLiteral("2024|3|0|8003003000001|1|0|2|0|AAA Articolo non Trovato !!!! |0|00|0"),
+            QStringLiteral("2024|3|0|8002002000001|1|1.5|-3|-3|OLIO EXTRA VERGINE DI OLIVA IT|4|PZ|-4.5"),
+        }));
     EXPECT_TRUE(t.esiste(file));
 }
