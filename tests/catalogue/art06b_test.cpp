@@ -1045,7 +1045,7 @@ TEST_F(ConfermaTest, AppendsOnlyToAnOrderStillToTransmit)
                 << "the quantities wait";
             ASSERT_FALSE(ts.shown().isEmpty());
             EXPECT_TRUE(ts.shown().last().contains(
-                QStringLiteral("L'ordine 7/2023 è già stato inviato o annullato: nessuna riga aggiunta.")))
+                QStringLiteral("L'ordine 7/2023 è già stato trasmesso: nessuna riga aggiunta.")))
                 << ts.shown().last().toStdString();
         }
         s.windows().unloadAll();

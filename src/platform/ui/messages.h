@@ -33,7 +33,7 @@ enum class Buttons
     RetryCancel,
     // Yes, a third answer named by Message::part, No.
     YesPartNo,
-    // The third answer and No: a box whose "Yes" could not be taken.
+    // That answer and No, where Yes cannot be taken.
     PartNo
 };
 enum class Answer

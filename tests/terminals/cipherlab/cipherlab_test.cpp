@@ -99,7 +99,7 @@ protected:
         job.deletion = DeletionRule::Keep;
         job.order = {2024, 1, QDate(2024, 3, 20), 1, QStringLiteral("ROSSI"), QStringLiteral("01")};
         // The cases take a file again on purpose: the clerk says so.
-        job.again = [](const QString &, bool) { return TakeAgain::All; };
+        job.again = [](const QString &, TakeAgainOffer) { return TakeAgain::All; };
         return job;
     }
 
