@@ -4,6 +4,7 @@
 #include "core/session.h"
 #include "platform/ui/form.h"
 #include "support/core_testsession.h"
+#include "support/testpaths.h"
 #include "support/testservers.h"
 #include "terminals/engine/dispatcher.h"
 #include "terminals/engine/importprofile.h"
@@ -205,7 +206,7 @@ namespace {
 // The sources of src/, by their path from the top of the tree.
 QMap<QString, QString> sources()
 {
-    const QDir top(QStringLiteral(TARVEK_SOURCE_DIR));
+    const QDir top(testpaths::sourceDir());
     QMap<QString, QString> out;
     QDirIterator it(top.filePath(QStringLiteral("src")), {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
                     QDir::Files, QDirIterator::Subdirectories);
@@ -295,7 +296,7 @@ QMap<QString, QStringList> mapRows(const QString &map)
 
 QString readText(const QString &relativePath)
 {
-    QFile file(QDir(QStringLiteral(TARVEK_SOURCE_DIR)).filePath(relativePath));
+    QFile file(QDir(testpaths::sourceDir()).filePath(relativePath));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
@@ -356,7 +357,7 @@ TEST_F(WindowsTest, TheMapOfTheWindowsListsEveryRegisteredWindow)
                    .arg(r.codeName, r.caption, does, opened.value(r.codeName).join(QStringLiteral("; ")),
                         source.join(QStringLiteral(", ")));
     }
-    QFile file(QDir(QStringLiteral(TARVEK_SOURCE_DIR)).filePath(QStringLiteral("src/WINDOWS.md")));
+    QFile file(QDir(testpaths::sourceDir()).filePath(QStringLiteral("src/WINDOWS.md")));
     if (qEnvironmentVariableIsSet("TARVEK_UPDATE_WINDOWS")) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(map.toUtf8());

@@ -2,6 +2,7 @@
 #include "database/schema.h"
 #include "database/schemaupgrade.h"
 #include "platform/db/database.h"
+#include "support/testpaths.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -10,7 +11,7 @@
 
 namespace {
 
-const QString nwind = QStringLiteral(TARVEK_FIXTURES "/access/nwind.mdb");
+const QString nwind = testpaths::fixture(QStringLiteral("access/nwind.mdb"));
 
 // Tables and fields spelled in another case than the file's, a field the file lacks, and
 // tables of the file that the layout does not know.

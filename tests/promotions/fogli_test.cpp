@@ -3,6 +3,7 @@
 #include "promo_fixture.h"
 #include "promotions/fogli.h"
 #include "support/smalldisk.h"
+#include "support/testpaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,7 +30,7 @@ RigaPromozione riga(const QString &ean, double costo, const QString &iva, double
 TEST(FogliPromozione, CellsOfBothLayouts)
 {
     QString errore;
-    auto libro = workbook::Workbook::open(QStringLiteral(TARVEK_FIXTURES "/workbook/vuoto.xlsx"), &errore);
+    auto libro = workbook::Workbook::open(testpaths::fixture(QStringLiteral("workbook/vuoto.xlsx")), &errore);
     ASSERT_TRUE(libro) << errore.toStdString();
     workbook::Sheet &gr = *libro->sheet(0);
     const std::vector<RigaPromozione> righe = {riga("8001234567890", 10, "22", 1.5, " T.D. "),
@@ -49,7 +50,7 @@ TEST(FogliPromozione, CellsOfBothLayouts)
     EXPECT_EQ(gr.cell(4, 4).text, QStringLiteral("04"));
     EXPECT_EQ(gr.lastRow(), 4);
 
-    auto altro = workbook::Workbook::open(QStringLiteral(TARVEK_FIXTURES "/workbook/vuoto.xlsx"), &errore);
+    auto altro = workbook::Workbook::open(testpaths::fixture(QStringLiteral("workbook/vuoto.xlsx")), &errore);
     workbook::Sheet &cf = *altro->sheet(0);
     scriviFoglio(cf, Foglio::Confronto, righe);
     EXPECT_EQ(cf.cell(1, 2).text, QStringLiteral("PROMOZIONE SETTIMANALE"));

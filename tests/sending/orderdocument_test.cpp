@@ -7,6 +7,7 @@
 #include "sending_fixture.h"
 #include "support/files_print.h"
 #include "support/fulldisk.h"
+#include "support/testpaths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -561,7 +562,7 @@ TEST_F(OrderPdfTest, RenderedPageMatchesTheFixture)
     const QImage pagina = QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_Grayscale8);
     ASSERT_FALSE(pagina.isNull());
 
-    const QString fixture = QStringLiteral(TARVEK_FIXTURES "/sending/ordine_reparto_pagina1.png");
+    const QString fixture = testpaths::fixture(QStringLiteral("sending/ordine_reparto_pagina1.png"));
     if (qEnvironmentVariableIsSet("TARVEK_UPDATE_FIXTURES")) {
         QDir().mkpath(QFileInfo(fixture).absolutePath());
         ASSERT_TRUE(pagina.save(fixture));

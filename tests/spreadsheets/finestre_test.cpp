@@ -15,6 +15,7 @@
 #include "spreadsheets/for01.h"
 #include "spreadsheets/lis06.h"
 #include "support/controls.h"
+#include "support/testpaths.h"
 #include "support/testservers.h"
 
 #include <algorithm>
@@ -209,7 +210,7 @@ TEST_F(FinestreFogliTest, PasswordProtectedBooksAreRefusedByNameAlsoByLibreOffic
     QTest::mouseClick(get<QRadioButton>(w, "nor"), Qt::LeftButton);
     for (const QString &nome : {QStringLiteral("protetto.xls"), QStringLiteral("protetto.xlsx")}) {
         const QString file = ts.local(QStringLiteral("C:\\tarvek\\") + nome);
-        ASSERT_TRUE(QFile::copy(QStringLiteral(TARVEK_FIXTURES "/workbook/") + nome, file));
+        ASSERT_TRUE(QFile::copy(testpaths::fixture(QStringLiteral("workbook/")) + nome, file));
         ts.messages().clear();
         auto *numfatw = get<QLineEdit>(w, "numfatw");
         numfatw->clear();

@@ -1,15 +1,18 @@
 #include "app/identity.h"
 #include "support/officestarts.h"
+#include "support/testpaths.h"
 
 #include <gmock/gmock.h>
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 
 // Every test binary runs inside one QApplication on the offscreen platform, on one screen of
 // 1024x768 at 96 dpi: the smallest screen the program is made for.
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" TARVEK_FIXTURES "/screen-1024x768.json");
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(testpaths::fixture(
+                                                             QStringLiteral("screen-1024x768.json"))));
     QApplication app(argc, argv);
     // The program's own name: helpers started by the tests see what they see in the program.
     app::setIdentity();

@@ -1,6 +1,7 @@
 #include "support/officestarts.h"
 
 #include "platform/workbook/office.h"
+#include "support/testpaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,7 @@ std::unique_ptr<OfficeStarts> OfficeStarts::install()
         return nullptr;
     qputenv("TARVEK_OFFICE_PROGRAM", QFile::encodeName(program));
     qputenv("TARVEK_OFFICE_STARTS", QFile::encodeName(folder->filePath(QStringLiteral("starts"))));
-    qputenv("PATH", QFile::encodeName(QStringLiteral(TARVEK_TEST_OFFICE)) + ':' + qgetenv("PATH"));
+    qputenv("PATH", QFile::encodeName(testpaths::office()) + ':' + qgetenv("PATH"));
     return std::unique_ptr<OfficeStarts>(new OfficeStarts(std::move(folder)));
 }
 

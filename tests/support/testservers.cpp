@@ -1,4 +1,5 @@
 #include "support/testservers.h"
+#include "support/testpaths.h"
 
 #include <cstdio>
 #include <QDir>
@@ -47,7 +48,7 @@ public:
             return;
         }
         const QByteArray python = TARVEK_PYTHON;
-        const QByteArray script = TARVEK_TEST_SERVERS "/forkserver.py";
+        const QByteArray script = testpaths::servers() + "/forkserver.py";
         char *argv[] = {const_cast<char *>(python.constData()), const_cast<char *>(script.constData()),
                         nullptr};
         posix_spawn_file_actions_t actions;

@@ -1,5 +1,6 @@
 #include "platform/db/database.h"
 #include "support/terminals_support.h"
+#include "support/testpaths.h"
 #include "terminals/engine/importprofile.h"
 #include "terminals/engine/readingimport.h"
 #include "terminals/engine/sources.h"
@@ -181,7 +182,7 @@ TEST_F(GlobusImport, AccessTableThroughTheSource)
     job.layout = tracciato(QStringLiteral("GLOBUS"));
     job.source = &source;
     job.deletion = DeletionRule::Keep;
-    job.localPath = QStringLiteral(TARVEK_FIXTURES "/access/nwind.mdb");
+    job.localPath = testpaths::fixture(QStringLiteral("access/nwind.mdb"));
     job.order = {2024, 0, QDate(2024, 3, 20), 1, QStringLiteral("NEGOZIO"), QStringLiteral("01")};
     const ImportOutcome out = importReadings(db, job);
     ASSERT_TRUE(out.done()) << out.reason.toStdString();

@@ -5,6 +5,7 @@
 #include "support/controls.h"
 #include "support/filebytes.h"
 #include "support/terminals_support.h"
+#include "support/testpaths.h"
 #include "terminals/engine/catalog.h"
 #include "terminals/engine/converterwindow.h"
 #include "terminals/engine/importwindow.h"
@@ -782,8 +783,8 @@ TEST_F(ImportWindowTest, ALargeSheetIsReadPaintingAndMovingTheBar)
     const QString file = QStringLiteral("C:\\tarvek\\ordine_del1.xlsx");
     QDir().mkpath(QFileInfo(t.local(file)).path());
     QString error;
-    auto book = workbook::Workbook::createFromTemplate(QStringLiteral(TARVEK_FIXTURES "/workbook/vuoto.xlsx"),
-                                                       t.local(file), &error);
+    auto book = workbook::Workbook::createFromTemplate(
+        testpaths::fixture(QStringLiteral("workbook/vuoto.xlsx")), t.local(file), &error);
     ASSERT_TRUE(book) << error.toStdString();
     workbook::Sheet *sheet = book->sheet(0);
     for (int row = 1; row <= 3; ++row) {

@@ -1,6 +1,7 @@
 #include "platform/workbook/workbook.h"
 #include "readings/readings.h"
 #include "readings/rules.h"
+#include "support/testpaths.h"
 #include "terminals/engine/dispatcher.h"
 #include "terminals/engine/importprofile.h"
 #include "terminals/engine/notfoundreport.h"
@@ -247,8 +248,8 @@ TEST(Sources, WorksheetRowsAsFields)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ordine.xlsx"));
     QString error;
-    auto book = workbook::Workbook::createFromTemplate(QStringLiteral(TARVEK_FIXTURES "/workbook/vuoto.xlsx"),
-                                                       path, &error);
+    auto book = workbook::Workbook::createFromTemplate(
+        testpaths::fixture(QStringLiteral("workbook/vuoto.xlsx")), path, &error);
     ASSERT_TRUE(book) << error.toStdString();
     workbook::Sheet *sheet = book->sheet(0);
     sheet->setText(1, 1, QStringLiteral("CODICE"));

@@ -3,6 +3,7 @@
 #include "core/session.h"
 #include "core/windownames.h"
 #include "platform/ui/messages.h"
+#include "support/testpaths.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractItemView>
@@ -175,9 +176,9 @@ TEST(CommandLine, TheProgramPassesQtsOwnOptionsAndNamesTheUnknownOne)
 TEST(EntryPacker, PacksEveryCaseOnceByItsCosts)
 {
     QTemporaryDir folder;
-    const Outcome out =
-        run(QStringLiteral(TARVEK_PYTHON), {QStringLiteral(TARVEK_SOURCE_DIR "/tests/tools/entries_test.py")},
-            folder.path(), folder.path());
+    const Outcome out = run(QStringLiteral(TARVEK_PYTHON),
+                            {testpaths::sourceDir() + QStringLiteral("/tests/tools/entries_test.py")},
+                            folder.path(), folder.path());
     EXPECT_EQ(out.code, 0) << out.err.toStdString();
     EXPECT_TRUE(out.err.contains(QStringLiteral("\nOK"))) << out.err.toStdString();
 }

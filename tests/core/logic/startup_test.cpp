@@ -9,6 +9,7 @@
 #include "support/fulldisk.h"
 #include "support/ordinidainviare.h"
 #include "support/smalldisk.h"
+#include "support/testpaths.h"
 
 #include <algorithm>
 #include <functional>
@@ -547,7 +548,7 @@ TEST(Startup, ATemplateThatCannotBeLaidIsLogged)
 
 TEST(Startup, AccessDatabasesOfTheWindowsProgramAreCopiedOnce)
 {
-    const QByteArray mdb = leggi(QStringLiteral(TARVEK_FIXTURES "/access/nwind.mdb"));
+    const QByteArray mdb = leggi(testpaths::fixture(QStringLiteral("access/nwind.mdb")));
     ASSERT_FALSE(mdb.isEmpty());
     CoreTestSession t;
     for (const char *name : {"C:\\tarvek\\dati.mdb", "C:\\tarvek\\client.mdb", "C:\\tarvek\\datinv.mdb"})

@@ -10,6 +10,7 @@
 #include "platform/workbook/office.h"
 #include "platform/workbook/workbook.h"
 #include "support/files_print.h"
+#include "support/testpaths.h"
 #include "support/testservers.h"
 
 #include <QDir>
@@ -85,7 +86,7 @@ TEST_F(OrderExportTest, RowsOfTheWorkbook)
 
     QTemporaryDir dir;
     QString error;
-    auto book = workbook::Workbook::open(QStringLiteral(TARVEK_FIXTURES "/workbook/vuoto.xlsx"), &error);
+    auto book = workbook::Workbook::open(testpaths::fixture(QStringLiteral("workbook/vuoto.xlsx")), &error);
     ASSERT_TRUE(book) << error.toStdString();
     workbook::Sheet *sheet = book->sheet(0);
     orders::scriviRigheOrdine(*sheet, righe);

@@ -1,4 +1,5 @@
 #include "platform/db/accessreader.h"
+#include "support/testpaths.h"
 
 #include <gtest/gtest.h>
 #include <QElapsedTimer>
@@ -9,7 +10,7 @@ namespace {
 
 QString fixture(const char *name)
 {
-    return QStringLiteral(TARVEK_FIXTURES "/access/") + QLatin1String(name);
+    return testpaths::fixture(QStringLiteral("access/")) + QLatin1String(name);
 }
 
 TEST(AccessReader, ListsTheTablesOfBothFileFormats)

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The folders of this clone that the tests read: named by the build in one source alone, so that
+// every other source of the tests compiles the same in any clone's folder.
+namespace testpaths {
+
+// A file below tests/fixtures ("access/nwind.mdb").
+QString fixture(const QString &relative);
+// The clone's top folder.
+QString sourceDir();
+// tests/support/servers: the loopback servers' scripts.
+QByteArray servers();
+// tests/support/office: the counting stand-in for LibreOffice.
+QString office();
+
+} // namespace testpaths
