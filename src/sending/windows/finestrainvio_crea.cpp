@@ -74,6 +74,7 @@ void FinestraInvio::creaFileOccupato()
     const auto documento = [this, kind, stato](const DocumentInput &input) -> std::optional<SentOrders> {
         const DocumentResult r = unico(m_session, m_state, kind, input, stato);
         mostraFile(r.nomefile);
+        mostraOrdine();
         if (!r.written)
             return std::nullopt;
         SentOrders inviati = SentOrders::from(
@@ -171,6 +172,7 @@ void FinestraInvio::unicoFtp(bool aggiunta)
             if (!resto)
                 return motivo.isEmpty() ? std::nullopt : std::optional(Rifatto{{}, {}, motivo});
             mostraFile(nomefile);
+            mostraOrdine();
             mostraTotali(selection, *resto);
             return Rifatto{*resto, nomefile};
         };
