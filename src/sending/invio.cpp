@@ -6,8 +6,10 @@
 #include "platform/files/readfile.h"
 #include "sending/testiinvio.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 #include <utility>
 
 // "Invia Ordine": the road of the sending mode, and what every road shares (the archive's lock,
@@ -206,6 +208,7 @@ Marcatura Invio::segna(std::unique_ptr<Transaction> &blocco, const std::function
         if (!m.nulla())
             m_state.numero_ordine = m.ultimo;
         m_restano = !m.inAttesa.isEmpty();
+        m_marcata = m;
         return m;
     } catch (const DbError &e) {
         blocco.reset();
@@ -256,6 +259,30 @@ void Invio::avvisaRigheEscluse(const SentOrders &inviati, bool fileOrdine)
             QStringLiteral(" righe senza tipo di merce (articoli non trovati nel catalogo) restano per il "
                            "prossimo invio: il documento le lascia fuori con i surgelati sotto il minimo.");
     m_s.messages().inform(testo, msg::Icon::Exclamation);
+}
+
+QString Invio::trasmesso() const
+{
+    if (!m_restano)
+        return QStringLiteral("Ordine Trasmesso con successo ");
+    QList<OrderKey> restano = m_marcata.inAttesa;
+    std::sort(restano.begin(), restano.end(), [](const OrderKey &a, const OrderKey &b) {
+        return std::pair(a.anno, a.numero) < std::pair(b.anno, b.numero);
+    });
+    QStringList ordini;
+    for (const OrderKey &o : std::as_const(restano))
+        ordini << QStringLiteral("%1/%2").arg(o.numero).arg(o.anno);
+    const QString quali = ordini.size() == 1
+                              ? QStringLiteral("nell'ordine ") + ordini.first()
+                              : QStringLiteral("negli ordini ") +
+                                    ordini.mid(0, ordini.size() - 1).join(QStringLiteral(", ")) +
+                                    QStringLiteral(" e ") + ordini.last();
+    return QStringLiteral("Ordine Trasmesso, ma non per intero: ") +
+           (m_marcata.righeInAttesa == 1
+                ? QStringLiteral("1 riga non era nel documento e resta da inviare ")
+                : QStringLiteral("%1 righe non erano nel documento e restano da inviare ")
+                      .arg(m_marcata.righeInAttesa)) +
+           quali + u'.';
 }
 
 void Invio::esitoMarcatura(const Marcatura &m, bool fallite)

@@ -369,6 +369,9 @@ private:
     bool copiaSulSito(const InvioInCorso &r, const QString &inCorso, QString *perche);
     // Who makes a copy whose lines wait, as the sending mode says.
     QString chiFaLaCopia() const;
+    // The closing words of the main window's mailing once its copy is on the site: with lines that
+    // were not in the document left to send, the order went but not whole, and they say where.
+    QString trasmesso() const;
     // After an order mailing: when a mail did not go, a message with the first reason.
     void avvisaPosta(const Esito &esito);
     // The shop's second and third recipients, each with its own success line.
@@ -387,6 +390,7 @@ private:
     FixedText<35> m_nomeNegozio;
     bool m_nonSegnato = false; // the orders went but could not be marked
     bool m_restano = false;    // after the marking, lines and their orders still wait
+    Marcatura m_marcata;       // the marking of this sending
     bool m_daRifare = false;   // the sending was refused until its file is built again
     // Why the first failed mail of this sending did not go, in the user's words.
     QString m_motivoPosta;

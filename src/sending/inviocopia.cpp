@@ -182,15 +182,14 @@ void Invio::uploadCopia(Esito &esito, const SentOrders &righe)
                 QStringLiteral("La copia %1 è arrivata sul sito, che l'ha già presa.").arg(record.file);
             m_status(parole);
             if (m_esclusi.isEmpty())
-                messages.inform(QStringLiteral("Ordine Trasmesso con successo \n") + parole,
-                                msg::Icon::Information);
+                messages.inform(trasmesso() + u'\n' + parole, msg::Icon::Information);
             esito.svuotaCaselle = true;
             return;
         }
     }
     // With orders left out, the box that names them says that the others went.
     if (m_esclusi.isEmpty())
-        messages.inform(QStringLiteral("Ordine Trasmesso con successo "), msg::Icon::Information);
+        messages.inform(trasmesso(), msg::Icon::Information);
     esito.svuotaCaselle = true;
 }
 

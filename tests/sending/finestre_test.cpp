@@ -700,6 +700,13 @@ TEST_F(FinestreTest, APromotionLineLeftOutOfTheMailedDocumentGoesByTheRoadTheWor
         EXPECT_EQ(smtp.mails().size(), 1);
         ASSERT_FALSE(ts.shown().isEmpty());
         EXPECT_EQ(ts.shown().first(), esclusa + QString::fromUtf8(c.detto));
+        // The main window's copy, on the site, closes the mailing: the order went, not whole.
+        const QStringList chiude =
+            QByteArray(c.finestra) == "trxordM"
+                ? QStringList{QStringLiteral("Ordine Trasmesso, ma non per intero: 1 riga non era nel "
+                                             "documento e resta da inviare nell'ordine 2/2024.")}
+                : QStringList{};
+        EXPECT_EQ(ts.shown().mid(1), chiude);
         EXPECT_FALSE(statoFinestra(*w).contains(QStringLiteral("TUTTI GLI ORDINI SONO STATI INVIATI.")))
             << statoFinestra(*w).toStdString();
         EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T"));

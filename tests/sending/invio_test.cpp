@@ -924,6 +924,27 @@ TEST_F(InvioTest, PromotionLinesLeftOutKeepTheirOrderToSend)
     const Selection poi = chosenOrders(s.dati, LineOrder::Group);
     ASSERT_EQ(poi.lines.size(), 1);
     EXPECT_EQ(poi.lines.first().key, (LineKey{2024, 1, 2}));
+    // The copy on the site closes the mailing: the order went, not whole.
+    EXPECT_EQ(ts.shown().last(), QStringLiteral("Ordine Trasmesso, ma non per intero: 1 riga non era nel "
+                                                "documento e resta da inviare nell'ordine 1/2024."));
+
+    // Two lines of two orders left out, every order to send again: the words count and name both.
+    s.dati.exec(
+        QStringLiteral("UPDATE testa SET fl3ts = 'I', sel = 'X' WHERE NOT (anno = 2024 AND numero = 2)"));
+    s.dati.exec(QStringLiteral("UPDATE movimenti SET bflag3 = 0, sel = ''"));
+    ts.messages().clear();
+    Spedizione due = documento();
+    const QSet<LineKey> dueRighe{{2024, 1, 2}, {2023, 7, 1}};
+    due.inviati = SentOrders::from(chosenOrders(s.dati, LineOrder::Group), Documento::Reparti, dueRighe);
+    due.inviati.perVolantini = dueRighe;
+    EXPECT_TRUE(invio().inviaOrdine(Finestra::Principale, 0, due).marcati);
+    EXPECT_EQ(statoTesta(2023, 7), QStringLiteral("I/X"));
+    EXPECT_EQ(statoTesta(2024, 1), QStringLiteral("I/X"));
+    ASSERT_FALSE(ts.shown().isEmpty());
+    EXPECT_EQ(ts.shown().last(),
+              QStringLiteral("Ordine Trasmesso, ma non per intero: 2 righe non erano nel "
+                             "documento e restano da inviare negli ordini 7/2023 e 1/2024."))
+        << ts.shown().join('|').toStdString();
 }
 
 // A login the order server refuses: the password is asked for (unseen), the upload goes with it,
