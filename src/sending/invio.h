@@ -116,6 +116,8 @@ public:
     // Hears how far the long steps of a sending are (the check before it, the marking), in percent.
     void seguiCon(Avanzamento avanzamento) { m_avanzamento = std::move(avanzamento); }
 
+    // The roads of inviaOrdine, each by itself: they settle no record in flight (inviaOrdine does it
+    // before them); the program reaches them only through it.
     Esito viaFtp(Spedizione spedizione);  // mode 3: the distributor's order server
     Esito viaFtpA(Spedizione spedizione); // mode 4: the agent's folder
     Esito sendmail2(Finestra finestra, Spedizione spedizione);
