@@ -74,18 +74,16 @@ void Invio::uploadCopia(Esito &esito)
         return;
     }
     // As the order file: a copy already there is never replaced.
-    std::optional<NomiSulServer> nomi = nomiSulServer(*ftp, fileName(esito.nomefile), &error);
+    NomiSulServer nomi = nomiSulServer(fileName(esito.nomefile), nomiNostri());
     m_status(QStringLiteral("File locale  ") + QDir::toNativeSeparators(m_s.local(esito.nomefile)));
     QString remoto;
-    if (nomi)
-        nomi->scelta.taking = [this, &remoto](const QString &nome) {
-            remoto = nome;
-            m_status(QStringLiteral("File remoto  ") + nome);
-            return QString();
-        };
-    if (!nomi || !ftp->put(m_s.local(esito.nomefile), nomi->primo, nomi->scelta)) {
-        if (nomi)
-            error = ftp->lastError();
+    nomi.scelta.taking = [this, &remoto](const QString &nome) {
+        remoto = nome;
+        m_status(QStringLiteral("File remoto  ") + nome);
+        return QString();
+    };
+    if (!ftp->put(m_s.local(esito.nomefile), nomi.primo, nomi.scelta)) {
+        error = ftp->lastError();
         ftp->disconnect();
         // What failed is the copy alone: the box opens with it, not with a word to send again.
         messages.inform(QStringLiteral("Copia dell'ordine non caricata sul sito: ") + error +

@@ -1677,7 +1677,8 @@ TEST_F(InterruzioneTest, ALostRenameThatCannotBeReadBackMayHaveArrived)
 // sending, nothing is marked and nothing stays on the server; whatever it meets, the clerk reads the
 // server's own words, and no record of a sending in flight is left for the next "Invia" to ask about:
 // a refusal is never "may have arrived". A refusal the road does not meet (a rename under the file's
-// own name, the notice mail after an upload, an upload after a mailing) keeps nothing from going.
+// own name, a listing, which says nothing of a name the road asks by itself, the notice mail after an
+// upload, an upload after a mailing) keeps nothing from going.
 // Every road that uploads (the order file, the agent's file, the copy after a mailing) runs with its
 // server's "direct_upload" absent and true: with true the file arrives under its own name.
 TEST_F(InterruzioneTest, APermanentRefusalIsARefusalOnEveryRoad)
@@ -1713,14 +1714,14 @@ TEST_F(InterruzioneTest, APermanentRefusalIsARefusalOnEveryRoad)
                 ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
                 premi(*w, "Command3");
 
-                const bool rinominaDiretta = r.limiti == FtpTestServer::RinominaRifiutata && diretto;
+                const bool nonIncontrato = (r.limiti == FtpTestServer::RinominaRifiutata && diretto) ||
+                                           r.limiti == FtpTestServer::ElencoRifiutato;
                 // The refusal meets the order's own sending; or any step: the notice mailed after an
                 // upload, the copy uploaded after a mailing.
-                const bool proprio = perFtp ? !r.data && !rinominaDiretta : r.data;
-                const bool incontrato =
-                    perFtp ? !rinominaDiretta : r.data || (caricaCopia && !rinominaDiretta);
+                const bool proprio = perFtp ? !r.data && !nonIncontrato : r.data;
+                const bool incontrato = perFtp ? !nonIncontrato : r.data || (caricaCopia && !nonIncontrato);
                 // What reached the server: the order's file, or the copy a mailing uploads.
-                const bool caricato = perFtp ? !proprio : caricaCopia && rinominaDiretta;
+                const bool caricato = perFtp ? !proprio : caricaCopia && nonIncontrato;
                 const QString detto = ts.shown().join('|');
                 for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 1}, {2024, 2}})
                     EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(),
@@ -2443,15 +2444,15 @@ protected:
 
 // A file of the same name already on the server (an order of the same minute not yet collected),
 // with every answer of a listing and of SIZE, on a road that uploads, under its passing name and its
-// own. A listing not given (450 "Try again later.", 550, a cut line) is no empty folder: nothing
-// goes, the server's words are told. A listing given (the names, 226 with none, 450 "No files
-// found.") may leave the file out: each name is asked for by itself, and a refused SIZE says
-// nothing of it (the server's MDTM does, vsftpd's words too); the file goes under the next free
-// minute. A line cut while asking sends nothing, and so does a server that answers MDTM and RETR in
-// words that say nothing of the file ("Operation not permitted", RFC 959's "file not found, no
-// access", "Failed to open file."), told in its words. Whatever the answers, the earlier file keeps
-// its bytes and nothing is marked that did not go; a mail went all the same, and its copy's failure
-// says so.
+// own. A listing not given for now (450 "Try again later.", a cut line) is no empty folder: nothing
+// goes, the server's words are told. A listing refused for good (550) says nothing of a name, and
+// one given (the names, 226 with none, 450 "No files found.") may leave the file out: each name is
+// asked for by itself, and a refused SIZE says nothing of it (the server's MDTM does, vsftpd's words
+// too); the file goes under the next free minute. A line cut while asking sends nothing, and so does
+// a server that answers every name, the passing file's too, in the same words ("Operation not
+// permitted", RFC 959's "file not found, no access", "Failed to open file."), told in its words.
+// Whatever the answers, the earlier file keeps its bytes and nothing is marked that did not go; a
+// mail went all the same, and its copy's failure says so.
 void NomeSulServerTest::nessunFileSostituito(const Strada &strada)
 {
     const struct
@@ -2465,7 +2466,7 @@ void NomeSulServerTest::nessunFileSostituito(const Strada &strada)
         {"450 No files found", QStringLiteral("LIST=450 No files found."), {}},
         {"450 Try again later", QStringLiteral("LIST=450 Try again later."),
          QStringLiteral("\"450 Try again later.\"")},
-        {"550", QStringLiteral("LIST=550 Permission denied."), QStringLiteral("\"550 Permission denied.\"")},
+        {"550", QStringLiteral("LIST=550 Permission denied."), {}},
         {"linea tagliata", QStringLiteral("LIST=CUT"), QStringLiteral("si è interrotto")},
     };
     struct Nome
@@ -2487,7 +2488,7 @@ void NomeSulServerTest::nessunFileSostituito(const Strada &strada)
         nomi.push_back(
             {"SIZE, MDTM e RETR: " + r.toStdString(),
              {QStringLiteral("SIZE=") + r, QStringLiteral("MDTM=") + r, QStringLiteral("RETR=") + r},
-             QStringLiteral("MDTM \"%1\", RETR \"%1\"").arg(r)});
+             QStringLiteral("MDTM \"%1\"").arg(r)});
     const bool perFtp = strada.modo >= 3;
     for (const bool diretto : {false, true}) {
         for (const auto &e : elenchi) {
@@ -2564,7 +2565,8 @@ TEST_F(NomeSulServerTest, AMailsCopyNeverReplacesAnEarlierFile)
 // there under its name, whole, and marked: also where the account may not read it back (RETR
 // refused in words that say nothing of the file) and the listing hides it, the server's time of the
 // name (MDTM) and the passing name gone telling it. Where the server says nothing of the name
-// either, the file may have arrived: never "not on the server", the orders not marked, the record
+// either (every name refused in words of rights, or of two classes, once renamed), the file may have
+// arrived: never "not on the server", the orders not marked, the record
 // kept, and the next sending asks the clerk, nothing uploaded again.
 TEST_F(NomeSulServerTest, ARenameIsDoneOnlyWhenTheNameHoldsTheWholeFile)
 {
@@ -2598,9 +2600,13 @@ TEST_F(NomeSulServerTest, ARenameIsDoneOnlyWhenTheNameHoldsTheWholeFile)
         const QStringList senzaLettura{QStringLiteral("LIST=EMPTY"), QStringLiteral("RETR=") + rifiuto,
                                        QStringLiteral("SIZE=") + rifiuto};
         righe.push_back({senzaLettura, {}, Esito::Fatto});
-        // The name and the passing name answered as a name that cannot be there: taken as it came.
-        righe.push_back({senzaLettura + QStringList{QStringLiteral("MDTM>RNTO=") + rifiuto},
-                         QStringLiteral("è già stato preso dal distributore"), Esito::Fatto});
+        // The name and the passing name answered as a name that cannot be there: taken as it came; in
+        // words of two classes (RFC 959's), which say nothing of a name, it may have arrived.
+        const bool dueClassi = net::saysNothingOfAName(rifiuto);
+        righe.push_back(
+            {senzaLettura + QStringList{QStringLiteral("MDTM>RNTO=") + rifiuto},
+             dueClassi ? u'"' + rifiuto + u'"' : QStringLiteral("è già stato preso dal distributore"),
+             dueClassi ? Esito::Forse : Esito::Fatto});
     }
     // Every name refused in words of rights once renamed, nothing there to ask: it may have arrived.
     const QString negato = QStringLiteral("550 Permission denied.");

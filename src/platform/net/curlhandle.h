@@ -79,6 +79,19 @@ public:
     // the server's last reply to it (its final line); empty when the command got none.
     const QString &lastCommand() const { return m_lastCommand; }
     const QString &answer() const { return m_answer; }
+    // Each command of the last operation (its word) with the final lines the server answered it, as
+    // they came: a line left unread by an earlier operation shows as a reply no command of its word
+    // gets (see inStep()).
+    struct Exchange
+    {
+        QString command;
+        QStringList replies;
+    };
+    const QList<Exchange> &exchanges() const { return m_exchanges; }
+    // The last final reply to the last command of that word in the last operation; empty: none.
+    QString replyTo(const QString &command) const;
+    // Whether every reply of the last operation can be its command's own.
+    bool inStep() const;
 
 private:
     // The operation, to its end (libcurl's result).
@@ -92,6 +105,7 @@ private:
     QStringList m_replies;
     QString m_lastCommand;
     QString m_answer;
+    QList<Exchange> m_exchanges;
     bool m_quitting = false;
     bool m_verbose = false;
     bool m_moved = false; // something was traced since the last look

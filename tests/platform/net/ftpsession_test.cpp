@@ -1170,7 +1170,9 @@ TEST(FtpSession, ANameIsFreeOnlyWhenTheServerAnswersItAsANameThatCannotBeThere)
          P::Unknown,
          false,
          QStringLiteral("non dice se c'è un file")},
-        // Nothing there to ask on the direct road: words of rights keep a name unknown.
+        // Nothing there to ask on the direct road: words of rights keep a name unknown (the earlier
+        // file's size, handed on the same connection, stands for nothing once a refused RETR made the
+        // question go on a new one).
         {"diritti per i nomi senza file, elenco vuoto",
          mancante(QStringLiteral("550 Access is denied.")) + QStringList{QStringLiteral("LIST=EMPTY")},
          P::Present, P::Unknown, true, QStringLiteral("MDTM \"550 Access is denied.\"")},
@@ -1385,18 +1387,17 @@ TEST(FtpSession, ARenameIsDoneOnlyWhenTheNameHoldsTheWholeFile)
          net::Problem::None,
          {},
          {}},
-        // The name and the passing name answered as a name that cannot be there after a completion:
-        // the file taken as it got its name, whatever the words (the listing hides what is there).
+        // Every name answered in RFC 959's words of two classes once renamed, the listing hiding what is
+        // there: the server now tells nothing of names, and the file may have arrived.
         {"250, RETR e MDTM del RFC 959, elenco che nasconde",
          {},
          L::SenzaElenco,
-         true,
-         net::Problem::None,
-         {},
-         {},
+         false,
+         net::Problem::Dropped,
+         {QStringLiteral("Non è stato possibile controllare se il file caricato")},
+         {QStringLiteral("ORDINE.TXT")},
          {QStringLiteral("RETR=") + rfc959, QStringLiteral("SIZE=") + rfc959,
-          QStringLiteral("MDTM>RNTO=") + rfc959},
-         true},
+          QStringLiteral("MDTM>RNTO=") + rfc959}},
         {"250, RETR e MDTM \"Failed to open file.\", elenco che nasconde",
          {},
          L::SenzaElenco | L::LetturaVaga,
