@@ -2437,6 +2437,8 @@ protected:
     void nessunFileSostituito(const Strada &strada);
     // The table of a road over servers' words for a missing file (see below).
     void ogniLingua(const Strada &strada);
+    // The table of a road over sub-folders and servers that answer by a name's form (see below).
+    void sottocartelleEForme(const Strada &strada, bool diretto);
 
     FtpTestServer ftp;
     SmtpTestServer smtp;
@@ -2765,9 +2767,10 @@ TEST_F(NomeSulServerTest, AMailsCopyGoesWhateverTheWordsOfAMissingFile)
 }
 
 // The distributor's pickup takes each file as soon as it has its own name: inside the rename, or
-// right after it (the name and the passing name then answered as a name that cannot be there, in the
-// server's words or vsftpd's, and "550 Delete operation failed." to the passing name). On every road
-// that uploads under a passing name the file is delivered once: its orders marked, the clerk told the
+// right after it, out of the account's reach or into the sub-folder "elaborati" of the folder, which
+// the listing then shows alone (the name and the passing name then answered as a name that cannot be
+// there, in the server's words or vsftpd's, and "550 Delete operation failed." to the passing name). On every
+// road that uploads under a passing name the file is delivered once: its orders marked, the clerk told the
 // distributor took it, never "non è sul server" nor a passing name left; no record stays, and
 // "Invia" pressed again sends nothing more. An order made before the next sending goes with it alone.
 TEST_F(NomeSulServerTest, AFileTakenAsItGetsItsNameIsDeliveredOnce)
@@ -2810,21 +2813,33 @@ TEST_F(NomeSulServerTest, AFileTakenAsItGetsItsNameIsDeliveredOnce)
                              QStringLiteral("MDTM:missing=550 Could not get file modification time."),
                              QStringLiteral("RETR:missing=550 Failed to open file."),
                              QStringLiteral("DELE:missing=550 Delete operation failed.")};
-    const std::pair<const char *, QStringList> righe[] = {
-        {"preso nel cambio di nome", {QStringLiteral("RNTO=MOVED")}},
-        {"preso nel cambio di nome, parole di vsftpd", QStringList{QStringLiteral("RNTO=MOVED")} + vsftpd},
-        {"preso subito dopo", {QStringLiteral("RNTO=MOVED-AFTER")}},
+    // Filed into "elaborati" inside the folder itself, the listing then shows that sub-folder alone.
+    const QString elaborati = QStringLiteral("RNTO=MOVED-INTO:elaborati");
+    const struct
+    {
+        const char *nome;
+        QStringList risposte;
+        bool sottocartella; // taken into "elaborati" beside the file, else out of the account's reach
+    } righe[] = {
+        {"preso nel cambio di nome", {QStringLiteral("RNTO=MOVED")}, false},
+        {"preso nel cambio di nome, parole di vsftpd", QStringList{QStringLiteral("RNTO=MOVED")} + vsftpd,
+         false},
+        {"preso subito dopo", {QStringLiteral("RNTO=MOVED-AFTER")}, false},
+        {"preso in una sottocartella, parole di vsftpd", QStringList{elaborati} + vsftpd, true},
+        {"preso in una sottocartella, come pyftpdlib", {elaborati}, true},
     };
     for (const Strada *strada : {&strade[0], &strade[2], &strade[3], &strade[4]}) {
         const bool perFtp = strada->modo >= 3;
-        for (const auto &[nome, risposte] : righe) {
+        for (const auto &[nome, risposte, sottocartella] : righe) {
             SCOPED_TRACE(std::string(strada->nome) + ", " + nome);
-            QDir(ftp.preso()).removeRecursively();
-            const std::unique_ptr<FinestraInvio> w = costruito(*strada, ftp, smtp);
             const QString cartella =
                 ftp.folder() + (strada->modo == 4   ? QStringLiteral("/tarvek.it/AGENTI/AGENTE1/")
                                 : strada->modo == 3 ? QStringLiteral("/tarvek.it/tarvek/")
                                                     : QStringLiteral("/tarvek.it/clienti/ordini/"));
+            const QString dovePreso = sottocartella ? cartella + QStringLiteral("elaborati") : ftp.preso();
+            QDir(ftp.preso()).removeRecursively();
+            QDir(cartella + QStringLiteral("elaborati")).removeRecursively();
+            const std::unique_ptr<FinestraInvio> w = costruito(*strada, ftp, smtp);
             for (const QString &f : QDir(cartella).entryList(QDir::Files))
                 QFile::remove(cartella + f);
             QFile::remove(percorsoInvioInCorso(s));
@@ -2846,9 +2861,9 @@ TEST_F(NomeSulServerTest, AFileTakenAsItGetsItsNameIsDeliveredOnce)
             EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
             // Taken once, whole; nothing left where the road uploads.
             EXPECT_EQ(QDir(cartella).entryList(QDir::Files), QStringList{});
-            const QStringList presi = QDir(ftp.preso()).entryList(QDir::Files);
+            const QStringList presi = QDir(dovePreso).entryList(QDir::Files);
             ASSERT_EQ(presi.size(), 1);
-            EXPECT_EQ(leggiFile(ftp.preso() + u'/' + presi.first()),
+            EXPECT_EQ(leggiFile(dovePreso + u'/' + presi.first()),
                       leggiFile(s.local(QStringLiteral("C:\\tarvek\\") +
                                         (perFtp ? QStringLiteral("ORD") : QString()) + presi.first())));
             // The next sending, the window opened again, carries an order made since, alone: the
@@ -2868,12 +2883,12 @@ TEST_F(NomeSulServerTest, AFileTakenAsItGetsItsNameIsDeliveredOnce)
             EXPECT_EQ(leggiTesta(2024, nuovo).value(0).toString(), QStringLiteral("T")) << poi.toStdString();
             EXPECT_EQ(ordiniTrasmessi(), inviati + QStringList{QStringLiteral("%1/2024").arg(nuovo)});
             EXPECT_EQ(QDir(cartella).entryList(QDir::Files), QStringList{});
-            QStringList poiPresi = QDir(ftp.preso()).entryList(QDir::Files);
+            QStringList poiPresi = QDir(dovePreso).entryList(QDir::Files);
             poiPresi.removeOne(presi.first());
             EXPECT_EQ(poiPresi.size(), 1) << poi.toStdString();
             // Each record of an order line begins with the year and the shop's code.
             QStringList righeDelFile;
-            for (const QByteArray &r : leggiFile(ftp.preso() + u'/' + poiPresi.value(0)).split('\n'))
+            for (const QByteArray &r : leggiFile(dovePreso + u'/' + poiPresi.value(0)).split('\n'))
                 if (r.startsWith("2024;001234;"))
                     righeDelFile << QString::fromLatin1(r.trimmed());
             EXPECT_EQ(righeDelFile.size(), 1) << righeDelFile.join(u'\n').toStdString();
@@ -2884,6 +2899,96 @@ TEST_F(NomeSulServerTest, AFileTakenAsItGetsItsNameIsDeliveredOnce)
             s.dati.exec(QStringLiteral("DELETE FROM file_inviati"));
         }
     }
+}
+
+// The road's folder holds a sub-folder ("elaborati", where a distributor files what it took), which
+// vsftpd answers as it answers a name that holds no file and pyftpdlib as such but for RETR ("Is a
+// directory"); or the server answers each name by its form: another extension refused, a name longer
+// than 32 characters refused, a missing name answered with the count of the questions, or with the name
+// without its extension. With the sub-folder alone, or an earlier file of the same minute beside it, or
+// a listing refused for good: on every road, under a passing name and directly, the file goes once,
+// under its own name or the next free minute's, the earlier file keeps its bytes, the orders are marked,
+// no record stays, and nothing is told as may have arrived.
+void NomeSulServerTest::sottocartelleEForme(const Strada &strada, bool diretto)
+{
+    const QStringList vsftpd{QStringLiteral("SIZE:missing=550 Could not get file size."),
+                             QStringLiteral("MDTM:missing=550 Could not get file modification time."),
+                             QStringLiteral("RETR:missing=550 Failed to open file.")};
+    struct Riga
+    {
+        const char *nome;
+        QStringList risposte;
+        bool precedente; // an earlier file under the road's name
+    };
+    const QString rifiutato = QStringLiteral("LIST=550 Permission denied.");
+    const Riga righe[] = {
+        {"solo una sottocartella, come vsftpd", vsftpd, false},
+        {"solo una sottocartella, come pyftpdlib", {}, false},
+        {"sottocartella e file precedente, come vsftpd", vsftpd, true},
+        {"sottocartella e file precedente, come pyftpdlib", {}, true},
+        {"sottocartella, elenco rifiutato, come vsftpd", vsftpd + QStringList{rifiutato}, false},
+        {"sottocartella, elenco rifiutato, file precedente", vsftpd + QStringList{rifiutato}, true},
+        {"filtro per estensione", {QStringLiteral("EXT=.TXT .PART")}, true},
+        {"nomi di al più 32 caratteri", {QStringLiteral("MAXNAME=32")}, true},
+        {"richieste contate nelle parole", {QStringLiteral("MISSING=counter")}, true},
+        {"nome ripetuto senza estensione", {QStringLiteral("MISSING=stem")}, true},
+    };
+    const bool perFtp = strada.modo >= 3;
+    for (const Riga &r : righe) {
+        SCOPED_TRACE(std::string(strada.nome) + (diretto ? ", direct_upload, " : ", ") + r.nome);
+        for (const char *cartella :
+             {"tarvek.it/tarvek", "tarvek.it/AGENTI/AGENTE1", "tarvek.it/clienti/ordini"})
+            ASSERT_TRUE(
+                QDir(ftp.folder()).mkpath(QString::fromLatin1(cartella) + QStringLiteral("/elaborati")));
+        const Lasciato l = inviaCon(strada, diretto, r.risposte, {}, r.precedente);
+        ASSERT_FALSE(l.nome.isEmpty());
+        const QString nome = r.precedente ? nomeLibero(l.nome, {l.nome}) : l.nome;
+        if (r.precedente) {
+            EXPECT_EQ(leggiFile(l.cartella + l.nome), QByteArray("di un invio precedente"));
+        }
+        EXPECT_EQ(l.nuovi, QStringList{nome}) << l.detto.toStdString();
+        EXPECT_EQ(leggiFile(l.cartella + nome), l.file);
+        EXPECT_TRUE(l.detto.contains(QStringLiteral("con successo"), Qt::CaseInsensitive))
+            << l.detto.toStdString();
+        EXPECT_FALSE(l.detto.contains(QStringLiteral("può essere arrivato"))) << l.detto.toStdString();
+        EXPECT_FALSE(l.detto.contains(QStringLiteral("Il distributore ha ricevuto")))
+            << l.detto.toStdString();
+        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T")) << l.detto.toStdString();
+        EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT count(*) FROM file_inviati")).toInt(), perFtp ? 1 : 0);
+        s.dati.exec(QStringLiteral("DELETE FROM file_inviati"));
+        EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
+        EXPECT_EQ(QDir(l.cartella + QStringLiteral("elaborati")).entryList(QDir::Files), QStringList{});
+    }
+}
+
+// The table in parts, one for each road that uploads and each way it uploads, so that they run side by
+// side.
+TEST_F(NomeSulServerTest, AnOrderFileGoesBesideASubFolderAndWhateverTheFormOfItsName)
+{
+    sottocartelleEForme(strade[0], false);
+}
+
+TEST_F(NomeSulServerTest, AnOrderFileUpDirectlyGoesBesideASubFolderAndWhateverTheFormOfItsName)
+{
+    sottocartelleEForme(strade[1], true);
+}
+
+TEST_F(NomeSulServerTest, AnAdditionGoesBesideASubFolderAndWhateverTheFormOfItsName)
+{
+    sottocartelleEForme(strade[2], false);
+    sottocartelleEForme(strade[2], true);
+}
+
+TEST_F(NomeSulServerTest, AnAgentsFileGoesBesideASubFolderAndWhateverTheFormOfItsName)
+{
+    sottocartelleEForme(strade[3], false);
+    sottocartelleEForme(strade[3], true);
+}
+
+TEST_F(NomeSulServerTest, AMailsCopyGoesBesideASubFolderAndWhateverTheFormOfItsName)
+{
+    sottocartelleEForme(strade[4], false);
+    sottocartelleEForme(strade[4], true);
 }
 
 // Every refusal and every end a server gives, on every road, is told in the server's own words: the

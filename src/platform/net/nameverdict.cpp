@@ -50,7 +50,8 @@ constexpr Row table[] = {
     {Reason::OutOfStep, Presence::Unknown,
      [](const NameQuestion &q, const NameReplies &r) { return q.control.outOfStep || r.outOfStep; }},
     {Reason::Lost, Presence::Unknown, [](const NameQuestion &, const NameReplies &r) { return r.lost; }},
-    {Reason::HandsAFile, Presence::Present, [](const NameQuestion &, const NameReplies &r) { return r.holds; }},
+    {Reason::HandsAFile, Presence::Present,
+     [](const NameQuestion &, const NameReplies &r) { return r.holds; }},
     {Reason::ControlHandsAFile, Presence::Unknown,
      [](const NameQuestion &q, const NameReplies &) { return q.control.holds; }},
     {Reason::AnsweredOtherwise, Presence::Present,
@@ -71,13 +72,15 @@ constexpr Row table[] = {
                             [](const QString &reply) { return !reply.startsWith(u'5'); });
      }},
     {Reason::Free, Presence::Absent, [](const NameQuestion &q, const NameReplies &) { return witnessed(q); }},
-    {Reason::Blind, Presence::Unknown, [](const NameQuestion &q, const NameReplies &) { return !q.there.isEmpty(); }},
+    {Reason::Blind, Presence::Unknown,
+     [](const NameQuestion &q, const NameReplies &) { return !q.there.isEmpty(); }},
     {Reason::NoWitnessVeto, Presence::Unknown,
      [](const NameQuestion &q, const NameReplies &) {
          // Read with the names and the folder put back: a folder named "access" is no word of rights.
          return std::all_of(q.control.read.begin(), q.control.read.end(), saysNothingOfAName);
      }},
-    {Reason::FreeByRefusals, Presence::Absent, [](const NameQuestion &, const NameReplies &) { return true; }},
+    {Reason::FreeByRefusals, Presence::Absent,
+     [](const NameQuestion &, const NameReplies &) { return true; }},
 };
 
 QString repliesOf(const NameReplies &r)
@@ -94,17 +97,19 @@ bool witnessed(const NameQuestion &q)
     const auto file = [&q](const NameReplies &r) { return !r.lost && !r.outOfStep && r.holds; };
     // A file known there tells by any answer other than the made-up name's; a name asked or listed
     // only by a file handed over (a folder may be answered otherwise, and a listed one as no file).
-    return std::any_of(q.there.begin(), q.there.end(),
-                       [&](const NameReplies &r) { return file(r) || (!r.lost && !r.outOfStep && !same(q, r)); }) ||
-           std::any_of(q.names.begin(), q.names.end(), file) || std::any_of(q.listed.begin(), q.listed.end(), file);
+    return std::any_of(
+               q.there.begin(), q.there.end(),
+               [&](const NameReplies &r) { return file(r) || (!r.lost && !r.outOfStep && !same(q, r)); }) ||
+           std::any_of(q.names.begin(), q.names.end(), file) ||
+           std::any_of(q.listed.begin(), q.listed.end(), file);
 }
 
 QList<Verdict> decide(const NameQuestion &q)
 {
     QList<Verdict> verdicts;
     for (const NameReplies &r : q.names) {
-        const auto row = std::find_if(std::begin(table), std::end(table),
-                                      [&](const Row &row) { return row.holds(q, r); });
+        const auto row =
+            std::find_if(std::begin(table), std::end(table), [&](const Row &row) { return row.holds(q, r); });
         verdicts << Verdict{row->presence, row->reason};
     }
     return verdicts;
@@ -126,11 +131,12 @@ Failure failureOf(const NameQuestion &q, qsizetype name, Reason reason, const QS
     const auto later = [&](const NameReplies &of) -> Failure {
         if (lineLost(of.failure) || of.failure.reply.isEmpty())
             return of.failure;
-        return {Problem::Refused,
-                QStringLiteral("Il server %1 non dice ora se c'è un file %2: riprovare più tardi. Risposte del "
-                               "server: %3.")
-                    .arg(host, r.name, repliesOf(of)),
-                QStringLiteral("asked of %1: %2").arg(of.name, repliesOf(of)), of.failure.reply};
+        return {
+            Problem::Refused,
+            QStringLiteral("Il server %1 non dice ora se c'è un file %2: riprovare più tardi. Risposte del "
+                           "server: %3.")
+                .arg(host, r.name, repliesOf(of)),
+            QStringLiteral("asked of %1: %2").arg(of.name, repliesOf(of)), of.failure.reply};
     };
     const auto nothing = [&](const QString &why) -> Failure {
         return {Problem::Refused, why, why, q.control.failure.reply};
@@ -147,10 +153,11 @@ Failure failureOf(const NameQuestion &q, qsizetype name, Reason reason, const QS
         break;
     case Reason::ListingLost: {
         Failure f = q.listingFailure;
-        f.text = QStringLiteral("Il server %1 non ha dato l'elenco dei file della cartella: non si può sapere se "
-                                "c'è un file %2.")
-                     .arg(host, r.name) +
-                 serverSaid(f.reply);
+        f.text =
+            QStringLiteral("Il server %1 non ha dato l'elenco dei file della cartella: non si può sapere se "
+                           "c'è un file %2.")
+                .arg(host, r.name) +
+            serverSaid(f.reply);
         if (lineLost(q.listingFailure))
             f.text += QLatin1Char(' ') + q.listingFailure.text;
         return f;
@@ -170,13 +177,15 @@ Failure failureOf(const NameQuestion &q, qsizetype name, Reason reason, const QS
         return {};
     }
     if (reason == Reason::OutOfStep)
-        return nothing(QStringLiteral("Il server %1 ha dato risposte che non sono quelle delle domande fatte: "
-                                      "non si sa se c'è un file %2.")
-                           .arg(host, r.name));
+        return nothing(
+            QStringLiteral("Il server %1 ha dato risposte che non sono quelle delle domande fatte: "
+                           "non si sa se c'è un file %2.")
+                .arg(host, r.name));
     if (reason == Reason::ControlHandsAFile)
-        return nothing(QStringLiteral("Il server %1 dice che c'è un file anche con un nome che nessun file ha "
-                                      "(%2): non dice se c'è un file %3.")
-                           .arg(host, q.control.name, r.name));
+        return nothing(
+            QStringLiteral("Il server %1 dice che c'è un file anche con un nome che nessun file ha "
+                           "(%2): non dice se c'è un file %3.")
+                .arg(host, q.control.name, r.name));
     Failure f = nothing(QStringLiteral("Il server %1 non dice se c'è un file %2. Risposte del server: %3.")
                             .arg(host, r.name, repliesOf(r.quoted.isEmpty() ? q.control : r)));
     f.detail = said;

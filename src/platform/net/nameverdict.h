@@ -38,36 +38,36 @@ struct NameReplies
 // Everything asked for one question of names in one folder.
 struct NameQuestion
 {
-    NameReplies control;         // a name made for the question, of the names' form, that cannot be there
-    QList<NameReplies> names;    // the names asked of
-    QList<NameReplies> there;    // files known to be there (the passing file just stored)
-    QList<NameReplies> listed;   // names the listing shows, asked as files that may be there
+    NameReplies control;       // a name made for the question, of the names' form, that cannot be there
+    QList<NameReplies> names;  // the names asked of
+    QList<NameReplies> there;  // files known to be there (the passing file just stored)
+    QList<NameReplies> listed; // names the listing shows, asked as files that may be there
     // Earlier on this connection a file was answered otherwise than a made-up name, answered then as the
     // made-up name is now.
     bool learned = false;
     std::optional<QStringList> listing; // the folder's names, when a listing was given
-    Failure listingFailure;      // a listing not given: a 4xx or a line lost stops, a 5xx says nothing
-    QStringList ours;            // names this program itself stored there (its sendings' records)
+    Failure listingFailure;             // a listing not given: a 4xx or a line lost stops, a 5xx says nothing
+    QStringList ours;                   // names this program itself stored there (its sendings' records)
 };
 
 // Why a name is free, held or unknown: one row each of the decision's table.
 enum class Reason
 {
-    Ours,                 // held: the program itself stored a file under the name
-    Listed,               // held: the listing shows the name
-    ControlLost,          // unknown: the made-up name got a 4xx, a cut line or silence
-    OutOfStep,            // unknown: a reply was not its command's own
-    Lost,                 // unknown: the name got a 4xx, a cut line or silence
-    HandsAFile,           // held: a size, a time or a byte handed over
-    ControlHandsAFile,    // unknown: the made-up name hands a file
-    AnsweredOtherwise,    // held: answered otherwise than the made-up name
-    ListingLost,          // unknown: the listing got a 4xx, a cut line or silence
-    WitnessLost,          // unknown: a file that is there got a 4xx, a cut line or silence
-    ControlNotRefused,    // unknown: the made-up name was not refused for good (a reply of no refusal)
-    Free,                 // free: answered as the made-up name, and a file that is there answered otherwise
-    Blind,                // unknown: a file known there answered as the made-up name
-    NoWitnessVeto,        // unknown: nothing there to ask, and no reply that speaks of a name
-    FreeByRefusals        // free: nothing there to ask, every reply a refusal for good, one of the name
+    Ours,              // held: the program itself stored a file under the name
+    Listed,            // held: the listing shows the name
+    ControlLost,       // unknown: the made-up name got a 4xx, a cut line or silence
+    OutOfStep,         // unknown: a reply was not its command's own
+    Lost,              // unknown: the name got a 4xx, a cut line or silence
+    HandsAFile,        // held: a size, a time or a byte handed over
+    ControlHandsAFile, // unknown: the made-up name hands a file
+    AnsweredOtherwise, // held: answered otherwise than the made-up name
+    ListingLost,       // unknown: the listing got a 4xx, a cut line or silence
+    WitnessLost,       // unknown: a file that is there got a 4xx, a cut line or silence
+    ControlNotRefused, // unknown: the made-up name was not refused for good (a reply of no refusal)
+    Free,              // free: answered as the made-up name, and a file that is there answered otherwise
+    Blind,             // unknown: a file known there answered as the made-up name
+    NoWitnessVeto,     // unknown: nothing there to ask, and no reply that speaks of a name
+    FreeByRefusals     // free: nothing there to ask, every reply a refusal for good, one of the name
 };
 
 struct Verdict
