@@ -2417,6 +2417,11 @@ protected:
                         : orderFileName(OrderFileKind::Xxx, 1234, 2, s.now());
         if (precedente)
             posaFile(l.cartella + l.nome, "di un invio precedente");
+        // A sending of this program left it, and its record says so.
+        if (precedente && precedenteNostro)
+            s.dati.exec(QStringLiteral("INSERT INTO file_inviati (codice, anno, numero, file) VALUES (1234, 2023, "
+                                       "99999, ?)"),
+                        {l.nome});
         ftp.rispondi(risposte);
         smtp.rispondi(posta);
         ts.messages().clear();
@@ -2439,9 +2444,13 @@ protected:
     void ogniLingua(const Strada &strada);
     // The table of a road over sub-folders and servers that answer by a name's form (see below).
     void sottocartelleEForme(const Strada &strada, bool diretto);
+    // The direct road's table over drop boxes that hide what they hold (see below).
+    void cassettaCheNasconde(const Strada &strada);
 
     FtpTestServer ftp;
     SmtpTestServer smtp;
+    // inviaCon's earlier file is one this program sent.
+    bool precedenteNostro = false;
 };
 
 // A file of the same name already on the server (an order of the same minute not yet collected),
@@ -2989,6 +2998,81 @@ TEST_F(NomeSulServerTest, AMailsCopyGoesBesideASubFolderAndWhateverTheFormOfItsN
 {
     sottocartelleEForme(strade[4], false);
     sottocartelleEForme(strade[4], true);
+}
+
+// Up under its own name at once into a drop box that hides what it holds (its listing empty), an
+// earlier file under the road's name, of the same minute. The server answers that file with SIZE "502"
+// and MDTM and RETR in words of rights, or of quota, a locked file or one in use, or German words of
+// rights, and a name that holds no file in words of a missing file: the earlier file keeps its bytes and
+// this one goes under the next minute. Where it answers every name so (nothing says a name is free),
+// the earlier file keeps its bytes whether this program stored it (it is held, whatever the server
+// says) or not, nothing goes, nothing is marked, no record stays, and the clerk reads that the server
+// does not say, in its words.
+void NomeSulServerTest::cassettaCheNasconde(const Strada &strada)
+{
+    const QString negato = QStringLiteral("550 Permission denied.");
+    const QString mancante = QStringLiteral("550 No such file or directory.");
+    const QString tedesco = QStringLiteral("550 Zugriff verweigert.");
+    // SIZE, MDTM and RETR of a file.
+    const std::vector<std::pair<const char *, QStringList>> muti = {
+        {"SIZE 502, MDTM e RETR negati", {QStringLiteral("502 Command not implemented."), negato, negato}},
+        {"quota, bloccato, in uso",
+         {QStringLiteral("550 Quota exceeded."), QStringLiteral("550 File locked."),
+          QStringLiteral("550 File in use.")}},
+        {"diritti in tedesco", {tedesco, tedesco, tedesco}},
+    };
+    const auto risposte = [](const char *chi, const QStringList &r) {
+        QStringList a;
+        for (qsizetype i = 0; i < 3; ++i)
+            a << QStringLiteral("%1:%2=%3").arg(QLatin1String(i == 0 ? "SIZE" : i == 1 ? "MDTM" : "RETR"),
+                                                QLatin1String(chi), r.at(i));
+        return a;
+    };
+    for (const auto &[nome, muto] : muti) {
+        for (const int riga : {0, 1, 2}) {
+            // 0: a missing name in words of a missing file; 1, 2: every name so, the earlier file this
+            // program's (1) or not (2).
+            const bool detto = riga == 0;
+            const bool nostro = riga == 1;
+            SCOPED_TRACE(std::string(strada.nome) + ", " + nome + (detto ? ", mancante detto" : "") +
+                         (nostro ? ", file del programma" : ""));
+            QStringList r = risposte("there", muto) + risposte("missing", detto ? QStringList{mancante, mancante, mancante} : muto);
+            r << QStringLiteral("LIST=EMPTY");
+            precedenteNostro = nostro;
+            const Lasciato l = inviaCon(strada, true, r);
+            precedenteNostro = false;
+            ASSERT_FALSE(l.nome.isEmpty());
+            EXPECT_EQ(leggiFile(l.cartella + l.nome), QByteArray("di un invio precedente"));
+            EXPECT_EQ(l.nuovi, detto ? QStringList{nomeLibero(l.nome, {l.nome})} : QStringList{})
+                << l.detto.toStdString();
+            EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QLatin1String(detto ? "T" : "I"))
+                << l.detto.toStdString();
+            EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
+            if (detto) {
+                EXPECT_EQ(leggiFile(l.cartella + l.nuovi.value(0)), l.file);
+                continue;
+            }
+            // The program's own file is held unasked: the server is asked of the next minute's name.
+            EXPECT_TRUE(l.detto.contains(QStringLiteral("non dice se c'è un file ") +
+                                         (nostro ? nomeLibero(l.nome, {l.nome}) : l.nome)))
+                << l.detto.toStdString();
+            EXPECT_TRUE(l.detto.contains(u'"' + muto.at(1) + u'"')) << l.detto.toStdString();
+            EXPECT_FALSE(l.detto.contains(QStringLiteral("con successo"), Qt::CaseInsensitive))
+                << l.detto.toStdString();
+        }
+    }
+}
+
+// The table for the order file, "Crea Aggiunta" and the agent's file up directly.
+TEST_F(NomeSulServerTest, AnOrderFileUpDirectlyIntoADropBoxNeverReplacesAnEarlierFile)
+{
+    cassettaCheNasconde(strade[1]);
+}
+
+TEST_F(NomeSulServerTest, AnAdditionOrAnAgentsFileUpDirectlyIntoADropBoxNeverReplacesAnEarlierFile)
+{
+    cassettaCheNasconde(strade[2]);
+    cassettaCheNasconde(strade[3]);
 }
 
 // Every refusal and every end a server gives, on every road, is told in the server's own words: the
