@@ -2419,9 +2419,10 @@ protected:
             posaFile(l.cartella + l.nome, "di un invio precedente");
         // A sending of this program left it, and its record says so.
         if (precedente && precedenteNostro)
-            s.dati.exec(QStringLiteral("INSERT INTO file_inviati (codice, anno, numero, file) VALUES (1234, 2023, "
-                                       "99999, ?)"),
-                        {l.nome});
+            s.dati.exec(
+                QStringLiteral("INSERT INTO file_inviati (codice, anno, numero, file) VALUES (1234, 2023, "
+                               "99999, ?)"),
+                {l.nome});
         ftp.rispondi(risposte);
         smtp.rispondi(posta);
         ts.messages().clear();
@@ -3024,8 +3025,11 @@ void NomeSulServerTest::cassettaCheNasconde(const Strada &strada)
     const auto risposte = [](const char *chi, const QStringList &r) {
         QStringList a;
         for (qsizetype i = 0; i < 3; ++i)
-            a << QStringLiteral("%1:%2=%3").arg(QLatin1String(i == 0 ? "SIZE" : i == 1 ? "MDTM" : "RETR"),
-                                                QLatin1String(chi), r.at(i));
+            a << QStringLiteral("%1:%2=%3")
+                     .arg(QLatin1String(i == 0   ? "SIZE"
+                                        : i == 1 ? "MDTM"
+                                                 : "RETR"),
+                          QLatin1String(chi), r.at(i));
         return a;
     };
     for (const auto &[nome, muto] : muti) {
@@ -3036,7 +3040,8 @@ void NomeSulServerTest::cassettaCheNasconde(const Strada &strada)
             const bool nostro = riga == 1;
             SCOPED_TRACE(std::string(strada.nome) + ", " + nome + (detto ? ", mancante detto" : "") +
                          (nostro ? ", file del programma" : ""));
-            QStringList r = risposte("there", muto) + risposte("missing", detto ? QStringList{mancante, mancante, mancante} : muto);
+            QStringList r = risposte("there", muto) +
+                            risposte("missing", detto ? QStringList{mancante, mancante, mancante} : muto);
             r << QStringLiteral("LIST=EMPTY");
             precedenteNostro = nostro;
             const Lasciato l = inviaCon(strada, true, r);

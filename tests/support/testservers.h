@@ -86,11 +86,12 @@ private:
 
 // vsftpd as Debian ships it (TLS 1.3, FTPS and TLS session reuse required), on a free loopback port
 // with a configuration of its own: an anonymous account that may store, rename and delete in its
-// folder "up". port() is 0 where vsftpd is not installed or did not start (error() says why).
+// folder "up". port() is 0 where vsftpd is not installed or did not start (error() says why). `settings`:
+// lines added to its configuration ("dirlist_enable=NO").
 class VsftpdServer
 {
 public:
-    VsftpdServer();
+    explicit VsftpdServer(const QStringList &settings = {});
     ~VsftpdServer();
     int port() const { return m_port; }
     QString error() const { return m_error; }
@@ -100,6 +101,36 @@ public:
 private:
     QTemporaryDir m_dir;
     QProcess m_process;
+    int m_port = 0;
+    QString m_error;
+};
+
+// proftpd (mod_tls, TLS required) or pure-ftpd (TLS required) as Debian ships them, unpacked into the
+// build folder by scripts/ftp-servers.sh (their packages conflict with vsftpd's, so they are never
+// installed), started on a free loopback port as this process's own, with a configuration of their
+// own: the account FtpTestServer::user() in a folder whose "up" it may store, rename and delete in.
+// port() is 0 where they are not unpacked or did not start (error() says why).
+class UnpackedFtpServer
+{
+public:
+    enum Kind
+    {
+        Proftpd,
+        PureFtpd
+    };
+    explicit UnpackedFtpServer(Kind kind);
+    ~UnpackedFtpServer();
+    // Whether scripts/ftp-servers.sh unpacked it: a server unpacked that does not start is a failure.
+    bool unpacked() const { return m_unpacked; }
+    int port() const { return m_port; }
+    QString error() const { return m_error; }
+    QString folder() const { return m_dir.path() + QStringLiteral("/root/up"); }
+    QString certificate() const { return m_dir.path() + QStringLiteral("/cert.pem"); }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    bool m_unpacked = false;
     int m_port = 0;
     QString m_error;
 };

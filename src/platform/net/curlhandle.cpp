@@ -182,14 +182,6 @@ int CurlHandle::onTrace(CURL *, int type, char *data, size_t size, void *self)
     return 0;
 }
 
-QString CurlHandle::replyTo(const QString &command) const
-{
-    for (auto it = m_exchanges.crbegin(); it != m_exchanges.crend(); ++it)
-        if (it->command == command)
-            return it->replies.isEmpty() ? QString() : it->replies.last();
-    return {};
-}
-
 namespace {
 
 // The replies a command can get (a refusal aside): its code, or its class where one digit stands.
@@ -209,27 +201,73 @@ constexpr Expected expected[] = {
     {"RNTO", {"2"}, false},
 };
 
+const Expected *expectedOf(const QString &command)
+{
+    const auto known = std::find_if(std::begin(expected), std::end(expected), [&command](const Expected &x) {
+        return command == QLatin1String(x.command);
+    });
+    return known == std::end(expected) ? nullptr : known;
+}
+
 } // namespace
+
+QList<CurlHandle::Exchange> CurlHandle::aligned() const
+{
+    QStringList all;
+    for (const Exchange &e : m_exchanges)
+        all << e.replies;
+    QList<Exchange> given;
+    qsizetype next = 0;
+    for (const Exchange &e : m_exchanges) {
+        Exchange a{e.command, {}};
+        const Expected *x = expectedOf(e.command);
+        if (next < all.size())
+            a.replies << all.at(next++);
+        if (x && x->transfer && !a.replies.isEmpty() && a.replies.last().startsWith(u'1') &&
+            next < all.size())
+            a.replies << all.at(next++);
+        given << a;
+    }
+    // Replies no command was left to take: given to the last, which then has more than it can get.
+    if (!given.isEmpty())
+        given.last().replies << all.mid(next);
+    return given;
+}
+
+QString CurlHandle::replyTo(const QString &command) const
+{
+    const QList<Exchange> given = aligned();
+    for (auto it = given.crbegin(); it != given.crend(); ++it)
+        if (it->command == command)
+            return it->replies.isEmpty() ? QString() : it->replies.last();
+    return {};
+}
 
 bool CurlHandle::inStep() const
 {
-    for (const Exchange &e : m_exchanges) {
-        const auto known = std::find_if(std::begin(expected), std::end(expected), [&e](const Expected &x) {
-            return e.command == QLatin1String(x.command);
-        });
-        if (known == std::end(expected))
+    for (const Exchange &e : aligned()) {
+        const Expected *x = expectedOf(e.command);
+        if (!x)
             continue;
-        if (e.replies.size() > (known->transfer ? 2 : 1))
+        if (e.replies.size() > (x->transfer ? 2 : 1))
             return false;
         for (const QString &r : e.replies) {
             if (r.startsWith(u'4') || r.startsWith(u'5'))
                 continue;
-            if (std::none_of(std::begin(known->codes), std::end(known->codes),
+            if (std::none_of(std::begin(x->codes), std::end(x->codes),
                              [&r](const char *c) { return c && r.startsWith(QLatin1String(c)); }))
                 return false;
         }
     }
     return true;
+}
+
+bool CurlHandle::shifted() const
+{
+    for (qsizetype i = 0; i + 1 < m_exchanges.size(); ++i)
+        if (m_exchanges.at(i).replies.isEmpty())
+            return true;
+    return false;
 }
 
 size_t CurlHandle::onHeader(char *data, size_t size, size_t count, void *self)

@@ -88,10 +88,19 @@ public:
         QStringList replies;
     };
     const QList<Exchange> &exchanges() const { return m_exchanges; }
-    // The last final reply to the last command of that word in the last operation; empty: none.
+    // The replies of the last operation each given to its own command, in order (a transfer command
+    // takes its preliminary reply and the final one): libcurl, its data line's TLS refused after RETR,
+    // sends PASV and reads RETR's refusal as PASV's, which leaves PASV's own reply unread on the line.
+    QList<Exchange> aligned() const;
+    // The last final reply to the last command of that word in the last operation, each reply given to
+    // its own command (aligned()); empty: none.
     QString replyTo(const QString &command) const;
-    // Whether every reply of the last operation can be its command's own.
+    // Whether every reply of the last operation can be its command's own (aligned(): none left over,
+    // each a reply its command can get).
     bool inStep() const;
+    // Whether libcurl read a reply as another command's: one left without its reply before a later one
+    // got one. The line then still owes a reply: the next operation needs a new connection.
+    bool shifted() const;
 
 private:
     // The operation, to its end (libcurl's result).

@@ -297,7 +297,13 @@ bool FtpSession::fetch(const QString &remoteName, const QString &localPath, bool
     if (!run(false)) {
         // Logged as the user reads it, once its words are settled.
         const QString address = m_handle->address();
+        const bool inStep = m_handle->inStep() && !m_handle->shifted();
         resync();
+        if (!inStep && file.error().isEmpty()) {
+            // Its replies were not its commands' own: the name's question tells whether it is missing.
+            m_failure.problem = Problem::Refused;
+            absentWhenSaid(remoteName);
+        }
         wordDownloadFailure(remoteName, file.error().isEmpty() ? QString() : file.failure());
         logAs(address);
         return false;

@@ -43,34 +43,38 @@ QString putBack(const QString &reply, const QStringList &names, const QString &f
 
 // A name no file has, of the form of the name: the same length and extension, each digit a random
 // digit (letters random letters of the same case where the name has few digits), anything else kept.
-// A server that filters names or counts them by their form answers it as it answers the name.
+// A server that filters names or counts them by their form answers it as it answers the name. A name
+// with too little to vary (a file there could share it by chance) gets more of its kind before its
+// extension.
 QString madeUpName(const QString &name, const QStringList &avoid)
 {
     const qsizetype dot = name.lastIndexOf(u'.');
     const qsizetype end = dot > 0 ? dot : name.size();
     const auto digits = std::count_if(name.begin(), name.begin() + end, [](QChar c) { return c.isDigit(); });
+    const auto letter = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+    const auto varied =
+        digits >= 4 ? digits : digits + std::count_if(name.begin(), name.begin() + end, letter);
+    constexpr qsizetype enough = 6;
     QRandomGenerator *random = QRandomGenerator::global();
     for (int attempt = 0; attempt < 16; ++attempt) {
-        QString made = name;
-        for (qsizetype i = 0; i < end; ++i) {
-            const QChar c = name.at(i);
+        QString made = name.left(end);
+        for (QChar &c : made) {
             if (c >= u'0' && c <= u'9')
-                made[i] = QChar(u'0' + random->bounded(10));
+                c = QChar(u'0' + random->bounded(10));
             else if (digits < 4 && c >= u'a' && c <= u'z')
-                made[i] = QChar(u'a' + random->bounded(26));
+                c = QChar(u'a' + random->bounded(26));
             else if (digits < 4 && c >= u'A' && c <= u'Z')
-                made[i] = QChar(u'A' + random->bounded(26));
+                c = QChar(u'A' + random->bounded(26));
         }
+        for (qsizetype more = varied; more < enough; ++more)
+            made += digits > 0 ? QChar(u'0' + random->bounded(10)) : QChar(u'a' + random->bounded(26));
+        made += name.mid(end);
         if (std::none_of(avoid.begin(), avoid.end(),
                          [&made](const QString &a) { return a.compare(made, Qt::CaseInsensitive) == 0; }))
             return made;
     }
-    // A name of no letter nor digit to vary: another name beside it.
-    static constexpr char chars[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    QString suffix;
-    for (int i = 0; i < 12; ++i)
-        suffix += QLatin1Char(chars[random->bounded(36)]);
-    return name + QLatin1Char('.') + suffix;
+    // Never met: a name beside it.
+    return name + QStringLiteral(".") + QString::number(random->generate64(), 36);
 }
 
 // Names a listing shows that may be files that are there: not the question's own, those with an

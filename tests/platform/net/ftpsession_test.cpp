@@ -10,6 +10,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <optional>
 #include <poll.h>
 #include <QDir>
 #include <QElapsedTimer>
@@ -1667,4 +1668,193 @@ TEST(FtpSession, AFileVsftpdHandsToAPickupAsItArrivesIsDelivered)
     EXPECT_EQ(presi, caricati);
     for (const QString &nome : std::as_const(presi))
         EXPECT_EQ(readAll(local.filePath("preso/") + nome), ordine) << nome.toStdString();
+}
+
+// vsftpd (which answers SIZE, MDTM and RETR of a folder as it answers a name that holds no file) with
+// a pickup that files each file, as it takes its name, into "elaborati" inside the watched folder, so
+// that the listing shows that sub-folder alone; and vsftpd refusing every listing
+// ("dirlist_enable=NO"). Under a passing name and directly, each upload is done once: the pickup
+// holds each file whole (told as taken, under a passing name), or the folder does; an earlier file of
+// the same name keeps its bytes and the file goes under the next name; nothing is left but the files.
+// (Whether the pickup took a file before the name was read back is its own race: either is done.)
+TEST(FtpSession, VsftpdWithASubFolderOrNoListingTakesEachFileOnce)
+{
+    QTemporaryDir local;
+    const QByteArray ordine = "ordine\r\nFINE FILE\r\n";
+    write(local.filePath("ordine.txt"), ordine);
+    for (const bool ritiro : {true, false}) {
+        SCOPED_TRACE(ritiro ? "ritiro in elaborati" : "dirlist_enable=NO");
+        VsftpdServer server(ritiro ? QStringList{} : QStringList{QStringLiteral("dirlist_enable=NO")});
+        if (server.port() == 0)
+            GTEST_SKIP() << server.error().toStdString();
+        const QString elaborati = server.folder() + QStringLiteral("/elaborati");
+        ASSERT_TRUE(QDir().mkpath(elaborati));
+        std::optional<Ritiro> preso;
+        if (ritiro)
+            preso.emplace(server.folder(), elaborati);
+        net::Endpoint e = anonimoSu(server);
+        for (const bool diretto : {false, true}) {
+            e.directUpload.yes = diretto;
+            for (int volta = 0; volta < 2; ++volta) {
+                const QString nome = QStringLiteral("%1-%2.TXT").arg(diretto).arg(volta);
+                SCOPED_TRACE(nome.toStdString());
+                // Without the pickup an earlier file holds the name: the file goes under the next one.
+                const QString seguente = QStringLiteral("%1-%2-SEGUENTE.TXT").arg(diretto).arg(volta);
+                if (!ritiro)
+                    write(server.folder() + u'/' + nome, "di un invio precedente");
+                net::FtpSession::Naming naming;
+                naming.next = [&](const QString &tenuto) { return tenuto == nome ? seguente : QString(); };
+                net::FtpSession ftp;
+                ASSERT_TRUE(ftp.connect(e)) << ftp.lastError().toStdString();
+                ASSERT_TRUE(ftp.changeFolder(QStringLiteral("up"))) << ftp.lastError().toStdString();
+                EXPECT_TRUE(ftp.put(local.filePath("ordine.txt"), nome, naming))
+                    << ftp.lastError().toStdString();
+                if (!ritiro) {
+                    EXPECT_EQ(readAll(server.folder() + u'/' + nome), "di un invio precedente");
+                    EXPECT_EQ(readAll(server.folder() + u'/' + seguente), ordine);
+                }
+            }
+        }
+        preso.reset();
+        QStringList lassu = QDir(server.folder()).entryList(QDir::Files);
+        lassu.sort();
+        QStringList presi = QDir(elaborati).entryList(QDir::Files);
+        presi.sort();
+        if (ritiro) {
+            EXPECT_EQ(lassu, QStringList{});
+            EXPECT_EQ(presi, QStringList({"0-0.TXT", "0-1.TXT", "1-0.TXT", "1-1.TXT"}));
+            for (const QString &n : std::as_const(presi))
+                EXPECT_EQ(readAll(elaborati + u'/' + n), ordine) << n.toStdString();
+        } else {
+            EXPECT_EQ(lassu.size(), 8) << lassu.join(' ').toStdString();
+            EXPECT_TRUE(lassu.filter(QStringLiteral(".part")).isEmpty()) << lassu.join(' ').toStdString();
+        }
+    }
+}
+
+namespace {
+
+// The account of an unpacked proftpd or pure-ftpd, its certificate pinned.
+net::Endpoint accountOn(const UnpackedFtpServer &server)
+{
+    net::Endpoint e;
+    e.host = QStringLiteral("127.0.0.1");
+    e.port = server.port();
+    e.user = FtpTestServer::user();
+    e.password = FtpTestServer::password();
+    e.pinnedKey = net::pinnedKeyOf(publicKeyHash(server.certificate()));
+    return e;
+}
+
+} // namespace
+
+// proftpd with mod_tls and pure-ftpd, TLS required (each answers a sub-folder in words of its own, and
+// proftpd over TLS may leave a reply unread after a refused RETR): in a folder holding a sub-folder,
+// under a passing name and directly, each file goes once; an earlier file of the same name keeps its
+// bytes and the file goes under the next name; a pickup that files each file into the sub-folder as
+// it takes its name holds each whole. A download refused as missing on the same connection leaves
+// every later reply its own command's: the next upload goes, once. Skipped where scripts/ftp-servers.sh
+// could not unpack them.
+TEST(FtpSession, ProftpdAndPureFtpdTakeEachFileOnce)
+{
+    QTemporaryDir local;
+    const QByteArray ordine = "ordine\r\nFINE FILE\r\n";
+    write(local.filePath("ordine.txt"), ordine);
+    int rounds = 0;
+    QString missing;
+    for (const auto kind : {UnpackedFtpServer::Proftpd, UnpackedFtpServer::PureFtpd}) {
+        for (const bool ritiro : {false, true}) {
+            SCOPED_TRACE(std::string(kind == UnpackedFtpServer::Proftpd ? "proftpd" : "pure-ftpd") +
+                         (ritiro ? ", ritiro in elaborati" : ""));
+            UnpackedFtpServer server(kind);
+            if (!server.unpacked()) {
+                missing += server.error() + u'\n';
+                continue;
+            }
+            ASSERT_GT(server.port(), 0) << server.error().toStdString();
+            ++rounds;
+            const QString elaborati = server.folder() + QStringLiteral("/elaborati");
+            ASSERT_TRUE(QDir().mkpath(elaborati));
+            QFile::setPermissions(elaborati, QFile::Permissions(0x7777));
+            std::optional<Ritiro> preso;
+            if (ritiro)
+                preso.emplace(server.folder(), elaborati);
+            net::Endpoint e = accountOn(server);
+            for (const bool diretto : {false, true}) {
+                e.directUpload.yes = diretto;
+                const QString nome = QStringLiteral("%1.TXT").arg(diretto);
+                const QString seguente = QStringLiteral("%1-SEGUENTE.TXT").arg(diretto);
+                SCOPED_TRACE(nome.toStdString());
+                if (!ritiro)
+                    write(server.folder() + u'/' + nome, "di un invio precedente");
+                net::FtpSession::Naming naming;
+                naming.next = [&](const QString &tenuto) { return tenuto == nome ? seguente : QString(); };
+                net::FtpSession ftp;
+                ASSERT_TRUE(ftp.connect(e)) << ftp.lastError().toStdString();
+                ASSERT_TRUE(ftp.changeFolder(QStringLiteral("up"))) << ftp.lastError().toStdString();
+                EXPECT_FALSE(ftp.get(QStringLiteral("MANCA.TXT"), local.filePath("manca.txt")));
+                EXPECT_EQ(ftp.lastFailure().problem, net::Problem::NotFound) << ftp.lastError().toStdString();
+                EXPECT_TRUE(ftp.put(local.filePath("ordine.txt"), nome, naming))
+                    << ftp.lastError().toStdString();
+                if (!ritiro) {
+                    EXPECT_EQ(readAll(server.folder() + u'/' + nome), "di un invio precedente");
+                    EXPECT_EQ(readAll(server.folder() + u'/' + seguente), ordine);
+                }
+            }
+            preso.reset();
+            QStringList lassu = QDir(server.folder()).entryList(QDir::Files);
+            lassu.sort();
+            EXPECT_EQ(lassu, ritiro ? QStringList{}
+                                    : QStringList({"0-SEGUENTE.TXT", "0.TXT", "1-SEGUENTE.TXT", "1.TXT"}));
+            QStringList presi = QDir(elaborati).entryList(QDir::Files);
+            presi.sort();
+            EXPECT_EQ(presi, ritiro ? QStringList({"0.TXT", "1.TXT"}) : QStringList{});
+            for (const QString &n : std::as_const(presi))
+                EXPECT_EQ(readAll(elaborati + u'/' + n), ordine) << n.toStdString();
+        }
+    }
+    if (rounds == 0)
+        GTEST_SKIP() << missing.toStdString();
+}
+
+// A server over TLS that refuses RETR of a name that holds no file and resets the data line before its
+// handshake is done, as proftpd with mod_tls does (libcurl then sends PASV and would read the refusal
+// as its reply), SIZE and MDTM not implemented so that RETR is asked: every question's replies are its
+// own. Under a passing name and directly, beside an earlier file of the same name, the file goes once
+// under the next name and the earlier keeps its bytes; a download of a missing name is told missing.
+TEST(FtpSession, ARetrRefusedOverTlsLeavesEveryReplyItsOwn)
+{
+    FtpTestServer server(true);
+    ASSERT_GT(server.port(), 0) << server.error().toStdString();
+    QTemporaryDir local;
+    const QByteArray ordine = "ordine\r\nFINE FILE\r\n";
+    write(local.filePath("ordine.txt"), ordine);
+    const QStringList risposte{
+        QStringLiteral("SIZE=502 Command not implemented."),
+        QStringLiteral("MDTM=502 Command not implemented."),
+        QStringLiteral("RETR:missing=DATA-RESET 550 {path}: No such file or directory")};
+    for (const bool diretto : {false, true}) {
+        SCOPED_TRACE(diretto ? "diretto" : "nome di passaggio");
+        const QString nome = QStringLiteral("%1.TXT").arg(diretto);
+        const QString seguente = QStringLiteral("%1-SEGUENTE.TXT").arg(diretto);
+        write(server.folder() + u'/' + nome, "di un invio precedente");
+        server.rispondi({});
+        net::Endpoint e = account(server);
+        e.caFile = server.certificate();
+        e.directUpload.yes = diretto;
+        net::FtpSession ftp;
+        ASSERT_TRUE(ftp.connect(e)) << ftp.lastError().toStdString();
+        server.rispondi(risposte);
+        EXPECT_FALSE(ftp.get(QStringLiteral("MANCA.TXT"), local.filePath("manca.txt")));
+        EXPECT_EQ(ftp.lastFailure().problem, net::Problem::NotFound) << ftp.lastError().toStdString();
+        net::FtpSession::Naming naming;
+        naming.next = [&](const QString &tenuto) { return tenuto == nome ? seguente : QString(); };
+        EXPECT_TRUE(ftp.put(local.filePath("ordine.txt"), nome, naming)) << ftp.lastError().toStdString();
+        server.rispondi({});
+        EXPECT_EQ(readAll(server.folder() + u'/' + nome), "di un invio precedente");
+        EXPECT_EQ(readAll(server.folder() + u'/' + seguente), ordine);
+    }
+    QStringList lassu = QDir(server.folder()).entryList(QDir::Files);
+    lassu.sort();
+    EXPECT_EQ(lassu, QStringList({"0-SEGUENTE.TXT", "0.TXT", "1-SEGUENTE.TXT", "1.TXT"}));
 }

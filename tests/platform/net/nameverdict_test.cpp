@@ -72,31 +72,47 @@ TEST(NameVerdict, EachReasonDecidesByItsOwnRow)
              q.ours = {QStringLiteral("ordine.txt")};
              q.control = lost(q.control.name, QStringLiteral("450 Try later."));
          },
-         Presence::Present, Reason::Ours, {}},
-        {"nell'elenco", [](NameQuestion &q) { q.listing = QStringList{QStringLiteral("ORDINE.TXT")}; },
-         Presence::Present, Reason::Listed, {}},
+         Presence::Present,
+         Reason::Ours,
+         {}},
+        {"nell'elenco",
+         [](NameQuestion &q) { q.listing = QStringList{QStringLiteral("ORDINE.TXT")}; },
+         Presence::Present,
+         Reason::Listed,
+         {}},
         {"il nome inventato senza risposta certa",
          [](NameQuestion &q) { q.control = lost(q.control.name, QStringLiteral("450 Try later.")); },
          Presence::Unknown, Reason::ControlLost, QStringLiteral("riprovare più tardi")},
         {"risposte fuori passo", [](NameQuestion &q) { q.names[0].outOfStep = true; }, Presence::Unknown,
          Reason::OutOfStep, QStringLiteral("non sono quelle delle domande")},
         {"il nome senza risposta certa",
-         [](NameQuestion &q) { q.names[0] = lost(QStringLiteral("ORDINE.TXT"), QStringLiteral("451 Aborted.")); },
+         [](NameQuestion &q) {
+             q.names[0] = lost(QStringLiteral("ORDINE.TXT"), QStringLiteral("451 Aborted."));
+         },
          Presence::Unknown, Reason::Lost, QStringLiteral("\"451 Aborted.\"")},
-        {"una dimensione", [](NameQuestion &q) { q.names[0] = holding(QStringLiteral("ORDINE.TXT")); },
-         Presence::Present, Reason::HandsAFile, {}},
+        {"una dimensione",
+         [](NameQuestion &q) { q.names[0] = holding(QStringLiteral("ORDINE.TXT")); },
+         Presence::Present,
+         Reason::HandsAFile,
+         {}},
         {"il nome inventato ha un file", [](NameQuestion &q) { q.control = holding(q.control.name); },
          Presence::Unknown, Reason::ControlHandsAFile, QStringLiteral("nessun file ha")},
         {"risposto altrimenti",
-         [](NameQuestion &q) { q.names[0] = replies(QStringLiteral("ORDINE.TXT"), {vsftpdSize, rights}); },
-         Presence::Present, Reason::AnsweredOtherwise, {}},
+         [](NameQuestion &q) {
+             q.names[0] = replies(QStringLiteral("ORDINE.TXT"), {vsftpdSize, rights});
+         },
+         Presence::Present,
+         Reason::AnsweredOtherwise,
+         {}},
         {"elenco non dato per ora",
          [](NameQuestion &q) {
              q.listingFailure = {net::Problem::Refused, {}, {}, QStringLiteral("450 Try again later.")};
          },
          Presence::Unknown, Reason::ListingLost, QStringLiteral("\"450 Try again later.\"")},
         {"il file di passaggio senza risposta certa",
-         [](NameQuestion &q) { q.there = {lost(QStringLiteral("ORDINE.TXT.part"), QStringLiteral("421 Bye."))}; },
+         [](NameQuestion &q) {
+             q.there = {lost(QStringLiteral("ORDINE.TXT.part"), QStringLiteral("421 Bye."))};
+         },
          Presence::Unknown, Reason::WitnessLost, QStringLiteral("\"421 Bye.\"")},
         {"il nome inventato non rifiutato",
          [](NameQuestion &q) {
@@ -106,16 +122,23 @@ TEST(NameVerdict, EachReasonDecidesByItsOwnRow)
          },
          Presence::Unknown, Reason::ControlNotRefused, QStringLiteral("non dice se c'è un file ORDINE.TXT")},
         {"il file di passaggio ha una dimensione",
-         [](NameQuestion &q) { q.there = {holding(QStringLiteral("ORDINE.TXT.part"))}; }, Presence::Absent,
-         Reason::Free, {}},
+         [](NameQuestion &q) { q.there = {holding(QStringLiteral("ORDINE.TXT.part"))}; },
+         Presence::Absent,
+         Reason::Free,
+         {}},
         {"un file elencato ha una dimensione (una cartella elencata no)",
          [](NameQuestion &q) {
              q.listing = QStringList{QStringLiteral("elaborati"), QStringLiteral("PRIMA.TXT")};
              q.listed = {replies(QStringLiteral("elaborati"), vsftpd), holding(QStringLiteral("PRIMA.TXT"))};
          },
-         Presence::Absent, Reason::Free, {}},
-        {"il collegamento lo ha già mostrato", [](NameQuestion &q) { q.learned = true; }, Presence::Absent,
-         Reason::Free, {}},
+         Presence::Absent,
+         Reason::Free,
+         {}},
+        {"il collegamento lo ha già mostrato",
+         [](NameQuestion &q) { q.learned = true; },
+         Presence::Absent,
+         Reason::Free,
+         {}},
         {"il file di passaggio come il nome inventato",
          [](NameQuestion &q) { q.there = {replies(QStringLiteral("ORDINE.TXT.part"), vsftpd)}; },
          Presence::Unknown, Reason::Blind, QStringLiteral("non dice se c'è un file ORDINE.TXT")},
@@ -129,10 +152,12 @@ TEST(NameVerdict, EachReasonDecidesByItsOwnRow)
          Presence::Unknown, Reason::NoWitnessVeto, QStringLiteral("\"550 Permission denied.\"")},
         {"quota, bloccato, in uso, tedesco, due classi",
          [](NameQuestion &q) {
-             const QStringList muti{
-                 QStringLiteral("550 Quota exceeded."), QStringLiteral("550 File locked."),
-                 QStringLiteral("550 File in use."), QStringLiteral("550 Zugriff verweigert."),
-                 QStringLiteral("550 File not found or access denied."), QStringLiteral("550 No files found.")};
+             const QStringList muti{QStringLiteral("550 Quota exceeded."),
+                                    QStringLiteral("550 File locked."),
+                                    QStringLiteral("550 File in use."),
+                                    QStringLiteral("550 Zugriff verweigert."),
+                                    QStringLiteral("550 File not found or access denied."),
+                                    QStringLiteral("550 No files found.")};
              q.control = replies(q.control.name, muti);
              q.names[0] = replies(QStringLiteral("ORDINE.TXT"), muti);
          },
@@ -142,13 +167,18 @@ TEST(NameVerdict, EachReasonDecidesByItsOwnRow)
              q.listing = QStringList{QStringLiteral("elaborati")};
              q.listed = {replies(QStringLiteral("elaborati"), vsftpd)};
          },
-         Presence::Absent, Reason::FreeByRefusals, {}},
-        {"502 accanto a parole di un nome", [](NameQuestion &q) {
+         Presence::Absent,
+         Reason::FreeByRefusals,
+         {}},
+        {"502 accanto a parole di un nome",
+         [](NameQuestion &q) {
              const QStringList dette{QStringLiteral("502 Command not implemented."), vsftpdTime};
              q.control = replies(q.control.name, dette);
              q.names[0] = replies(QStringLiteral("ORDINE.TXT"), dette);
          },
-         Presence::Absent, Reason::FreeByRefusals, {}},
+         Presence::Absent,
+         Reason::FreeByRefusals,
+         {}},
     };
     std::set<Reason> coperti;
     for (const Riga &r : righe) {

@@ -36,7 +36,8 @@ There too the answers to SIZE, MDTM and RETR go by the name's form, as some serv
 answers "550 Access is denied." to a name of any other extension, "MAXNAME=32" answers "553 File name too
 long." to a longer name; and a name that holds no file is answered "550 File not found (request N)."
 with "MISSING=counter" (N counting the questions), "550 STEM: not found" with "MISSING=stem" (the name
-without its extension).
+without its extension). A reply "DATA-RESET REPLY" is given, then the data line is reset before its TLS
+handshake is done, as proftpd with mod_tls refuses a RETR.
 With --abort-upload N the first upload is taken whole, then cut to N bytes (-1: kept whole) and answered
 "426 Failure reading network stream.", as a server that lost the end of the data connection.
 """
@@ -252,6 +253,15 @@ def main():
             return
         if reply == "EMPTY" and command in listings:
             self.push_dtp_data(b"", cmd=command)
+            return
+        if reply.startswith("DATA-RESET "):
+            # The refusal, then the data line reset before its TLS handshake is done (proftpd with
+            # mod_tls refusing a RETR).
+            self.respond(reply[len("DATA-RESET "):])
+            for channel in (self.data_channel, self._dtp_acceptor):
+                if channel is not None and channel.socket is not None:
+                    channel.socket.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+                    channel.close()
             return
         self.respond(reply)
         if reply.startswith("421"):
