@@ -219,9 +219,10 @@ TEST(FtpSession, FailuresInTheUsersWordsDetailInTheLog)
     }
 }
 
-// A file the server does not hand over is missing only when the server says so, in its reply or
-// by a listing without the name; busy, not allowed and a refusal in other words are told as such,
-// with the server's reply; a folder is missing only when its reply says so.
+// A file the server does not hand over is missing only when the server says so, in its reply or by
+// the name's question (answered as a name that cannot be there), never by a listing's silence: a
+// listing that hides the file leaves it refused. Busy, not allowed and a refusal in other words are
+// told as such, with the server's reply; a folder is missing only when its reply says so.
 TEST(FtpSession, ADownloadRefusedIsToldAsTheServerSaidIt)
 {
     const struct
@@ -248,6 +249,9 @@ TEST(FtpSession, ADownloadRefusedIsToldAsTheServerSaidIt)
          net::Problem::NotFound,
          QStringLiteral("non esiste sul server"),
          {}},
+        {"550 vago, elenco che nasconde", FtpTestServer::LetturaVaga | FtpTestServer::SenzaElenco, true,
+         net::Problem::Refused, QStringLiteral("ha rifiutato di consegnare il file"),
+         QStringLiteral("550 Failed to open file.")},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.nome);
