@@ -241,67 +241,68 @@ void SmtpTestServer::rispondi(const QStringList &answers) const
     scriviRisposte(m_dir.path() + QStringLiteral("/risposte.txt"), answers);
 }
 
-namespace {
-
-// A self-signed certificate for 127.0.0.1 and its key in the folder (cert.pem, key.pem); why not.
-QString madeCertificate(const QString &dir)
+OwnFtpServer::~OwnFtpServer()
 {
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(5000))
+        m_process.kill();
+    m_process.waitForFinished(2000);
+}
+
+bool OwnFtpServer::prepared()
+{
+    const QString dir = m_dir.path();
+    // Every user the server may run as reaches the account's folder; the account's top may not be
+    // writable (vsftpd refuses it), its folder is.
+    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                   QFile::ExeOther);
+    QDir(dir).mkpath(QStringLiteral("root/up"));
+    QFile::setPermissions(dir + QStringLiteral("/root"),
+                          QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    QFile::setPermissions(folder(), QFile::Permissions(0x7777));
     QProcess openssl;
     openssl.start(QStringLiteral("openssl"),
                   {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
                    QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
                    QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
                    QStringLiteral("-keyout"), dir + QStringLiteral("/key.pem"), QStringLiteral("-out"),
-                   dir + QStringLiteral("/cert.pem")});
-    if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
-        return QStringLiteral("openssl: ") + QString::fromUtf8(openssl.readAllStandardError());
-    return {};
+                   certificate()});
+    if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0) {
+        m_error = QStringLiteral("openssl: ") + QString::fromUtf8(openssl.readAllStandardError());
+        return false;
+    }
+    return true;
 }
 
-// The server started takes connections on the port: the port, else 0 with why (a server that ended
-// says why on its output).
-int listening(QProcess &process, int port, const QString &name, QString *error)
+void OwnFtpServer::started(const QString &program, const QStringList &arguments, int port)
 {
-    for (int attempt = 0; attempt < 500 && process.state() == QProcess::Running; ++attempt) {
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.start(program, arguments);
+    if (!m_process.waitForStarted(20000)) {
+        m_error = m_process.errorString();
+        return;
+    }
+    // Ready once it takes a connection; a server that ended says why on its output.
+    for (int attempt = 0; attempt < 500 && m_process.state() == QProcess::Running; ++attempt) {
         const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         address.sin_port = htons(quint16(port));
-        const bool taken =
+        const bool listening =
             probe >= 0 && ::connect(probe, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
         if (probe >= 0)
             ::close(probe);
-        if (taken)
-            return port;
-        process.waitForFinished(10);
+        if (listening) {
+            m_port = port;
+            return;
+        }
+        m_process.waitForFinished(10);
     }
-    *error = name + QStringLiteral(": ") + QString::fromUtf8(process.readAll());
-    return 0;
+    m_error = QFileInfo(program).fileName() + QStringLiteral(": ") + QString::fromUtf8(m_process.readAll());
 }
-
-void ended(QProcess &process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(5000))
-        process.kill();
-    process.waitForFinished(2000);
-}
-
-// A folder "root/up" the server's account works in, writable by whatever user the server runs as.
-void accountFolder(const QString &dir)
-{
-    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
-                                   QFile::ExeOther);
-    QDir(dir).mkpath(QStringLiteral("root/up"));
-    QFile::setPermissions(dir + QStringLiteral("/root"),
-                          QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
-    QFile::setPermissions(dir + QStringLiteral("/root/up"), QFile::Permissions(0x7777));
-}
-
-} // namespace
 
 VsftpdServer::VsftpdServer(const QStringList &settings)
 {
@@ -310,12 +311,9 @@ VsftpdServer::VsftpdServer(const QStringList &settings)
         m_error = QStringLiteral("vsftpd is not installed");
         return;
     }
-    const QString dir = m_dir.path();
-    // The account's top may not be writable (vsftpd refuses it); its folder is.
-    accountFolder(dir);
-    m_error = madeCertificate(dir);
-    if (!m_error.isEmpty())
+    if (!prepared())
         return;
+    const QString dir = m_dir.path();
     const int port = closedPort();
     QFile conf(dir + QStringLiteral("/vsftpd.conf"));
     if (!conf.open(QIODevice::WriteOnly)) {
@@ -335,17 +333,32 @@ VsftpdServer::VsftpdServer(const QStringList &settings)
     for (const QString &line : settings)
         conf.write(line.toUtf8() + '\n');
     conf.close();
-    m_process.start(program, {conf.fileName()});
-    if (!m_process.waitForStarted(20000)) {
-        m_error = m_process.errorString();
-        return;
-    }
-    m_port = listening(m_process, port, QStringLiteral("vsftpd"), &m_error);
+    started(program, {conf.fileName()}, port);
 }
 
-VsftpdServer::~VsftpdServer()
+bool UnpackedFtpServer::passwordFile(const QString &path, const QString &home, bool ownerOnly)
 {
-    ended(m_process);
+    // Run by root, the servers take the account as nobody's; run by a user, as that user's.
+    const bool root = ::getuid() == 0;
+    const QString uid = root ? QStringLiteral("65534") : QString::number(::getuid());
+    const QString gid = root ? QStringLiteral("65534") : QString::number(::getgid());
+    QProcess crypt;
+    crypt.start(QStringLiteral("openssl"),
+                {QStringLiteral("passwd"), QStringLiteral("-6"), QStringLiteral("-salt"),
+                 QStringLiteral("tarvektest"), FtpTestServer::password()});
+    QFile passwd(path);
+    if (!crypt.waitForFinished(20000) || crypt.exitCode() != 0 || !passwd.open(QIODevice::WriteOnly)) {
+        m_error = QStringLiteral("the password file cannot be written: ") + passwd.errorString();
+        return false;
+    }
+    passwd.write((FtpTestServer::user() + u':' +
+                  QString::fromLatin1(crypt.readAllStandardOutput()).trimmed() + u':' + uid + u':' + gid +
+                  QStringLiteral("::") + home + u'\n')
+                     .toUtf8());
+    passwd.close();
+    if (ownerOnly)
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return true;
 }
 
 UnpackedFtpServer::UnpackedFtpServer(Kind kind)
@@ -358,44 +371,23 @@ UnpackedFtpServer::UnpackedFtpServer(Kind kind)
         m_error = program + QStringLiteral(" is not unpacked (scripts/ftp-servers.sh)");
         return;
     }
-    const QString dir = m_dir.path();
-    accountFolder(dir);
-    m_error = madeCertificate(dir);
-    if (!m_error.isEmpty())
+    if (!prepared())
         return;
+    const QString dir = m_dir.path();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LD_LIBRARY_PATH"), unpacked + QStringLiteral("/usr/lib/x86_64-linux-gnu"));
     m_process.setProcessEnvironment(env);
-    m_process.setProcessChannelMode(QProcess::MergedChannels);
-    // Run by root, the servers take the account as nobody's; run by a user, as that user's.
-    const bool root = ::getuid() == 0;
-    const QString uid = root ? QStringLiteral("65534") : QString::number(::getuid());
-    const QString gid = root ? QStringLiteral("65534") : QString::number(::getgid());
     const int port = closedPort();
-    QStringList arguments;
     if (kind == Proftpd) {
-        QProcess crypt;
-        crypt.start(QStringLiteral("openssl"),
-                    {QStringLiteral("passwd"), QStringLiteral("-5"), QStringLiteral("-salt"),
-                     QStringLiteral("tarvektest"), FtpTestServer::password()});
-        crypt.waitForFinished(20000);
-        QFile passwd(dir + QStringLiteral("/passwd"));
-        if (!passwd.open(QIODevice::WriteOnly)) {
-            m_error = passwd.errorString();
+        // proftpd takes no password file others may read.
+        if (!passwordFile(dir + QStringLiteral("/passwd"), dir + QStringLiteral("/root:/bin/sh"), true))
             return;
-        }
-        passwd.write((FtpTestServer::user() + u':' +
-                      QString::fromLatin1(crypt.readAllStandardOutput()).trimmed() + u':' + uid + u':' + gid +
-                      QStringLiteral("::") + dir + QStringLiteral("/root:/bin/sh\n"))
-                         .toUtf8());
-        passwd.close();
-        // proftpd uses no password file others may read.
-        QFile::setPermissions(passwd.fileName(), QFile::ReadOwner | QFile::WriteOwner);
         QFile conf(dir + QStringLiteral("/proftpd.conf"));
         if (!conf.open(QIODevice::WriteOnly)) {
             m_error = conf.errorString();
             return;
         }
+        const bool root = ::getuid() == 0;
         const QString user = root ? QStringLiteral("nobody") : qEnvironmentVariable("USER");
         const QString group = root ? QStringLiteral("nogroup") : user;
         conf.write(
@@ -414,63 +406,39 @@ UnpackedFtpServer::UnpackedFtpServer(Kind kind)
                 .arg(user, group, dir, unpacked)
                 .toUtf8());
         conf.close();
-        arguments = {QStringLiteral("-n"), QStringLiteral("-q"), QStringLiteral("-c"), conf.fileName()};
-    } else {
-        // The account in pure-ftpd's password file, its password hashed by crypt(3)'s SHA-512 (quick
-        // to check, where pure-pw's own hash takes seconds at every login), then its database.
-        QProcess crypt;
-        crypt.start(QStringLiteral("openssl"),
-                    {QStringLiteral("passwd"), QStringLiteral("-6"), QStringLiteral("-salt"),
-                     QStringLiteral("tarvektest"), FtpTestServer::password()});
-        crypt.waitForFinished(20000);
-        QFile passwd(dir + QStringLiteral("/pure.passwd"));
-        if (!passwd.open(QIODevice::WriteOnly)) {
-            m_error = passwd.errorString();
-            return;
-        }
-        passwd.write((FtpTestServer::user() + u':' +
-                      QString::fromLatin1(crypt.readAllStandardOutput()).trimmed() + u':' + uid + u':' + gid +
-                      QStringLiteral("::") + dir + QStringLiteral("/root/./::::::::::::\n"))
-                         .toUtf8());
-        passwd.close();
-        QProcess pw;
-        pw.setProcessEnvironment(env);
-        pw.start(unpacked + QStringLiteral("/usr/bin/pure-pw"),
-                 {QStringLiteral("mkdb"), dir + QStringLiteral("/pure.pdb"), QStringLiteral("-f"),
-                  passwd.fileName()});
-        if (!pw.waitForFinished(20000) || pw.exitCode() != 0) {
-            m_error = QStringLiteral("pure-pw: ") + QString::fromUtf8(pw.readAllStandardError());
-            return;
-        }
-        // The key and the certificate in one file.
-        QFile pem(dir + QStringLiteral("/pure.pem"));
-        QFile key(dir + QStringLiteral("/key.pem")), cert(certificate());
-        if (!pem.open(QIODevice::WriteOnly) || !key.open(QIODevice::ReadOnly) ||
-            !cert.open(QIODevice::ReadOnly)) {
-            m_error = QStringLiteral("pure-ftpd: the certificate cannot be written");
-            return;
-        }
-        pem.write(key.readAll() + cert.readAll());
-        pem.close();
-        QFile::setPermissions(pem.fileName(), QFile::ReadOwner | QFile::WriteOwner);
-        arguments = {QStringLiteral("-S"), QStringLiteral("127.0.0.1,%1").arg(port),
-                     QStringLiteral("-l"), QStringLiteral("puredb:") + dir + QStringLiteral("/pure.pdb"),
-                     QStringLiteral("-A"), QStringLiteral("-E"),
-                     QStringLiteral("-H"), QStringLiteral("-Y"),
-                     QStringLiteral("2"),  QStringLiteral("-2"),
-                     pem.fileName()};
-    }
-    m_process.start(program, arguments);
-    if (!m_process.waitForStarted(20000)) {
-        m_error = m_process.errorString();
+        started(program, {QStringLiteral("-n"), QStringLiteral("-q"), QStringLiteral("-c"), conf.fileName()},
+                port);
         return;
     }
-    m_port = listening(m_process, port, QFileInfo(program).fileName(), &m_error);
-}
-
-UnpackedFtpServer::~UnpackedFtpServer()
-{
-    ended(m_process);
+    // pure-ftpd's own hash of pure-pw takes seconds at every login: crypt(3)'s SHA-512, then its database.
+    const QString passwd = dir + QStringLiteral("/pure.passwd");
+    if (!passwordFile(passwd, dir + QStringLiteral("/root/./::::::::::::"), false))
+        return;
+    QProcess pw;
+    pw.setProcessEnvironment(env);
+    pw.start(unpacked + QStringLiteral("/usr/bin/pure-pw"),
+             {QStringLiteral("mkdb"), dir + QStringLiteral("/pure.pdb"), QStringLiteral("-f"), passwd});
+    if (!pw.waitForFinished(20000) || pw.exitCode() != 0) {
+        m_error = QStringLiteral("pure-pw: ") + QString::fromUtf8(pw.readAllStandardError());
+        return;
+    }
+    // The key and the certificate in one file.
+    QFile pem(dir + QStringLiteral("/pure.pem"));
+    QFile key(dir + QStringLiteral("/key.pem")), cert(certificate());
+    if (!pem.open(QIODevice::WriteOnly) || !key.open(QIODevice::ReadOnly) ||
+        !cert.open(QIODevice::ReadOnly)) {
+        m_error = QStringLiteral("pure-ftpd: the certificate cannot be written");
+        return;
+    }
+    pem.write(key.readAll() + cert.readAll());
+    pem.close();
+    QFile::setPermissions(pem.fileName(), QFile::ReadOwner | QFile::WriteOwner);
+    started(program,
+            {QStringLiteral("-S"), QStringLiteral("127.0.0.1,%1").arg(port), QStringLiteral("-l"),
+             QStringLiteral("puredb:") + dir + QStringLiteral("/pure.pdb"), QStringLiteral("-A"),
+             QStringLiteral("-E"), QStringLiteral("-H"), QStringLiteral("-Y"), QStringLiteral("2"),
+             QStringLiteral("-2"), pem.fileName()},
+            port);
 }
 
 QList<QVariantMap> SmtpTestServer::mails() const

@@ -84,33 +84,48 @@ private:
     std::unique_ptr<LoopbackServer> m_server;
 };
 
-// vsftpd as Debian ships it (TLS 1.3, FTPS and TLS session reuse required), on a free loopback port
-// with a configuration of its own: an anonymous account that may store, rename and delete in its
-// folder "up". port() is 0 where vsftpd is not installed or did not start (error() says why). `settings`:
-// lines added to its configuration ("dirlist_enable=NO").
-class VsftpdServer
+// A real FTP server started as this process's own on a free loopback port, its account working in the
+// folder "up" of its top, TLS required with a certificate of its own; ended when the object goes.
+// port() is 0 where it did not start (error() says why).
+class OwnFtpServer
 {
 public:
-    explicit VsftpdServer(const QStringList &settings = {});
-    ~VsftpdServer();
+    OwnFtpServer(const OwnFtpServer &) = delete;
+    OwnFtpServer &operator=(const OwnFtpServer &) = delete;
     int port() const { return m_port; }
     QString error() const { return m_error; }
     QString folder() const { return m_dir.path() + QStringLiteral("/root/up"); }
     QString certificate() const { return m_dir.path() + QStringLiteral("/cert.pem"); }
 
-private:
+protected:
+    OwnFtpServer() = default;
+    ~OwnFtpServer();
+    // The folders made and the certificate; false, with error(), when it cannot be.
+    bool prepared();
+    // The program started with its arguments; port() once it takes connections.
+    void started(const QString &program, const QStringList &arguments, int port);
+
     QTemporaryDir m_dir;
     QProcess m_process;
     int m_port = 0;
     QString m_error;
 };
 
+// vsftpd as Debian ships it (TLS 1.3, FTPS and TLS session reuse required), with a configuration of
+// its own: an anonymous account that may store, rename and delete in its folder "up". port() is 0
+// where vsftpd is not installed or did not start. `settings`: lines added to its configuration
+// ("dirlist_enable=NO").
+class VsftpdServer : public OwnFtpServer
+{
+public:
+    explicit VsftpdServer(const QStringList &settings = {});
+};
+
 // proftpd (mod_tls, TLS required) or pure-ftpd (TLS required) as Debian ships them, unpacked into the
 // build folder by scripts/ftp-servers.sh (their packages conflict with vsftpd's, so they are never
-// installed), started on a free loopback port as this process's own, with a configuration of their
-// own: the account FtpTestServer::user() in a folder whose "up" it may store, rename and delete in.
-// port() is 0 where they are not unpacked or did not start (error() says why).
-class UnpackedFtpServer
+// installed), with a configuration of their own: the account FtpTestServer::user(), which may store,
+// rename and delete in its folder "up".
+class UnpackedFtpServer : public OwnFtpServer
 {
 public:
     enum Kind
@@ -119,20 +134,15 @@ public:
         PureFtpd
     };
     explicit UnpackedFtpServer(Kind kind);
-    ~UnpackedFtpServer();
     // Whether scripts/ftp-servers.sh unpacked it: a server unpacked that does not start is a failure.
     bool unpacked() const { return m_unpacked; }
-    int port() const { return m_port; }
-    QString error() const { return m_error; }
-    QString folder() const { return m_dir.path() + QStringLiteral("/root/up"); }
-    QString certificate() const { return m_dir.path() + QStringLiteral("/cert.pem"); }
 
 private:
-    QTemporaryDir m_dir;
-    QProcess m_process;
+    // The account in a password file of crypt(3)'s form, its password hashed by SHA-512; false, with
+    // error(), when it cannot be written.
+    bool passwordFile(const QString &path, const QString &home, bool ownerOnly);
+
     bool m_unpacked = false;
-    int m_port = 0;
-    QString m_error;
 };
 
 // A mail server whose accepted mails are read back as JSON objects.

@@ -40,13 +40,20 @@ void write(const QString &path, const QByteArray &content)
     f.write(content);
 }
 
-net::Endpoint account(const FtpTestServer &server)
+// The test account on a loopback port.
+net::Endpoint accountAt(int port)
 {
     net::Endpoint e;
     e.host = QStringLiteral("127.0.0.1");
-    e.port = server.port();
+    e.port = port;
     e.user = FtpTestServer::user();
     e.password = FtpTestServer::password();
+    return e;
+}
+
+net::Endpoint account(const FtpTestServer &server)
+{
+    net::Endpoint e = accountAt(server.port());
     e.allowPlain = true;
     return e;
 }
@@ -1674,96 +1681,88 @@ TEST(FtpSession, AFileVsftpdHandsToAPickupAsItArrivesIsDelivered)
         EXPECT_EQ(readAll(local.filePath("preso/") + nome), ordine) << nome.toStdString();
 }
 
-// vsftpd (which answers SIZE, MDTM and RETR of a folder as it answers a name that holds no file) with
-// a pickup that files each file, as it takes its name, into "elaborati" inside the watched folder, so
-// that the listing shows that sub-folder alone; and vsftpd refusing every listing
-// ("dirlist_enable=NO"). Under a passing name and directly, each upload is done once: the pickup
-// holds each file whole (told as taken, under a passing name), or the folder does; an earlier file of
-// the same name keeps its bytes and the file goes under the next name; nothing is left but the files.
-// (Whether the pickup took a file before the name was read back is its own race: either is done.)
-TEST(FtpSession, VsftpdWithASubFolderOrNoListingTakesEachFileOnce)
+namespace {
+
+// A round on a real server, in its account's folder "up" (`folder` here) holding the sub-folder
+// "elaborati": with `ritiro` a pickup files each file into it as the file takes its name, else an
+// earlier file holds each name. Under a passing name and directly: a download of a missing name is told
+// missing, and every later reply of the line is its own command's; each file goes once, under its name
+// or, beside the earlier file, which keeps its bytes, under the next; the pickup holds each whole; no
+// passing file is left. (Whether the pickup took a file before the name was read back is its own race:
+// either is done.)
+void ogniFileUnaVolta(const net::Endpoint &account, const QString &folder, bool ritiro)
 {
     QTemporaryDir local;
     const QByteArray ordine = "ordine\r\nFINE FILE\r\n";
     write(local.filePath("ordine.txt"), ordine);
-    for (const bool ritiro : {true, false}) {
-        SCOPED_TRACE(ritiro ? "ritiro in elaborati" : "dirlist_enable=NO");
-        VsftpdServer server(ritiro ? QStringList{} : QStringList{QStringLiteral("dirlist_enable=NO")});
-        if (server.port() == 0)
-            GTEST_SKIP() << server.error().toStdString();
-        const QString elaborati = server.folder() + QStringLiteral("/elaborati");
-        ASSERT_TRUE(QDir().mkpath(elaborati));
-        std::optional<Ritiro> preso;
-        if (ritiro)
-            preso.emplace(server.folder(), elaborati);
-        net::Endpoint e = anonimoSu(server);
-        for (const bool diretto : {false, true}) {
-            e.directUpload.yes = diretto;
-            for (int volta = 0; volta < 2; ++volta) {
-                const QString nome = QStringLiteral("%1-%2.TXT").arg(diretto).arg(volta);
-                SCOPED_TRACE(nome.toStdString());
-                // Without the pickup an earlier file holds the name: the file goes under the next one.
-                const QString seguente = QStringLiteral("%1-%2-SEGUENTE.TXT").arg(diretto).arg(volta);
-                if (!ritiro)
-                    write(server.folder() + u'/' + nome, "di un invio precedente");
-                net::FtpSession::Naming naming;
-                naming.next = [&](const QString &tenuto) { return tenuto == nome ? seguente : QString(); };
-                net::FtpSession ftp;
-                ASSERT_TRUE(ftp.connect(e)) << ftp.lastError().toStdString();
-                ASSERT_TRUE(ftp.changeFolder(QStringLiteral("up"))) << ftp.lastError().toStdString();
-                EXPECT_TRUE(ftp.put(local.filePath("ordine.txt"), nome, naming))
-                    << ftp.lastError().toStdString();
-                if (!ritiro) {
-                    EXPECT_EQ(readAll(server.folder() + u'/' + nome), "di un invio precedente");
-                    EXPECT_EQ(readAll(server.folder() + u'/' + seguente), ordine);
-                }
-            }
-        }
-        preso.reset();
-        QStringList lassu = QDir(server.folder()).entryList(QDir::Files);
-        lassu.sort();
-        QStringList presi = QDir(elaborati).entryList(QDir::Files);
-        presi.sort();
-        if (ritiro) {
-            EXPECT_EQ(lassu, QStringList{});
-            EXPECT_EQ(presi, QStringList({"0-0.TXT", "0-1.TXT", "1-0.TXT", "1-1.TXT"}));
-            for (const QString &n : std::as_const(presi))
-                EXPECT_EQ(readAll(elaborati + u'/' + n), ordine) << n.toStdString();
-        } else {
-            EXPECT_EQ(lassu.size(), 8) << lassu.join(' ').toStdString();
-            EXPECT_TRUE(lassu.filter(QStringLiteral(".part")).isEmpty()) << lassu.join(' ').toStdString();
+    const QString elaborati = folder + QStringLiteral("/elaborati");
+    ASSERT_TRUE(QDir().mkpath(elaborati));
+    QFile::setPermissions(elaborati, QFile::Permissions(0x7777));
+    std::optional<Ritiro> preso;
+    if (ritiro)
+        preso.emplace(folder, elaborati);
+    net::Endpoint e = account;
+    for (const bool diretto : {false, true}) {
+        e.directUpload.yes = diretto;
+        const QString nome = QStringLiteral("%1.TXT").arg(diretto);
+        const QString seguente = QStringLiteral("%1-SEGUENTE.TXT").arg(diretto);
+        SCOPED_TRACE(nome.toStdString());
+        if (!ritiro)
+            write(folder + u'/' + nome, "di un invio precedente");
+        net::FtpSession::Naming naming;
+        naming.next = [&](const QString &tenuto) { return tenuto == nome ? seguente : QString(); };
+        net::FtpSession ftp;
+        ASSERT_TRUE(ftp.connect(e)) << ftp.lastError().toStdString();
+        ASSERT_TRUE(ftp.changeFolder(QStringLiteral("up"))) << ftp.lastError().toStdString();
+        EXPECT_FALSE(ftp.get(QStringLiteral("MANCA.TXT"), local.filePath("manca.txt")));
+        EXPECT_EQ(ftp.lastFailure().problem, net::Problem::NotFound) << ftp.lastError().toStdString();
+        EXPECT_TRUE(ftp.put(local.filePath("ordine.txt"), nome, naming)) << ftp.lastError().toStdString();
+        if (!ritiro) {
+            EXPECT_EQ(readAll(folder + u'/' + nome), "di un invio precedente");
+            EXPECT_EQ(readAll(folder + u'/' + seguente), ordine);
         }
     }
+    preso.reset();
+    QStringList lassu = QDir(folder).entryList(QDir::Files);
+    lassu.sort();
+    EXPECT_EQ(lassu,
+              ritiro ? QStringList{} : QStringList({"0-SEGUENTE.TXT", "0.TXT", "1-SEGUENTE.TXT", "1.TXT"}));
+    QStringList presi = QDir(elaborati).entryList(QDir::Files);
+    presi.sort();
+    EXPECT_EQ(presi, ritiro ? QStringList({"0.TXT", "1.TXT"}) : QStringList{});
+    for (const QString &n : std::as_const(presi))
+        EXPECT_EQ(readAll(elaborati + u'/' + n), ordine) << n.toStdString();
 }
-
-namespace {
 
 // The account of an unpacked proftpd or pure-ftpd, its certificate pinned.
 net::Endpoint accountOn(const UnpackedFtpServer &server)
 {
-    net::Endpoint e;
-    e.host = QStringLiteral("127.0.0.1");
-    e.port = server.port();
-    e.user = FtpTestServer::user();
-    e.password = FtpTestServer::password();
+    net::Endpoint e = accountAt(server.port());
     e.pinnedKey = net::pinnedKeyOf(publicKeyHash(server.certificate()));
     return e;
 }
 
 } // namespace
 
+// vsftpd, which answers SIZE, MDTM and RETR of a folder as it answers a name that holds no file: with a
+// pickup into "elaborati" inside the watched folder, so that the listing shows that sub-folder alone,
+// and refusing every listing ("dirlist_enable=NO"). See ogniFileUnaVolta.
+TEST(FtpSession, VsftpdWithASubFolderOrNoListingTakesEachFileOnce)
+{
+    for (const bool ritiro : {true, false}) {
+        SCOPED_TRACE(ritiro ? "ritiro in elaborati" : "dirlist_enable=NO");
+        VsftpdServer server(ritiro ? QStringList{} : QStringList{QStringLiteral("dirlist_enable=NO")});
+        if (server.port() == 0)
+            GTEST_SKIP() << server.error().toStdString();
+        ASSERT_NO_FATAL_FAILURE(ogniFileUnaVolta(anonimoSu(server), server.folder(), ritiro));
+    }
+}
+
 // proftpd with mod_tls and pure-ftpd, TLS required (each answers a sub-folder in words of its own, and
-// proftpd over TLS may leave a reply unread after a refused RETR): in a folder holding a sub-folder,
-// under a passing name and directly, each file goes once; an earlier file of the same name keeps its
-// bytes and the file goes under the next name; a pickup that files each file into the sub-folder as
-// it takes its name holds each whole. A download refused as missing on the same connection leaves
-// every later reply its own command's: the next upload goes, once. Skipped where scripts/ftp-servers.sh
-// could not unpack them.
+// proftpd over TLS may leave a reply unread after a refused RETR), with and without a pickup. See
+// ogniFileUnaVolta. Skipped where scripts/ftp-servers.sh could not unpack them.
 TEST(FtpSession, ProftpdAndPureFtpdTakeEachFileOnce)
 {
-    QTemporaryDir local;
-    const QByteArray ordine = "ordine\r\nFINE FILE\r\n";
-    write(local.filePath("ordine.txt"), ordine);
     int rounds = 0;
     QString missing;
     for (const auto kind : {UnpackedFtpServer::Proftpd, UnpackedFtpServer::PureFtpd}) {
@@ -1777,44 +1776,7 @@ TEST(FtpSession, ProftpdAndPureFtpdTakeEachFileOnce)
             }
             ASSERT_GT(server.port(), 0) << server.error().toStdString();
             ++rounds;
-            const QString elaborati = server.folder() + QStringLiteral("/elaborati");
-            ASSERT_TRUE(QDir().mkpath(elaborati));
-            QFile::setPermissions(elaborati, QFile::Permissions(0x7777));
-            std::optional<Ritiro> preso;
-            if (ritiro)
-                preso.emplace(server.folder(), elaborati);
-            net::Endpoint e = accountOn(server);
-            for (const bool diretto : {false, true}) {
-                e.directUpload.yes = diretto;
-                const QString nome = QStringLiteral("%1.TXT").arg(diretto);
-                const QString seguente = QStringLiteral("%1-SEGUENTE.TXT").arg(diretto);
-                SCOPED_TRACE(nome.toStdString());
-                if (!ritiro)
-                    write(server.folder() + u'/' + nome, "di un invio precedente");
-                net::FtpSession::Naming naming;
-                naming.next = [&](const QString &tenuto) { return tenuto == nome ? seguente : QString(); };
-                net::FtpSession ftp;
-                ASSERT_TRUE(ftp.connect(e)) << ftp.lastError().toStdString();
-                ASSERT_TRUE(ftp.changeFolder(QStringLiteral("up"))) << ftp.lastError().toStdString();
-                EXPECT_FALSE(ftp.get(QStringLiteral("MANCA.TXT"), local.filePath("manca.txt")));
-                EXPECT_EQ(ftp.lastFailure().problem, net::Problem::NotFound) << ftp.lastError().toStdString();
-                EXPECT_TRUE(ftp.put(local.filePath("ordine.txt"), nome, naming))
-                    << ftp.lastError().toStdString();
-                if (!ritiro) {
-                    EXPECT_EQ(readAll(server.folder() + u'/' + nome), "di un invio precedente");
-                    EXPECT_EQ(readAll(server.folder() + u'/' + seguente), ordine);
-                }
-            }
-            preso.reset();
-            QStringList lassu = QDir(server.folder()).entryList(QDir::Files);
-            lassu.sort();
-            EXPECT_EQ(lassu, ritiro ? QStringList{}
-                                    : QStringList({"0-SEGUENTE.TXT", "0.TXT", "1-SEGUENTE.TXT", "1.TXT"}));
-            QStringList presi = QDir(elaborati).entryList(QDir::Files);
-            presi.sort();
-            EXPECT_EQ(presi, ritiro ? QStringList({"0.TXT", "1.TXT"}) : QStringList{});
-            for (const QString &n : std::as_const(presi))
-                EXPECT_EQ(readAll(elaborati + u'/' + n), ordine) << n.toStdString();
+            ASSERT_NO_FATAL_FAILURE(ogniFileUnaVolta(accountOn(server), server.folder(), ritiro));
         }
     }
     if (rounds == 0)
