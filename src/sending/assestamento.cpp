@@ -72,28 +72,25 @@ std::optional<orders::Line> inAttesa(const orders::Line &ora, const Contenuto &a
 // The line recorded as it went, when another article went than the line names now: that article's
 // own words from the catalogue, where the record kept none of them (one of an earlier version kept
 // the article, quantity and price only), never the words of the article it names now. A line that
-// named no article went with what it carried, as the record or the file read back tells it; where
-// neither tells, with what it holds, but never with a barcode of the article it names now, which
-// the clerk said is not what went.
+// named no article went with what it carried; of such a record, what the file read back tells went,
+// else nothing: the words, barcode and unit it holds now are those of the article the clerk said did
+// not go (its pack and VAT rate, which name no product, stay where nothing tells them).
 orders::Line conLeSueParole(Database &db, orders::Line andata, const orders::Line &ora,
-                            const Contenuto &andato, Campi campi, const StessoProdotto &stesso)
+                            const Contenuto &andato, Campi campi)
 {
     if (andata.articoli == ora.articoli)
         return andata;
     if (andata.articoli == 0) {
-        // Words the record kept and the file read back told nothing of stay the line's own.
+        // Words the record kept are those it went with.
         if (campi != campiDiPrima())
             return andata;
-        if (andato.ean.isEmpty()) {
-            if (stesso && stesso(ora.articoli, barcode::chiave(andata.eanrig)))
-                andata.eanrig = QString();
-            return andata;
-        }
         andata.eanrig = andato.ean;
         andata.descrizione = andato.descrizione;
         andata.unitam = andato.unita;
-        andata.imballo = andato.imballo;
-        andata.iva = int(vb::val(andato.iva));
+        if (!andato.ean.isEmpty()) {
+            andata.imballo = andato.imballo;
+            andata.iva = int(vb::val(andato.iva));
+        }
         andata.des50 = andata.dessot = andata.tipoff = andata.tipart = andata.desgru = QString();
         andata.codgru = 0;
         andata.colli = orders::pezziRiga(andata.quantita, andata.imballo);
@@ -203,7 +200,7 @@ Assestamento assesta(Database &db, const SentOrders &inviati, const Avanzamento 
             // The same product went: the line keeps the article it names now.
             if (!campi.contains(Campo::Articolo))
                 andata.articoli = intera->articoli;
-            a.cambi.append({k, conLeSueParole(db, andata, *intera, *andato, inviati.campi, stesso),
+            a.cambi.append({k, conLeSueParole(db, andata, *intera, *andato, inviati.campi),
                             campi.isEmpty() ? std::nullopt : inAttesa(*intera, *andato, campi)});
             if (!campi.isEmpty())
                 a.diversi << riga() + QStringLiteral(": ") + cambiata(*andato, stored->contenuto, campi);

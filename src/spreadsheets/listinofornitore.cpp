@@ -56,14 +56,16 @@ std::optional<double> prezzoDellaCella(const workbook::Cell &c, int decimali)
     return importo ? std::optional<double>(importo->toDouble()) : std::nullopt;
 }
 
-// A row's cell of a field: none where the list gives the field no column, or the cell is empty.
+// A row's cell of a field: none where the list gives the field no column, or the cell is empty. A cell
+// whose value equals the empty text is empty: a formula's "" or an exporter's empty string leaves the
+// field to the row above as a cell with nothing in it does; a text of blanks is a value.
 std::optional<workbook::Cell> cellaDelCampo(const workbook::Sheet &sheet, const RichiestaListino &req, int r,
                                             int campo)
 {
     if (!req.colonne[campo])
         return std::nullopt;
     workbook::Cell c = sheet.cell(r, *req.colonne[campo] + 1);
-    if (c.isEmpty())
+    if (c.equalsEmptyText())
         return std::nullopt;
     return c;
 }

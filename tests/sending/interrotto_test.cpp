@@ -689,8 +689,8 @@ TEST_F(InterruzioneTest, ARecordOfThePreviousVersionIsSettledByWhatItKept)
 // is another product, which waits whole while the line is recorded as it went, in the file's words;
 // article 100 is the same product, of which the 2 more wait. By mail nothing tells it: the clerk is
 // asked what the distributor received. Yes: the line went as the article it names now. No: the
-// line keeps the words it holds, of which the record kept nothing, but not the barcode of the
-// article the clerk ruled out, which the next XXX copy does not print either.
+// line keeps nothing of the article the clerk ruled out (its words, barcode and unit, of which the
+// record kept nothing), and the next XXX copy prints none of them either.
 TEST_F(InterruzioneTest, ARecordOfThePreviousVersionTakesTheBarcodeThatWentFromTheFileOrAsksTheClerk)
 {
     app::registerWindows(s);
@@ -712,16 +712,17 @@ TEST_F(InterruzioneTest, ARecordOfThePreviousVersionTakesTheBarcodeThatWentFromT
         qint32 articolo; // line 1 as recorded
         QString ean;
         QString descrizione;
+        QString unita;
         bool copia = false; // the main window's next mail, and the line in its XXX copy
     } casi[] = {
         {"FTP, un altro articolo", false, altro, std::nullopt, restaTutta.arg(QStringLiteral("CT ")), 0,
-         cento, QStringLiteral("ARTICOLO")},
+         cento, QStringLiteral("ARTICOLO"), QStringLiteral("CT")},
         {"FTP, lo stesso articolo", false, cento, std::nullopt, restaIlDiPiu.arg(QStringLiteral(" CT")), 100,
-         cento, QStringLiteral("ARTICOLO")},
+         cento, QStringLiteral("ARTICOLO"), QStringLiteral("CT")},
         {"posta, un altro articolo", true, altro, msg::Answer::No, restaTutta.arg(QString()), 0, QString(),
-         QStringLiteral("ARTICOLO"), true},
+         QString(), QString(), true},
         {"posta, l'articolo di ora", true, altro, msg::Answer::Yes, restaIlDiPiu.arg(QString()), 101, altro,
-         QStringLiteral("ARTICOLO")},
+         QStringLiteral("ARTICOLO"), QStringLiteral("CT")},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -780,7 +781,7 @@ TEST_F(InterruzioneTest, ARecordOfThePreviousVersionTakesTheBarcodeThatWentFromT
         EXPECT_EQ(andata->articoli, c.articolo);
         EXPECT_EQ(andata->eanrig, c.ean);
         EXPECT_EQ(andata->descrizione.trimmed(), c.descrizione);
-        EXPECT_EQ(andata->unitam.trimmed(), QStringLiteral("CT"));
+        EXPECT_EQ(andata->unitam.trimmed(), c.unita);
         EXPECT_EQ(andata->imballo, 6);
         EXPECT_EQ(andata->iva, 10);
         const auto attesa = orders::rigaIntera(s.dati, 2024, 1, 2);
@@ -804,6 +805,8 @@ TEST_F(InterruzioneTest, ARecordOfThePreviousVersionTakesTheBarcodeThatWentFromT
         ASSERT_EQ(senzaArticolo.size(), 1);
         EXPECT_EQ(senzaArticolo.front().quantita, 3);
         EXPECT_EQ(senzaArticolo.front().ean.trimmed(), c.ean);
+        EXPECT_EQ(senzaArticolo.front().descrizione.trimmed(), c.descrizione);
+        EXPECT_EQ(senzaArticolo.front().unita.trimmed(), c.unita);
     }
 }
 

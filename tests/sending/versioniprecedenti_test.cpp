@@ -310,12 +310,51 @@ protected:
         return files;
     }
 
+    void taglioDiPrima(const RegistroDiPrima &c, const FtpTestServer &ftp, const SmtpTestServer &buono,
+                       const SmtpTestServer &perso, QString *percorso, QStringList *suServer);
     // With `sottocartella`, the next sending meets an order folder holding a sub-folder, which the
     // server answers as a name that holds no file (as vsftpd does), and builds what waits again.
     void registroDiPrima(const RegistroDiPrima &c, bool sottocartella = false);
 
     void testataDiPrima(const TestataDiPrima &c);
 };
+
+// The fixture's orders sent on the road `c.tagliata` and cut there: its upload by the program's end
+// once the whole file went, its mail taken whole with its reply lost. Its record written again as the
+// row's version wrote it (`percorso`); what the orders folder on the server then holds.
+void VersioniPrecedentiTest::taglioDiPrima(const RegistroDiPrima &c, const FtpTestServer &ftp,
+                                           const SmtpTestServer &buono, const SmtpTestServer &perso,
+                                           QString *percorso, QStringList *suServer)
+{
+    const Strada &tagliata = strade[c.tagliata];
+    const bool posta = tagliata.modo == 0;
+    daCapo();
+    ASSERT_NO_FATAL_FAILURE(serverInLocale(ftp, posta ? perso : buono, tagliata.diretto));
+    {
+        const std::unique_ptr<FinestraInvio> w = finestraDella(tagliata);
+        if (!posta)
+            w->setTransport(taglioDopoIlCaricamento());
+        premi(*w, tagliata.crea);
+        premi(*w, "Command3");
+    }
+    *percorso = percorsoInvioInCorso(s);
+    const LetturaInCorso taglio = leggiInvioInCorso(*percorso);
+    ASSERT_TRUE(taglio.record) << taglio.illeggibile.toStdString() << ts.shown().join('|').toStdString();
+    ASSERT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
+    *suServer = nellaCartellaOrdini(ftp);
+
+    // Written again as the row's version wrote it.
+    const QString documento = QDir::toNativeSeparators(c.documenti == Documenti::Cartella
+                                                           ? s.local(QStringLiteral("C:\\tarvek\\ordine.xls"))
+                                                           : s.local(orderPdfPath(s)));
+    const Campi campi =
+        c.documenti == Documenti::Cartella ? campiDi(Documento::Cartelle) : taglio.record->inviati.campi;
+    {
+        QFile f(*percorso);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(scritto(c.forma, *taglio.record, {documento}, campi));
+    }
+}
 
 // A sending cut on its road by this version: its upload cut by the program's end once the whole
 // file went, its mail taken whole with its reply lost. Its record written again as the row's
@@ -343,38 +382,16 @@ void VersioniPrecedentiTest::registroDiPrima(const RegistroDiPrima &c, bool sott
         s.dati.exec(QStringLiteral(
             "UPDATE movimenti SET descrizione = 'articolo' WHERE bannoc = 2024 AND bnumer = 1"));
     }
-    daCapo();
-    ASSERT_NO_FATAL_FAILURE(serverInLocale(ftp, posta ? perso : buono, tagliata.diretto));
-    {
-        const std::unique_ptr<FinestraInvio> w = finestraDella(tagliata);
-        if (!posta)
-            w->setTransport(taglioDopoIlCaricamento());
-        premi(*w, tagliata.crea);
-        premi(*w, "Command3");
-    }
-    const QString percorso = percorsoInvioInCorso(s);
-    const LetturaInCorso taglio = leggiInvioInCorso(percorso);
-    ASSERT_TRUE(taglio.record) << taglio.illeggibile.toStdString() << ts.shown().join('|').toStdString();
-    ASSERT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
+    QString percorso;
+    QStringList suServer;
+    ASSERT_NO_FATAL_FAILURE(taglioDiPrima(c, ftp, buono, perso, &percorso, &suServer));
     // The distributor's pickup filed the cut file into "elaborati": the folder holds that sub-folder alone.
-    const QString elaborati = ftp.folder() + QStringLiteral("/tarvek.it/tarvek/elaborati/");
     if (sottocartella) {
+        const QString elaborati = ftp.folder() + QStringLiteral("/tarvek.it/tarvek/elaborati/");
         ASSERT_TRUE(QDir().mkpath(elaborati));
-        for (const QString &f : nellaCartellaOrdini(ftp))
+        for (const QString &f : std::as_const(suServer))
             ASSERT_TRUE(QFile::rename(f, elaborati + QFileInfo(f).fileName()));
-    }
-    const QStringList suServer = nellaCartellaOrdini(ftp);
-
-    // Written again as the row's version wrote it.
-    const QString documento = QDir::toNativeSeparators(c.documenti == Documenti::Cartella
-                                                           ? s.local(QStringLiteral("C:\\tarvek\\ordine.xls"))
-                                                           : s.local(orderPdfPath(s)));
-    const Campi campi =
-        c.documenti == Documenti::Cartella ? campiDi(Documento::Cartelle) : taglio.record->inviati.campi;
-    {
-        QFile f(percorso);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(scritto(c.forma, *taglio.record, {documento}, campi));
+        suServer = nellaCartellaOrdini(ftp);
     }
 
     // After the cut.
@@ -488,6 +505,111 @@ TEST_F(VersioniPrecedentiTest, EveryEarlierRecordOfAMailIsSettledByTheNextSendin
             SCOPED_TRACE(c.nome);
             ASSERT_NO_FATAL_FAILURE(registroDiPrima(*r));
         }
+}
+
+// A record of an earlier version that kept of its lines the article, quantity and price only, of a
+// mail (nothing read back tells what went): order 1's line named no article when it went (3 cartons,
+// read from article 100's barcode), article 101 its own name in the catalogue. After the cut the clerk
+// gives the line article 101 and 5 cartons in the quick entry, and it takes 101's words. At the
+// settling the clerk says the distributor received something else: the line is recorded as it went
+// with nothing of article 101, neither its words nor its barcode nor its unit, none of which the
+// record tells; 101's 5 cartons wait. The next mail of the main window sends them, and its XXX copy
+// names article 101 on their line only.
+TEST_F(VersioniPrecedentiTest, AnEarlierRecordsNoKeepsNothingOfTheArticleTheClerkRuledOut)
+{
+    const QString cento = articoloDelListino().ean;
+    const QString altro = articoloDelListino(101).ean;
+    const QString olio = QStringLiteral("OLIO DI SEMI");
+    // Whether a text names article 101: its words or its barcode.
+    const auto nomina = [&](const QString &testo) { return testo.contains(altro) || testo.contains(olio); };
+    int righe = 0;
+    for (const DiPrima &c : censimento) {
+        const auto *r = std::get_if<RegistroDiPrima>(&c.forma);
+        // The records of a mail whose lines keep the article, quantity and price only.
+        if (!r || strade[r->tagliata].modo != 0 || r->forma < FormaDelRegistro::ConArticolo ||
+            r->forma == FormaDelRegistro::Rifilata)
+            continue;
+        SCOPED_TRACE(c.nome);
+        ++righe;
+        FtpTestServer ftp;
+        SmtpTestServer buono, perso({}, {}, false, true);
+        articoloInCatalogo = QStringLiteral("ARTICOLO");
+        ASSERT_NO_FATAL_FAILURE(ordiniDelListino());
+        // Article 101 named its own way, its lines as the catalogue names it.
+        s.dati.exec(QStringLiteral("UPDATE articolo SET desart = ?, desa50 = ? WHERE codart = 101"),
+                    {olio, olio});
+        s.dati.exec(QStringLiteral("UPDATE movimenti SET descrizione = ? WHERE articoli = 101"), {olio});
+        ASSERT_NO_FATAL_FAILURE(rigaSenzaArticolo(cento));
+        QString percorso;
+        QStringList suServer;
+        ASSERT_NO_FATAL_FAILURE(taglioDiPrima(*r, ftp, buono, perso, &percorso, &suServer));
+
+        // After the cut.
+        ts.messages().clear();
+        s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 16)); });
+        ASSERT_NO_FATAL_FAILURE(inserimentoVeloce(altro, QStringLiteral("5")));
+        const std::optional<orders::Line> presa = orders::rigaIntera(s.dati, 2024, 1, 1);
+        ASSERT_TRUE(presa);
+        ASSERT_EQ(presa->articoli, 101);
+        ASSERT_TRUE(nomina(presa->descrizione)) << presa->descrizione.toStdString();
+
+        // The settling: the mail arrived; something else than article 101 went.
+        const Strada &dopo = strade[r->dopo];
+        ASSERT_NO_FATAL_FAILURE(serverInLocale(ftp, buono, dopo.diretto));
+        ts.messages().script(msg::Answer::Yes);
+        ts.messages().script(msg::Answer::No);
+        {
+            const std::unique_ptr<FinestraInvio> w = finestraDella(dopo);
+            premi(*w, dopo.crea);
+            premi(*w, "Command3");
+        }
+        const QString detto = ts.shown().join(u'|');
+        EXPECT_TRUE(detto.contains(QStringLiteral("non dice con quale codice sono andate queste righe")))
+            << detto.toStdString();
+        EXPECT_FALSE(QFile::exists(percorso));
+        EXPECT_EQ(nellaCartellaOrdini(ftp), suServer);
+        const std::optional<orders::Line> andata = orders::rigaIntera(s.dati, 2024, 1, 1);
+        ASSERT_TRUE(andata);
+        EXPECT_TRUE(andata->bflag3);
+        EXPECT_EQ(andata->articoli, 0);
+        EXPECT_EQ(andata->quantita, 3);
+        for (const QString &testo : {andata->eanrig, andata->descrizione, andata->unitam, andata->des50,
+                                     andata->dessot, andata->desgru, andata->tipoff, andata->tipart})
+            EXPECT_EQ(testo.trimmed(), QString()) << testo.toStdString();
+        const std::optional<orders::Line> attesa = orders::rigaIntera(s.dati, 2024, 1, 2);
+        ASSERT_TRUE(attesa);
+        EXPECT_FALSE(attesa->bflag3);
+        EXPECT_EQ(attesa->articoli, 101);
+        EXPECT_EQ(attesa->quantita, 5);
+
+        // The main window's next mail, and its XXX copy.
+        ts.messages().clear();
+        s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 17)); });
+        ASSERT_NO_FATAL_FAILURE(serverInLocale(ftp, buono, false));
+        {
+            const std::unique_ptr<FinestraInvio> w = finestraDella(strade[postaPrincipale]);
+            premi(*w, "Command1");
+            premi(*w, "Command3");
+        }
+        QStringList copie;
+        QDirIterator it(ftp.folder(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            if (const QString f = it.next(); f.contains(QStringLiteral("clienti/ordini/XXX")))
+                copie << f;
+        ASSERT_EQ(copie.size(), 1) << ts.shown().join('|').toStdString();
+        int delCentouno = 0;
+        for (const QByteArray &riga : leggiFile(copie.first()).split('\n')) {
+            const std::optional<RecordLetto> record = recordLetto(riga);
+            if (!record)
+                continue;
+            if (record->articoli == 101)
+                ++delCentouno;
+            else
+                EXPECT_FALSE(nomina(record->ean + record->descrizione + record->unita)) << riga.toStdString();
+        }
+        EXPECT_EQ(delCentouno, 1);
+    }
+    EXPECT_EQ(righe, 4);
 }
 
 // A header as the previous version wrote it; the first start of this version; then the next step:

@@ -66,14 +66,16 @@ protected:
                             {QStringLiteral("ea1art"), QString::fromLatin1(ean)}});
     }
 
-    // Workbooks of the data folder saved by LibreOffice as .xlsx, from flat sheets, in one start.
+    // Workbooks of the data folder saved by LibreOffice as .xlsx (or `formato`), from flat sheets, in
+    // one start.
     struct FoglioPiatto
     {
         const char *nome; // "ordine.fods" gives ordine.xlsx
         std::vector<std::vector<QString>> righe;
         QString foglio = QStringLiteral("Foglio1");
     };
-    void salvatiDaLibreOffice(const std::vector<FoglioPiatto> &fogli)
+    void salvatiDaLibreOffice(const std::vector<FoglioPiatto> &fogli,
+                              const QString &formato = QStringLiteral("xlsx"))
     {
         QTemporaryDir dir;
         QStringList files;
@@ -84,8 +86,7 @@ protected:
             files << f.fileName();
         }
         QString error;
-        ASSERT_TRUE(
-            Office().convert(files, QStringLiteral("xlsx"), ts.local(QStringLiteral("C:\\tarvek\\")), &error))
+        ASSERT_TRUE(Office().convert(files, formato, ts.local(QStringLiteral("C:\\tarvek\\")), &error))
             << error.toStdString();
     }
     // A workbook of the data folder with the sheets.

@@ -12,8 +12,9 @@
 
 namespace foglitest {
 
-// A cell: a double is a number cell, a QString a text cell ("#N/A" an error value), a bool an
-// empty cell that carries a style (a template's formatted row), nothing empty.
+// A cell: a double is a number cell, a QString a text cell ("#N/A" an error value, `formulaVuota` a
+// formula giving the empty text), a bool an empty cell that carries a style (a template's formatted
+// row), nothing empty.
 using Riga = std::vector<QVariant>;
 struct Foglio
 {
@@ -32,6 +33,7 @@ inline QVariant t(const char *v)
 }
 inline const QVariant _;
 inline const QVariant stile = false;
+inline const QVariant formulaVuota = QStringLiteral("=\"\"");
 
 inline QString escape(QString t)
 {
@@ -54,6 +56,8 @@ inline QByteArray sheetXml(const Foglio &f)
                 cells += QStringLiteral("<c r=\"%1\" s=\"1\"/>").arg(ref);
             else if (v.typeId() == QMetaType::QString && v.toString() == u"#N/A")
                 cells += QStringLiteral("<c r=\"%1\" t=\"e\"><v>#N/A</v></c>").arg(ref);
+            else if (v == formulaVuota)
+                cells += QStringLiteral("<c r=\"%1\" t=\"str\"><f>\"\"</f><v></v></c>").arg(ref);
             else if (v.typeId() == QMetaType::QString)
                 cells += QStringLiteral(
                              "<c r=\"%1\" t=\"inlineStr\"><is><t xml:space=\"preserve\">%2</t></is></c>")
@@ -126,12 +130,13 @@ inline bool scriviXlsx(const QString &path, const std::vector<Foglio> &fogli, QS
 }
 
 // A sheet as LibreOffice's own flat file (one table of the given name), its cells typed: "d:2024-01-05" a
-// date, "p:0.05" a percentage, a number, "s:1.000" a text however it reads, a text, or "" an empty cell.
+// date, "p:0.05" a percentage, "f:IF(1;\"\";2)" a formula, a number, "s:1.000" a text however it reads
+// ("s:" the empty text), a text, or "" an empty cell.
 inline QByteArray flatSheet(const std::vector<std::vector<QString>> &rows,
                             const QString &sheet = QStringLiteral("Foglio1"))
 {
     QByteArray out = R"(<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0" office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet"><office:automatic-styles>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:of="urn:oasis:names:tc:opendocument:xmlns:of:1.2" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0" office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet"><office:automatic-styles>
 <number:date-style style:name="D"><number:day number:style="long"/><number:text>/</number:text><number:month number:style="long"/><number:text>/</number:text><number:year number:style="long"/></number:date-style>
 <number:percentage-style style:name="P"><number:number number:decimal-places="0" number:min-integer-digits="1"/><number:text>%</number:text></number:percentage-style>
 <style:style style:name="cd" style:family="table-cell" style:data-style-name="D"/><style:style style:name="cp" style:family="table-cell" style:data-style-name="P"/>
@@ -148,6 +153,9 @@ inline QByteArray flatSheet(const std::vector<std::vector<QString>> &rows,
                 out +=
                     R"(<table:table-cell table:style-name="cd" office:value-type="date" office:date-value=")" +
                     c.mid(2).toUtf8() + "\"/>";
+            else if (c.startsWith(QStringLiteral("f:")))
+                out += R"(<table:table-cell table:formula="of:=)" +
+                       escape(c.mid(2)).replace(u'"', QStringLiteral("&quot;")).toUtf8() + "\"/>";
             else if (c.startsWith(QStringLiteral("p:")))
                 out +=
                     R"(<table:table-cell table:style-name="cp" office:value-type="percentage" office:value=")" +

@@ -3,6 +3,7 @@
 #include "spreadsheets/foglioordine.h"
 #include "spreadsheets/listinofornitore.h"
 
+#include <map>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -22,7 +23,163 @@ fogli::Colonne mappatura()
     return c;
 }
 
+// A cell as foglitest::flatSheet spells it, for the package the tests write: "s:" an empty inline
+// string, "f:\"\"" a formula giving the empty text.
+QVariant cellaXlsx(const QString &c)
+{
+    bool numero = false;
+    const double v = c.toDouble(&numero);
+    if (c.isEmpty())
+        return _;
+    if (c == u"f:\"\"")
+        return foglitest::formulaVuota;
+    if (numero)
+        return v;
+    return c.startsWith(QStringLiteral("s:")) ? c.mid(2) : c;
+}
+
+// The fields a row leaves to the row below it (description, unit, VAT, pack, group), each by its
+// column of mappatura(), the cell an article row of group g writes (stored as written), and the
+// article's column as the run stores a cell of blanks, a value read by the field's own rule (words of
+// blanks, no unit read, a VAT of 0, a pack of 0).
+struct Riportato
+{
+    int colonna;
+    const char *campo;
+    std::function<QString(int g)> cella;
+    const char *bianco;
+};
+const Riportato riportati[] = {
+    {1, "desart", [](int g) { return QStringLiteral("s:DESCR %1").arg(g); }, "  "},
+    {2, "umart",
+     [](int g) {
+         return QStringLiteral("s:") + QStringList{"PZ", "BS", "FR", "PD", "KG"}.at(g);
+     },
+     "CT"},
+    {3, "ivart", [](int g) { return QString::number(4 + g); }, "10"},
+    {4, "imbart", [](int g) { return QString::number(6 * (g + 1)); }, "0"},
+    {7, "desgru", [](int g) { return QStringLiteral("s:GRUPPO %1").arg(g); }, "  "},
+};
+const QString formulaVuota = QStringLiteral("f:\"\"");
+const QString bianchi = QStringLiteral("s:  ");
+
+// A supplier's list, in flatSheet's spelling: for each form of cell, an article row (group g), a row
+// with the form in every carried field, one that leaves them out, and, for a form whose value
+// equals the empty text, a row of nothing but it; past the range, rows of formulas giving "", as a
+// template copied down.
+struct ListinoDeiVuoti
+{
+    std::vector<std::vector<QString>> righe;
+    int ultima = 0; // the range's last row
+};
+ListinoDeiVuoti listinoDeiVuoti(const QStringList &forme)
+{
+    ListinoDeiVuoti l;
+    const auto riga = [&l](int g, int k, const std::function<QString(const Riportato &)> &campo) {
+        std::vector<QString> r(9);
+        r[0] = QString::number(8000000000000LL + 10 * g + k);
+        r[5] = QStringLiteral("100");
+        r[6] = QString::number(10 * g + k);
+        for (const Riportato &f : riportati)
+            r[size_t(f.colonna)] = campo(f);
+        l.righe.push_back(r);
+    };
+    for (int g = 0; g < int(forme.size()); ++g) {
+        riga(g, 1, [g](const Riportato &f) { return f.cella(g); });
+        riga(g, 2, [&](const Riportato &) { return forme.at(g); });
+        riga(g, 3, [](const Riportato &) { return QString(); });
+        if (forme.at(g) != bianchi)
+            l.righe.push_back(std::vector<QString>(9, forme.at(g)));
+    }
+    l.ultima = int(l.righe.size());
+    for (int i = 0; i < 2; ++i)
+        l.righe.push_back(std::vector<QString>(9, formulaVuota));
+    return l;
+}
+
+// The list of `forme` read from `path`: the articles of the rows with a form hold the row above's
+// values where the form's value equals the empty text, and the field's own reading of blanks where
+// it is blanks; the rows of nothing but a form are no rows; the formulas past the range hold nothing
+// that was not read.
+void riportatiComeLaRigaSopra(Database &db, const QString &path, const QStringList &forme,
+                              std::shared_ptr<Office> office = {})
+{
+    const ListinoDeiVuoti l = listinoDeiVuoti(forme);
+    fogli::RichiestaListino r;
+    r.percorso = path;
+    r.mostrato = path;
+    r.colonne = mappatura();
+    r.ultima = l.ultima;
+    r.office = std::move(office);
+    r.conferma = [](const QString &) { return true; };
+    const fogli::EsitoListino e = fogli::importaListino(db, r);
+    ASSERT_EQ(e.stato, fogli::EsitoListino::Stato::Scritto) << e.messaggio.toStdString();
+    EXPECT_TRUE(e.scartate.empty()) << e.resoconto().toStdString();
+    EXPECT_EQ(e.oltre, 0) << e.resoconto().toStdString();
+    EXPECT_EQ(e.scritte, 3 * forme.size());
+
+    QStringList colonne;
+    for (const Riportato &f : riportati)
+        colonne << QString::fromLatin1(f.campo);
+    QStringList letti, attesi;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT codart, codrep, %1 FROM articolo ORDER BY codart")
+                              .arg(colonne.join(QStringLiteral(", "))));
+    std::map<int, QString> gruppoDellaPrima;
+    while (q.next()) {
+        const int codice = q.value(0).toInt();
+        QStringList valori{QString::number(codice)};
+        for (int i = 0; i < colonne.size(); ++i)
+            valori << q.value(2 + i).toString();
+        // The group number of the row above, or another.
+        if (codice % 10 == 1)
+            gruppoDellaPrima[codice / 10] = q.value(1).toString();
+        valori << (q.value(1).toString() == gruppoDellaPrima[codice / 10] ? QStringLiteral("suo gruppo")
+                                                                          : QStringLiteral("altro gruppo"));
+        letti << valori.join(u'|');
+    }
+    for (int g = 0; g < int(forme.size()); ++g)
+        for (int k = 1; k <= 3; ++k) {
+            const bool bianco = k > 1 && forme.at(g) == bianchi;
+            QStringList valori{QString::number(10 * g + k)};
+            for (const Riportato &f : riportati)
+                valori << (bianco ? QString::fromLatin1(f.bianco) : f.cella(g).remove(QStringLiteral("s:")));
+            valori << (bianco ? QStringLiteral("altro gruppo") : QStringLiteral("suo gruppo"));
+            attesi << valori.join(u'|');
+        }
+    EXPECT_EQ(letti.join(u'\n').toStdString(), attesi.join(u'\n').toStdString());
+}
+
 } // namespace
+
+// A cell that leaves its field to the row above: one with no value, an exporter's empty inline
+// string, a formula giving "" (a text of blanks is a value, read by its field's rule).
+TEST_F(FogliTest, SupplierListCarriesTheRowAboveForACellOfTheEmptyText)
+{
+    const QStringList forme{QString(), QStringLiteral("s:"), formulaVuota, bianchi};
+    std::vector<foglitest::Riga> righe;
+    for (const std::vector<QString> &r : listinoDeiVuoti(forme).righe) {
+        foglitest::Riga riga;
+        for (const QString &c : r)
+            riga.push_back(cellaXlsx(c));
+        righe.push_back(riga);
+    }
+    riportatiComeLaRigaSopra(s.dati, workbook(QStringLiteral("vuoti.xlsx"), {{"L", righe}}), forme);
+}
+
+// The same rows as LibreOffice saves them, as .xlsx and as .xls: its empty text a shared string (the
+// .xls keeps none), its formulas' "" a text of their own.
+TEST_F(FogliTest, SupplierListCarriesTheRowAboveForACellOfTheEmptyTextInLibreOfficeWorkbooks)
+{
+    const QStringList forme{QString(), QStringLiteral("s:"), formulaVuota, bianchi};
+    const std::vector<std::vector<QString>> righe = listinoDeiVuoti(forme).righe;
+    for (const char *formato : {"xlsx", "xls"}) {
+        SCOPED_TRACE(formato);
+        ASSERT_NO_FATAL_FAILURE(
+            salvatiDaLibreOffice({{"listino.fods", righe}}, QString::fromLatin1(formato)));
+        riportatiComeLaRigaSopra(s.dati, ts.local(QStringLiteral("C:\\tarvek\\listino.") + formato), forme,
+                                 std::make_shared<Office>());
+    }
+}
 
 TEST_F(FogliTest, MappingLivesInTheShopRecord)
 {

@@ -119,7 +119,7 @@ int Sheet::lastValueRow() const
 {
     for (auto it = m_rows.rbegin(); it != m_rows.rend(); ++it)
         for (const auto &cell : it->second.cells)
-            if (!cell.second.value.isEmpty())
+            if (!cell.second.value.equalsEmptyText())
                 return it->first;
     return 0;
 }

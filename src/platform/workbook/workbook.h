@@ -34,7 +34,13 @@ struct Cell
     double number = 0;
     QString text;
 
+    // No value: no cell, or one only styled.
     bool isEmpty() const { return kind == Kind::Empty; }
+    // A value that is the empty text: a formula that gives "", an empty shared or inline string.
+    bool isEmptyText() const { return kind == Kind::Text && text.isEmpty(); }
+    // Whether the value equals the empty text, as a spreadsheet program's Value = "" tells: no value,
+    // or the empty text. A text of blanks and the number 0 do not.
+    bool equalsEmptyText() const { return isEmpty() || isEmptyText(); }
     // The date and time of a Date cell.
     QDateTime date() const;
 };
@@ -55,7 +61,8 @@ public:
     bool percentage(int row, int column) const;
     // The last row that holds a cell, 0 when none.
     int lastRow() const;
-    // The last row that holds a value (a cell not empty, not only styled), 0 when none.
+    // The last row that holds a value (a cell neither empty, only styled, nor the empty text, as a
+    // template's formulas give past its data), 0 when none.
     int lastValueRow() const;
 
     void setNumber(int row, int column, double value);

@@ -107,6 +107,65 @@ TEST(Workbook, LastValueRowPassesOverStyledEmptyRows)
     EXPECT_EQ(sheet->lastValueRow(), 12);
 }
 
+// A cell whose value is the empty text, in each form a workbook holds it (a formula's "" as a
+// spreadsheet program saves it, an empty inline or shared string), is told from a cell with no value
+// and from one holding text; a blank text and the number 0 are values. Rows past the data that hold
+// only such cells, as a template's formulas copied down, hold no value.
+TEST(Workbook, EmptyTextIsToldFromNoValueAndFromText)
+{
+    QTemporaryDir dir;
+    ZipPackage package = xlsxFixture(QStringLiteral(
+        R"(<row r="1"><c r="B1" s="1"/><c r="C1" t="str"><f>""</f><v></v></c>)"
+        R"(<c r="D1" t="str"><f>IF(A1="","",1)</f><v/></c><c r="E1" t="inlineStr"><is><t/></is></c>)"
+        R"(<c r="F1" t="s"><v>2</v></c><c r="G1" t="s"><v>3</v></c>)"
+        R"(<c r="H1" t="inlineStr"><is><t xml:space="preserve">  </t></is></c>)"
+        R"(<c r="I1"><v>0</v></c><c r="J1" t="s"><v>0</v></c></row>)"
+        R"(<row r="2"><c r="A2" t="str"><f>""</f><v></v></c><c r="B2" t="s"><v>2</v></c></row>)"
+        R"(<row r="3"><c r="C3" t="inlineStr"><is><t></t></is></c><c r="D3" s="1"/></row>)"));
+    package.setEntry(QStringLiteral("xl/sharedStrings.xml"),
+                     R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count="4" uniqueCount="4"><si><t>Codice</t></si><si><t>x</t></si><si><t></t></si><si><t xml:space="preserve">  </t></si></sst>)");
+    const QString path = dir.filePath(QStringLiteral("vuoti.xlsx"));
+    QString error;
+    ASSERT_TRUE(package.write(path, &error)) << error.toStdString();
+    auto book = Workbook::open(path, &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    const workbook::Sheet *sheet = book->sheet(0);
+
+    enum class Valore
+    {
+        Nessuno,
+        TestoVuoto,
+        Altro
+    };
+    const struct
+    {
+        int column;
+        Valore valore;
+    } cases[] = {
+        {1, Valore::Nessuno},    // no cell
+        {2, Valore::Nessuno},    // styled only
+        {3, Valore::TestoVuoto}, // a formula's "" as LibreOffice saves it
+        {4, Valore::TestoVuoto}, // ... its value written <v/>
+        {5, Valore::TestoVuoto}, // an empty inline string
+        {6, Valore::TestoVuoto}, // an empty shared string
+        {7, Valore::Altro},      // a shared string of blanks
+        {8, Valore::Altro},      // an inline string of blanks
+        {9, Valore::Altro},      // the number 0
+        {10, Valore::Altro},     // a text
+    };
+    for (const auto &c : cases) {
+        const Cell cell = sheet->cell(1, c.column);
+        SCOPED_TRACE(workbook::cellReference(1, c.column).toStdString());
+        EXPECT_EQ(cell.isEmpty(), c.valore == Valore::Nessuno);
+        EXPECT_EQ(cell.isEmptyText(), c.valore == Valore::TestoVuoto);
+        EXPECT_EQ(cell.equalsEmptyText(), c.valore != Valore::Altro);
+        EXPECT_EQ(sheet->shownText(1, c.column).isEmpty(), c.valore != Valore::Altro);
+    }
+    EXPECT_EQ(sheet->lastRow(), 3);
+    EXPECT_EQ(sheet->lastValueRow(), 1);
+}
+
 // Writing changes the cells written and nothing else: other rows, sheets, styles and parts stay
 // byte for byte; an overwritten formula takes its calculation chain with it.
 TEST(Workbook, WritesOnlyWhatChanged)
