@@ -63,9 +63,9 @@ public:
     // so, "{path}" standing for its path; "RNTO=MOVED": the file renamed and taken away at once into
     // preso(), "RNTO=MOVED-AFTER": taken away before the next command, "RNTO=MOVED-INTO:SUB": moved at once
     // into the sub-folder SUB of its folder; "EXT=.TXT .PART", "MAXNAME=32": SIZE, MDTM and RETR of a name
-    // of another extension, or longer, refused; "MISSING=counter" or "MISSING=stem": a name that holds no
-    // file answered with the count of questions, or with the name without its extension), in place of
-    // those set here before; the server keeps running.
+    // of another extension, or longer, refused; "MISSING=counter", "MISSING=stem" or "MISSING=ticket": a name
+    // that holds no file answered with the count of questions, the name without its extension, or random
+    // letters), in place of those set here before; the server keeps running.
     void rispondi(const QStringList &answers) const;
     QString folder() const { return m_root.path(); }
     // Where the files taken away as they got their name are (out of the account's reach).

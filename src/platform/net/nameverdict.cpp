@@ -151,17 +151,9 @@ Failure failureOf(const NameQuestion &q, qsizetype name, Reason reason, const QS
             if (t.lost)
                 return later(t);
         break;
-    case Reason::ListingLost: {
-        Failure f = q.listingFailure;
-        f.text =
-            QStringLiteral("Il server %1 non ha dato l'elenco dei file della cartella: non si può sapere se "
-                           "c'è un file %2.")
-                .arg(host, r.name) +
-            serverSaid(f.reply);
-        if (lineLost(q.listingFailure))
-            f.text += QLatin1Char(' ') + q.listingFailure.text;
-        return f;
-    }
+    case Reason::ListingLost:
+        // The listing's refusal or the line's failure, in the server's words.
+        return q.listingFailure;
     case Reason::OutOfStep:
     case Reason::ControlHandsAFile:
     case Reason::ControlNotRefused:

@@ -1824,3 +1824,36 @@ TEST(FtpSession, ARetrRefusedOverTlsLeavesEveryReplyItsOwn)
     lassu.sort();
     EXPECT_EQ(lassu, QStringList({"0-SEGUENTE.TXT", "0.TXT", "1-SEGUENTE.TXT", "1.TXT"}));
 }
+
+// A server that answers every name that holds no file in words of its own for that question (a ticket
+// of random letters): no name is answered as the made-up one, so none is free, and after the names it
+// tries the upload stops told in true words: the server answers each name its own way, never that it
+// holds a file under each. Nothing is left on the server.
+TEST(FtpSession, AServerAnsweringEachNameItsOwnWayIsToldSo)
+{
+    FtpTestServer server;
+    ASSERT_GT(server.port(), 0) << server.error().toStdString();
+    QTemporaryDir local;
+    write(local.filePath("ordine.txt"), "ordine\r\nFINE FILE\r\n");
+    for (const bool diretto : {false, true}) {
+        SCOPED_TRACE(diretto ? "diretto" : "nome di passaggio");
+        server.rispondi({QStringLiteral("MISSING=ticket")});
+        net::Endpoint e = account(server);
+        e.directUpload.yes = diretto;
+        net::FtpSession ftp;
+        ASSERT_TRUE(ftp.connect(e)) << ftp.lastError().toStdString();
+        int tried = 0;
+        net::FtpSession::Naming naming;
+        naming.next = [&tried](const QString &) { return QStringLiteral("%1.TXT").arg(++tried); };
+        EXPECT_FALSE(ftp.put(local.filePath("ordine.txt"), QStringLiteral("0.TXT"), naming));
+        EXPECT_EQ(tried, net::FtpSession::maxNamesTried);
+        EXPECT_TRUE(
+            ftp.lastError().contains(QStringLiteral("risponde in modo diverso a ogni nome: non si può "
+                                                    "sapere se un nome è libero")))
+            << ftp.lastError().toStdString();
+        EXPECT_FALSE(ftp.lastError().contains(QStringLiteral("dice di avere un file")))
+            << ftp.lastError().toStdString();
+        server.rispondi({});
+        EXPECT_EQ(QDir(server.folder()).entryList(QDir::Files), QStringList{});
+    }
+}

@@ -106,7 +106,12 @@ TEST(NameVerdict, EachReasonDecidesByItsOwnRow)
          {}},
         {"elenco non dato per ora",
          [](NameQuestion &q) {
-             q.listingFailure = {net::Problem::Refused, {}, {}, QStringLiteral("450 Try again later.")};
+             q.listingFailure = {
+                 net::Problem::Refused,
+                 QStringLiteral("Il server ftp.example.com ha rifiutato l'elenco dei file della "
+                                "cartella. Risposta del server: \"450 Try again later.\"."),
+                 {},
+                 QStringLiteral("450 Try again later.")};
          },
          Presence::Unknown, Reason::ListingLost, QStringLiteral("\"450 Try again later.\"")},
         {"il file di passaggio senza risposta certa",

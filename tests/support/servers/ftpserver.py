@@ -36,7 +36,7 @@ There too the answers to SIZE, MDTM and RETR go by the name's form, as some serv
 answers "550 Access is denied." to a name of any other extension, "MAXNAME=32" answers "553 File name too
 long." to a longer name; and a name that holds no file is answered "550 File not found (request N)."
 with "MISSING=counter" (N counting the questions), "550 STEM: not found" with "MISSING=stem" (the name
-without its extension). A reply "DATA-RESET REPLY" is given, then the data line is reset before its TLS
+without its extension), "550 File not found (ticket WORD)." with "MISSING=ticket" (WORD random letters). A reply "DATA-RESET REPLY" is given, then the data line is reset before its TLS
 handshake is done, as proftpd with mod_tls refuses a RETR.
 With --abort-upload N the first upload is taken whole, then cut to N bytes (-1: kept whole) and answered
 "426 Failure reading network stream.", as a server that lost the end of the data connection.
@@ -300,6 +300,11 @@ def main():
                 return "550 File not found (request %d)." % counted[0]
             if now.get("MISSING") == "stem":
                 return "550 %s: not found" % os.path.splitext(name)[0]
+            if now.get("MISSING") == "ticket":
+                import random
+                import string
+                ticket = "".join(random.choice(string.ascii_lowercase) for _ in range(8))
+                return "550 File not found (ticket %s)." % ticket
             return None
 
         def pick(path):
