@@ -62,23 +62,17 @@ bool nessunFileArrivato(net::Problem problem)
     }
 }
 
-std::optional<NomiSulServer> nomiSulServer(Uploader &ftp, const QString &proprio, QString *motivo)
+NomiSulServer nomiSulServer(const QString &proprio, const QStringList &nostri)
 {
-    // A listing may leave a file out: each name is asked for by itself as the file goes up, and after
-    // one the server says it holds comes the next free minute's.
-    auto presenti = std::make_shared<QStringList>();
-    const bool risposto = ftp.list(presenti.get());
+    // No listing is needed: each name is asked for by itself as the file goes up, and after one the
+    // server says it holds comes the next free minute's.
+    auto tenuti = std::make_shared<QStringList>(nostri);
     NomiSulServer nomi;
-    nomi.primo = risposto ? nomeLibero(proprio, *presenti) : QString();
-    if (nomi.primo.isEmpty()) {
-        *motivo = QStringLiteral("non è stato possibile controllare quali file sono già sul server, e il "
-                                 "file non deve sostituirne uno.\n") +
-                  (risposto ? QString() : ftp.lastError());
-        return std::nullopt;
-    }
-    nomi.scelta.next = [presenti, proprio](const QString &tenuto) {
-        presenti->append(tenuto);
-        return nomeLibero(proprio, *presenti);
+    nomi.primo = nomeLibero(proprio, *tenuti);
+    nomi.scelta.ours = nostri;
+    nomi.scelta.next = [tenuti, proprio](const QString &tenuto) {
+        tenuti->append(tenuto);
+        return nomeLibero(proprio, *tenuti);
     };
     return nomi;
 }
@@ -88,10 +82,9 @@ QString giaPreso(const QString &file)
     return QStringLiteral("Il file %1 è arrivato al server ed è già stato preso dal distributore.").arg(file);
 }
 
-bool elencaAncora(Uploader &ftp, const QString &name)
+bool forseAncora(Uploader &ftp, const QString &name)
 {
-    QStringList names;
-    return !ftp.list(&names) || names.contains(name);
+    return ftp.presence({name}).value(0, net::Presence::Unknown) != net::Presence::Absent;
 }
 
 const QString motivoSparito = QStringLiteral(

@@ -23,21 +23,21 @@ QString nellaCartella(const QString &folder);
 bool nessunFileArrivato(net::Problem problem);
 
 // The names a file may go up under, so that a file on the server is never replaced: its own, or the
-// next free minute's where the listing holds it (`primo`), and after each name the server, asked for
-// it by name as the file goes up, says it holds, the next free minute's (`scelta`: the listing may
-// leave a file out). Nothing, with the reason, when the folder could not be listed.
+// next free minute's where the program itself stored a file under it (`primo`; `nostri`, the names of
+// its sendings' records), and after each name the server, asked for it by name as the file goes up,
+// says it holds, the next free minute's (`scelta`).
 struct NomiSulServer
 {
     QString primo;
     net::FtpSession::Naming scelta;
 };
-std::optional<NomiSulServer> nomiSulServer(Uploader &ftp, const QString &proprio, QString *motivo);
+NomiSulServer nomiSulServer(const QString &proprio, const QStringList &nostri);
 
 // The clerk's words for a file the distributor took from the server as soon as it had its name.
 QString giaPreso(const QString &file);
 
-// Whether the server still lists the name (a listing that fails counts as yes).
-bool elencaAncora(Uploader &ftp, const QString &name);
+// Whether the server may still hold a file under the name: all but a name it says is free.
+bool forseAncora(Uploader &ftp, const QString &name);
 
 // What the server holds under the name of an upload in flight.
 enum class Arrivo

@@ -306,10 +306,12 @@ private:
     // A file that carries a number a cut file keeps is rewritten under the next free one: false, with
     // why (`perche`), when it cannot be.
     bool numeroLibero(Spedizione &spedizione, QString *perche);
-    // The names the file may take on the server (see nomiSulServer); none, with why, when the folder
-    // cannot be listed.
-    std::optional<NomiSulServer> nomiLiberi(Uploader &ftp, const Spedizione &spedizione,
-                                            const QString &cartellaRemota, QString *perche);
+    // The names the file may take on the server (see nomiSulServer).
+    NomiSulServer nomiLiberi(const Spedizione &spedizione);
+    // The names this program itself stored on the servers: every file of file_inviati, and the names
+    // of every record of a sending in flight (the order's, the copy's, those set aside). A server is never
+    // asked whether they are free.
+    QStringList nomiNostri();
     // The names to try, the one chosen told in the status and written in the record before the file
     // takes it (the file's own name is `proprio`).
     net::FtpSession::Naming sceltaDelNome(net::FtpSession::Naming scelta, const QString &proprio,

@@ -116,19 +116,13 @@ void Invio::uploadCopia(Esito &esito, const SentOrders &righe)
         return;
     }
     // As the order file: a copy already there is never replaced.
-    std::optional<NomiSulServer> nomi = nomiSulServer(*ftp, nome, &error);
+    NomiSulServer nomi = nomiSulServer(nome, nomiNostri());
     m_status(QStringLiteral("File locale  ") + QDir::toNativeSeparators(locale));
-    if (!nomi) {
-        ftp->disconnect();
-        nonCaricata(QStringLiteral("Copia dell'ordine non caricata sul sito: "),
-                    error + nellaCartella(remoteFolder));
-        return;
-    }
     // The record before the first byte: a copy cut on its way is found by the next sending.
     InvioInCorso record{servers::documenti().name,
                         remoteFolder,
-                        nomi->primo,
-                        ftp->directUpload().yes ? QString() : net::FtpSession::passingName(nomi->primo),
+                        nomi.primo,
+                        ftp->directUpload().yes ? QString() : net::FtpSession::passingName(nomi.primo),
                         QFileInfo(locale).size(),
                         files::digestOf(locale).value_or(QByteArray()),
                         righe};
@@ -142,7 +136,7 @@ void Invio::uploadCopia(Esito &esito, const SentOrders &righe)
                         QStringLiteral(" (") + error + QStringLiteral(")."));
         return;
     }
-    nomi->scelta.taking = [this, &record, &inCorso](const QString &preso) {
+    nomi.scelta.taking = [this, &record, &inCorso](const QString &preso) {
         m_status(QStringLiteral("File remoto  ") + preso);
         record.file = preso;
         record.nomeLibero = true;
@@ -152,7 +146,7 @@ void Invio::uploadCopia(Esito &esito, const SentOrders &righe)
         return QStringLiteral("Impossibile scrivere ") + QDir::toNativeSeparators(inCorso) +
                QStringLiteral(" (") + errore + QStringLiteral("): il file non è stato caricato.");
     };
-    if (!ftp->put(locale, nomi->primo, nomi->scelta)) {
+    if (!ftp->put(locale, nomi.primo, nomi.scelta)) {
         error = ftp->lastError();
         const bool rifiutata = nessunFileArrivato(ftp->lastFailure().problem);
         ftp->disconnect();

@@ -6,12 +6,14 @@
 #include "platform/files/readfile.h"
 #include "platform/net/ftpsession.h"
 #include "sending/arrivo.h"
+#include "sending/letturaincorso.h"
 #include "sending/orderfile.h"
 #include "sending/testiinvio.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 
 // The FTP road of a sending: the order file up to the distributor's server (mode 3) or the agent's
 // folder (mode 4), under the record of a sending in flight, then marked and noticed by mail.
@@ -66,13 +68,11 @@ Esito Invio::caricaFtp(bool agente, Spedizione &spedizione)
     if (!numeroLibero(spedizione, &perche))
         return fallito(perche);
     esito.nomefile = spedizione.nomefile;
-    const std::optional<NomiSulServer> nomi = nomiLiberi(*ftp, spedizione, cartellaRemota, &perche);
-    if (!nomi)
-        return fallito(perche);
-    const bool diretto = caricamentoDiretto(*ftp, nomi->primo);
+    const NomiSulServer nomi = nomiLiberi(spedizione);
+    const bool diretto = caricamentoDiretto(*ftp, nomi.primo);
     const QString inCorso = percorsoInvioInCorso(m_s);
     std::optional<InvioInCorso> record =
-        registraCaricamento(role, cartellaRemota, nomi->primo, diretto, spedizione, inCorso, &perche);
+        registraCaricamento(role, cartellaRemota, nomi.primo, diretto, spedizione, inCorso, &perche);
     if (!record)
         return fallito(perche);
     const QString numero =
@@ -81,7 +81,7 @@ Esito Invio::caricaFtp(bool agente, Spedizione &spedizione)
         m_status(numero);
     const QString proprio = remoteOrderName(fileName(spedizione.nomefile));
     if (!carica(*ftp, *record, m_s.local(spedizione.nomefile), inCorso, diretto, blocco,
-                sceltaDelNome(nomi->scelta, proprio, *record, inCorso)))
+                sceltaDelNome(nomi.scelta, proprio, *record, inCorso)))
         return esito;
     const bool preso = ftp->takenAway();
     ftp->disconnect();
@@ -147,19 +147,32 @@ bool Invio::numeroLibero(Spedizione &spedizione, QString *perche)
     return true;
 }
 
-std::optional<NomiSulServer> Invio::nomiLiberi(Uploader &ftp, const Spedizione &spedizione,
-                                               const QString &cartellaRemota, QString *perche)
+NomiSulServer Invio::nomiLiberi(const Spedizione &spedizione)
 {
     // A file the server already holds is never replaced: a second sending within the minute goes
     // under the next free name.
-    QString error;
-    std::optional<NomiSulServer> nomi =
-        nomiSulServer(ftp, remoteOrderName(fileName(spedizione.nomefile)), &error);
-    if (!nomi) {
-        *perche = QStringLiteral("L'ordine NON è stato inviato: ") + error + nellaCartella(cartellaRemota);
-        return std::nullopt;
-    }
+    const NomiSulServer nomi = nomiSulServer(remoteOrderName(fileName(spedizione.nomefile)), nomiNostri());
     m_status(QStringLiteral("File locale  ") + QDir::toNativeSeparators(m_s.local(spedizione.nomefile)));
+    return nomi;
+}
+
+QStringList Invio::nomiNostri()
+{
+    QStringList nomi;
+    QSqlQuery q = m_s.dati.exec(QStringLiteral("SELECT file FROM file_inviati WHERE file IS NOT NULL"));
+    while (q.next())
+        nomi << q.value(0).toString();
+    // Every record of a sending in flight: the order's, the mail copy's, and those set aside for a
+    // passing file left on a server.
+    for (const QString &percorso :
+         QStringList{percorsoInvioInCorso(m_s), percorsoCopiaInCorso(m_s)} + partiRimaste(m_s)) {
+        if (const LetturaInCorso l = leggiInvioInCorso(percorso); l.record) {
+            nomi << l.record->file;
+            if (!l.record->parte.isEmpty())
+                nomi << l.record->parte;
+        }
+    }
+    nomi.removeAll(QString());
     return nomi;
 }
 
@@ -308,7 +321,7 @@ bool Invio::caricoFallito(Uploader &ftp, InvioInCorso &record, const QString &in
     if (diretto) {
         ftp.disconnect();
         rimasto = togliTagliato(record, inCorso, rifiutato, &forse);
-    } else if (rifiutato && (ftp.remove(record.parte) || !elencaAncora(ftp, record.parte))) {
+    } else if (rifiutato && (ftp.remove(record.parte) || !forseAncora(ftp, record.parte))) {
         togliRegistro(inCorso);
     } else if (!rifiutato) {
         rimasto = QStringLiteral("Il file ") + record.file +

@@ -1680,7 +1680,8 @@ TEST_F(InterruzioneTest, ALostRenameThatCannotBeReadBackMayHaveArrived)
 // sending, nothing is marked and nothing stays on the server; whatever it meets, the clerk reads the
 // server's own words, and no record of a sending in flight is left for the next "Invia" to ask about:
 // a refusal is never "may have arrived". A refusal the road does not meet (a rename under the file's
-// own name, the notice mail after an upload, an upload after a mailing) keeps nothing from going.
+// own name, a listing, which says nothing of a name the road asks by itself, the notice mail after an
+// upload, an upload after a mailing) keeps nothing from going.
 // Every road that uploads (the order file, the agent's file, the copy after a mailing) runs with its
 // server's "direct_upload" absent and true: with true the file arrives under its own name.
 TEST_F(InterruzioneTest, APermanentRefusalIsARefusalOnEveryRoad)
@@ -1716,14 +1717,14 @@ TEST_F(InterruzioneTest, APermanentRefusalIsARefusalOnEveryRoad)
                 ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
                 premi(*w, "Command3");
 
-                const bool rinominaDiretta = r.limiti == FtpTestServer::RinominaRifiutata && diretto;
+                const bool nonIncontrato = (r.limiti == FtpTestServer::RinominaRifiutata && diretto) ||
+                                           r.limiti == FtpTestServer::ElencoRifiutato;
                 // The refusal meets the order's own sending; or any step: the notice mailed after an
                 // upload, the copy uploaded after a mailing.
-                const bool proprio = perFtp ? !r.data && !rinominaDiretta : r.data;
-                const bool incontrato =
-                    perFtp ? !rinominaDiretta : r.data || (caricaCopia && !rinominaDiretta);
+                const bool proprio = perFtp ? !r.data && !nonIncontrato : r.data;
+                const bool incontrato = perFtp ? !nonIncontrato : r.data || (caricaCopia && !nonIncontrato);
                 // What reached the server: the order's file, or the copy a mailing uploads.
-                const bool caricato = perFtp ? !proprio : caricaCopia && rinominaDiretta;
+                const bool caricato = perFtp ? !proprio : caricaCopia && nonIncontrato;
                 const QString detto = ts.shown().join('|');
                 for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 1}, {2024, 2}})
                     EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(),
@@ -2419,6 +2420,12 @@ protected:
                         : orderFileName(OrderFileKind::Xxx, 1234, 2, s.now());
         if (precedente)
             posaFile(l.cartella + l.nome, "di un invio precedente");
+        // A sending of this program left it, and its record says so.
+        if (precedente && precedenteNostro)
+            s.dati.exec(
+                QStringLiteral("INSERT INTO file_inviati (codice, anno, numero, file) VALUES (1234, 2023, "
+                               "99999, ?)"),
+                {l.nome});
         ftp.rispondi(risposte);
         smtp.rispondi(posta);
         ts.messages().clear();
@@ -2500,22 +2507,28 @@ protected:
     void nessunFileSostituito(const Strada &strada);
     // The table of a road over servers' words for a missing file (see below).
     void ogniLingua(const Strada &strada);
+    // The table of a road over sub-folders and servers that answer by a name's form (see below).
+    void sottocartelleEForme(const Strada &strada, bool diretto);
+    // The direct road's table over drop boxes that hide what they hold (see below).
+    void cassettaCheNasconde(const Strada &strada);
 
     FtpTestServer ftp;
     SmtpTestServer smtp;
+    // inviaCon's earlier file is one this program sent.
+    bool precedenteNostro = false;
 };
 
 // A file of the same name already on the server (an order of the same minute not yet collected),
 // with every answer of a listing and of SIZE, on a road that uploads, under its passing name and its
-// own. A listing not given (450 "Try again later.", 550, a cut line) is no empty folder: nothing
-// goes, the server's words are told. A listing given (the names, 226 with none, 450 "No files
-// found.") may leave the file out: each name is asked for by itself, and a refused SIZE says
-// nothing of it (the server's MDTM does, vsftpd's words too); the file goes under the next free
-// minute. A line cut while asking sends nothing, and so does a server that answers MDTM and RETR in
-// words that say nothing of the file ("Operation not permitted", RFC 959's "file not found, no
-// access", "Failed to open file."), told in its words. Whatever the answers, the earlier file keeps
-// its bytes and nothing is marked that did not go; a mail went all the same, and its copy's failure
-// says so.
+// own. A listing not given for now (450 "Try again later.", a cut line) is no empty folder: nothing
+// goes, the server's words are told. A listing refused for good (550) says nothing of a name, and
+// one given (the names, 226 with none, 450 "No files found.") may leave the file out: each name is
+// asked for by itself, and a refused SIZE says nothing of it (the server's MDTM does, vsftpd's words
+// too); the file goes under the next free minute. A line cut while asking sends nothing, and so does
+// a server that answers every name, the passing file's too, in the same words ("Operation not
+// permitted", RFC 959's "file not found, no access", "Failed to open file."), told in its words.
+// Whatever the answers, the earlier file keeps its bytes and nothing is marked that did not go; a
+// mail went all the same, and its copy's failure says so.
 void NomeSulServerTest::nessunFileSostituito(const Strada &strada)
 {
     const struct
@@ -2529,7 +2542,7 @@ void NomeSulServerTest::nessunFileSostituito(const Strada &strada)
         {"450 No files found", QStringLiteral("LIST=450 No files found."), {}},
         {"450 Try again later", QStringLiteral("LIST=450 Try again later."),
          QStringLiteral("\"450 Try again later.\"")},
-        {"550", QStringLiteral("LIST=550 Permission denied."), QStringLiteral("\"550 Permission denied.\"")},
+        {"550", QStringLiteral("LIST=550 Permission denied."), {}},
         {"linea tagliata", QStringLiteral("LIST=CUT"), QStringLiteral("si è interrotto")},
     };
     struct Nome
@@ -2551,7 +2564,7 @@ void NomeSulServerTest::nessunFileSostituito(const Strada &strada)
         nomi.push_back(
             {"SIZE, MDTM e RETR: " + r.toStdString(),
              {QStringLiteral("SIZE=") + r, QStringLiteral("MDTM=") + r, QStringLiteral("RETR=") + r},
-             QStringLiteral("MDTM \"%1\", RETR \"%1\"").arg(r)});
+             QStringLiteral("MDTM \"%1\"").arg(r)});
     for (const bool diretto : {false, true}) {
         for (const auto &e : elenchi) {
             for (const Nome &n : nomi) {
@@ -2621,7 +2634,8 @@ QString presaDa(const Strada &strada)
 // there under its name, whole, and marked: also where the account may not read it back (RETR
 // refused in words that say nothing of the file) and the listing hides it, the server's time of the
 // name (MDTM) and the passing name gone telling it. Where the server says nothing of the name
-// either, the file may have arrived: never "not on the server", the orders not marked, the record
+// either (every name refused in words of rights, or of two classes, once renamed), the file may have
+// arrived: never "not on the server", the orders not marked, the record
 // kept, and the next sending asks the clerk, nothing uploaded again.
 TEST_F(NomeSulServerTest, ARenameIsDoneOnlyWhenTheNameHoldsTheWholeFile)
 {
@@ -2655,9 +2669,11 @@ TEST_F(NomeSulServerTest, ARenameIsDoneOnlyWhenTheNameHoldsTheWholeFile)
         const QStringList senzaLettura{QStringLiteral("LIST=EMPTY"), QStringLiteral("RETR=") + rifiuto,
                                        QStringLiteral("SIZE=") + rifiuto};
         righe.push_back({senzaLettura, {}, Esito::Fatto});
-        // The name and the passing name answered as a name that cannot be there: taken as it came.
-        righe.push_back(
-            {senzaLettura + QStringList{QStringLiteral("MDTM>RNTO=") + rifiuto}, presa, Esito::Fatto});
+        // The name and the passing name answered as a name that cannot be there: taken as it came; in
+        // words of two classes (RFC 959's), which say nothing of a name, it may have arrived.
+        const bool dueClassi = net::saysNothingOfAName(rifiuto);
+        righe.push_back({senzaLettura + QStringList{QStringLiteral("MDTM>RNTO=") + rifiuto},
+                         dueClassi ? u'"' + rifiuto + u'"' : presa, dueClassi ? Esito::Forse : Esito::Fatto});
     }
     // Every name refused in words of rights once renamed, nothing there to ask: it may have arrived.
     const QString negato = QStringLiteral("550 Permission denied.");
@@ -2812,9 +2828,10 @@ TEST_F(NomeSulServerTest, AMailsCopyGoesWhateverTheWordsOfAMissingFile)
 }
 
 // The distributor's pickup takes each file as soon as it has its own name: inside the rename, or
-// right after it (the name and the passing name then answered as a name that cannot be there, in the
-// server's words or vsftpd's, and "550 Delete operation failed." to the passing name). On every road
-// that uploads under a passing name the file is delivered once: its orders marked, the clerk told the
+// right after it, out of the account's reach or into the sub-folder "elaborati" of the folder, which
+// the listing then shows alone (the name and the passing name then answered as a name that cannot be
+// there, in the server's words or vsftpd's, and "550 Delete operation failed." to the passing name). On every
+// road that uploads under a passing name the file is delivered once: its orders marked, the clerk told the
 // distributor took it, never "non è sul server" nor a passing name left; no record stays, and
 // "Invia" pressed again sends nothing more. An order made before the next sending goes with it alone.
 TEST_F(NomeSulServerTest, AFileTakenAsItGetsItsNameIsDeliveredOnce)
@@ -2832,21 +2849,33 @@ TEST_F(NomeSulServerTest, AFileTakenAsItGetsItsNameIsDeliveredOnce)
                              QStringLiteral("MDTM:missing=550 Could not get file modification time."),
                              QStringLiteral("RETR:missing=550 Failed to open file."),
                              QStringLiteral("DELE:missing=550 Delete operation failed.")};
-    const std::pair<const char *, QStringList> righe[] = {
-        {"preso nel cambio di nome", {QStringLiteral("RNTO=MOVED")}},
-        {"preso nel cambio di nome, parole di vsftpd", QStringList{QStringLiteral("RNTO=MOVED")} + vsftpd},
-        {"preso subito dopo", {QStringLiteral("RNTO=MOVED-AFTER")}},
+    // Filed into "elaborati" inside the folder itself, the listing then shows that sub-folder alone.
+    const QString elaborati = QStringLiteral("RNTO=MOVED-INTO:elaborati");
+    const struct
+    {
+        const char *nome;
+        QStringList risposte;
+        bool sottocartella; // taken into "elaborati" beside the file, else out of the account's reach
+    } righe[] = {
+        {"preso nel cambio di nome", {QStringLiteral("RNTO=MOVED")}, false},
+        {"preso nel cambio di nome, parole di vsftpd", QStringList{QStringLiteral("RNTO=MOVED")} + vsftpd,
+         false},
+        {"preso subito dopo", {QStringLiteral("RNTO=MOVED-AFTER")}, false},
+        {"preso in una sottocartella, parole di vsftpd", QStringList{elaborati} + vsftpd, true},
+        {"preso in una sottocartella, come pyftpdlib", {elaborati}, true},
     };
     for (const Strada *strada : {&strade[0], &strade[2], &strade[3], &strade[4]}) {
         const bool perFtp = strada->modo >= 3;
-        for (const auto &[nome, risposte] : righe) {
+        for (const auto &[nome, risposte, sottocartella] : righe) {
             SCOPED_TRACE(std::string(strada->nome) + ", " + nome);
-            QDir(ftp.preso()).removeRecursively();
-            const std::unique_ptr<FinestraInvio> w = costruito(*strada, ftp, smtp);
             const QString cartella =
                 ftp.folder() + (strada->modo == 4   ? QStringLiteral("/tarvek.it/AGENTI/AGENTE1/")
                                 : strada->modo == 3 ? QStringLiteral("/tarvek.it/tarvek/")
                                                     : QStringLiteral("/tarvek.it/clienti/ordini/"));
+            const QString dovePreso = sottocartella ? cartella + QStringLiteral("elaborati") : ftp.preso();
+            QDir(ftp.preso()).removeRecursively();
+            QDir(cartella + QStringLiteral("elaborati")).removeRecursively();
+            const std::unique_ptr<FinestraInvio> w = costruito(*strada, ftp, smtp);
             for (const QString &f : QDir(cartella).entryList(QDir::Files))
                 QFile::remove(cartella + f);
             QFile::remove(percorsoInvioInCorso(s));
@@ -2868,9 +2897,9 @@ TEST_F(NomeSulServerTest, AFileTakenAsItGetsItsNameIsDeliveredOnce)
             EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
             // Taken once, whole; nothing left where the road uploads.
             EXPECT_EQ(QDir(cartella).entryList(QDir::Files), QStringList{});
-            const QStringList presi = QDir(ftp.preso()).entryList(QDir::Files);
+            const QStringList presi = QDir(dovePreso).entryList(QDir::Files);
             ASSERT_EQ(presi.size(), 1);
-            EXPECT_EQ(leggiFile(ftp.preso() + u'/' + presi.first()),
+            EXPECT_EQ(leggiFile(dovePreso + u'/' + presi.first()),
                       leggiFile(s.local(QStringLiteral("C:\\tarvek\\") +
                                         (perFtp ? QStringLiteral("ORD") : QString()) + presi.first())));
             // The next sending, the window opened again, carries an order made since, alone: the
@@ -2889,12 +2918,12 @@ TEST_F(NomeSulServerTest, AFileTakenAsItGetsItsNameIsDeliveredOnce)
             EXPECT_EQ(leggiTesta(2024, nuovo).value(0).toString(), QStringLiteral("T")) << poi.toStdString();
             EXPECT_EQ(ordiniTrasmessi(), inviati + QStringList{QStringLiteral("%1/2024").arg(nuovo)});
             EXPECT_EQ(QDir(cartella).entryList(QDir::Files), QStringList{});
-            QStringList poiPresi = QDir(ftp.preso()).entryList(QDir::Files);
+            QStringList poiPresi = QDir(dovePreso).entryList(QDir::Files);
             poiPresi.removeOne(presi.first());
             EXPECT_EQ(poiPresi.size(), 1) << poi.toStdString();
             // Each record of an order line begins with the year and the shop's code.
             QStringList righeDelFile;
-            for (const QByteArray &r : leggiFile(ftp.preso() + u'/' + poiPresi.value(0)).split('\n'))
+            for (const QByteArray &r : leggiFile(dovePreso + u'/' + poiPresi.value(0)).split('\n'))
                 if (r.startsWith("2024;001234;"))
                     righeDelFile << QString::fromLatin1(r.trimmed());
             EXPECT_EQ(righeDelFile.size(), 1) << righeDelFile.join(u'\n').toStdString();
@@ -3036,6 +3065,175 @@ TEST_F(NomeSulServerTest, APassingFileThatCannotBeRemovedKeepsItsRecordUntilItGo
         EXPECT_FALSE(QFile::exists(l.cartella + parte));
         EXPECT_TRUE(partiRimaste(s).isEmpty());
     }
+}
+
+// The road's folder holds a sub-folder ("elaborati", where a distributor files what it took), which
+// vsftpd answers as it answers a name that holds no file and pyftpdlib as such but for RETR ("Is a
+// directory"); or the server answers each name by its form: another extension refused, a name longer
+// than 32 characters refused, a missing name answered with the count of the questions, or with the name
+// without its extension. With the sub-folder alone, or an earlier file of the same minute beside it, or
+// a listing refused for good: on every road, under a passing name and directly, the file goes once,
+// under its own name or the next free minute's, the earlier file keeps its bytes, the orders are marked,
+// no record stays, and nothing is told as may have arrived.
+void NomeSulServerTest::sottocartelleEForme(const Strada &strada, bool diretto)
+{
+    const QStringList vsftpd{QStringLiteral("SIZE:missing=550 Could not get file size."),
+                             QStringLiteral("MDTM:missing=550 Could not get file modification time."),
+                             QStringLiteral("RETR:missing=550 Failed to open file.")};
+    struct Riga
+    {
+        const char *nome;
+        QStringList risposte;
+        bool precedente; // an earlier file under the road's name
+    };
+    const QString rifiutato = QStringLiteral("LIST=550 Permission denied.");
+    const Riga righe[] = {
+        {"solo una sottocartella, come vsftpd", vsftpd, false},
+        {"solo una sottocartella, come pyftpdlib", {}, false},
+        {"sottocartella e file precedente, come vsftpd", vsftpd, true},
+        {"sottocartella e file precedente, come pyftpdlib", {}, true},
+        {"sottocartella, elenco rifiutato, come vsftpd", vsftpd + QStringList{rifiutato}, false},
+        {"sottocartella, elenco rifiutato, file precedente", vsftpd + QStringList{rifiutato}, true},
+        {"filtro per estensione", {QStringLiteral("EXT=.TXT .PART")}, true},
+        {"nomi di al più 32 caratteri", {QStringLiteral("MAXNAME=32")}, true},
+        {"richieste contate nelle parole", {QStringLiteral("MISSING=counter")}, true},
+        {"nome ripetuto senza estensione", {QStringLiteral("MISSING=stem")}, true},
+    };
+    const bool perFtp = strada.modo >= 3;
+    for (const Riga &r : righe) {
+        SCOPED_TRACE(std::string(strada.nome) + (diretto ? ", direct_upload, " : ", ") + r.nome);
+        for (const char *cartella :
+             {"tarvek.it/tarvek", "tarvek.it/AGENTI/AGENTE1", "tarvek.it/clienti/ordini"})
+            ASSERT_TRUE(
+                QDir(ftp.folder()).mkpath(QString::fromLatin1(cartella) + QStringLiteral("/elaborati")));
+        const Lasciato l = inviaCon(strada, diretto, r.risposte, {}, r.precedente);
+        ASSERT_FALSE(l.nome.isEmpty());
+        const QString nome = r.precedente ? nomeLibero(l.nome, {l.nome}) : l.nome;
+        if (r.precedente) {
+            EXPECT_EQ(leggiFile(l.cartella + l.nome), QByteArray("di un invio precedente"));
+        }
+        EXPECT_EQ(l.nuovi, QStringList{nome}) << l.detto.toStdString();
+        EXPECT_EQ(leggiFile(l.cartella + nome), l.file);
+        EXPECT_TRUE(l.detto.contains(QStringLiteral("con successo"), Qt::CaseInsensitive))
+            << l.detto.toStdString();
+        EXPECT_FALSE(l.detto.contains(QStringLiteral("può essere arrivato"))) << l.detto.toStdString();
+        EXPECT_FALSE(l.detto.contains(QStringLiteral("Il distributore ha ricevuto")))
+            << l.detto.toStdString();
+        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T")) << l.detto.toStdString();
+        EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT count(*) FROM file_inviati")).toInt(), perFtp ? 1 : 0);
+        s.dati.exec(QStringLiteral("DELETE FROM file_inviati"));
+        EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
+        EXPECT_EQ(QDir(l.cartella + QStringLiteral("elaborati")).entryList(QDir::Files), QStringList{});
+    }
+}
+
+// The table in parts, one for each road that uploads and each way it uploads, so that they run side by
+// side.
+TEST_F(NomeSulServerTest, AnOrderFileGoesBesideASubFolderAndWhateverTheFormOfItsName)
+{
+    sottocartelleEForme(strade[0], false);
+}
+
+TEST_F(NomeSulServerTest, AnOrderFileUpDirectlyGoesBesideASubFolderAndWhateverTheFormOfItsName)
+{
+    sottocartelleEForme(strade[1], true);
+}
+
+TEST_F(NomeSulServerTest, AnAdditionGoesBesideASubFolderAndWhateverTheFormOfItsName)
+{
+    sottocartelleEForme(strade[2], false);
+    sottocartelleEForme(strade[2], true);
+}
+
+TEST_F(NomeSulServerTest, AnAgentsFileGoesBesideASubFolderAndWhateverTheFormOfItsName)
+{
+    sottocartelleEForme(strade[3], false);
+    sottocartelleEForme(strade[3], true);
+}
+
+TEST_F(NomeSulServerTest, AMailsCopyGoesBesideASubFolderAndWhateverTheFormOfItsName)
+{
+    sottocartelleEForme(strade[4], false);
+    sottocartelleEForme(strade[4], true);
+}
+
+// Up under its own name at once into a drop box that hides what it holds (its listing empty), an
+// earlier file under the road's name, of the same minute. The server answers that file with SIZE "502"
+// and MDTM and RETR in words of rights, or of quota, a locked file or one in use, or German words of
+// rights, and a name that holds no file in words of a missing file: the earlier file keeps its bytes and
+// this one goes under the next minute. Where it answers every name so (nothing says a name is free),
+// the earlier file keeps its bytes whether this program stored it (it is held, whatever the server
+// says) or not, nothing goes, nothing is marked, no record stays, and the clerk reads that the server
+// does not say, in its words.
+void NomeSulServerTest::cassettaCheNasconde(const Strada &strada)
+{
+    const QString negato = QStringLiteral("550 Permission denied.");
+    const QString mancante = QStringLiteral("550 No such file or directory.");
+    const QString tedesco = QStringLiteral("550 Zugriff verweigert.");
+    // SIZE, MDTM and RETR of a file.
+    const std::vector<std::pair<const char *, QStringList>> muti = {
+        {"SIZE 502, MDTM e RETR negati", {QStringLiteral("502 Command not implemented."), negato, negato}},
+        {"quota, bloccato, in uso",
+         {QStringLiteral("550 Quota exceeded."), QStringLiteral("550 File locked."),
+          QStringLiteral("550 File in use.")}},
+        {"diritti in tedesco", {tedesco, tedesco, tedesco}},
+    };
+    const auto risposte = [](const char *chi, const QStringList &r) {
+        QStringList a;
+        for (qsizetype i = 0; i < 3; ++i)
+            a << QStringLiteral("%1:%2=%3")
+                     .arg(QLatin1String(i == 0   ? "SIZE"
+                                        : i == 1 ? "MDTM"
+                                                 : "RETR"),
+                          QLatin1String(chi), r.at(i));
+        return a;
+    };
+    for (const auto &[nome, muto] : muti) {
+        for (const int riga : {0, 1, 2}) {
+            // 0: a missing name in words of a missing file; 1, 2: every name so, the earlier file this
+            // program's (1) or not (2).
+            const bool detto = riga == 0;
+            const bool nostro = riga == 1;
+            SCOPED_TRACE(std::string(strada.nome) + ", " + nome + (detto ? ", mancante detto" : "") +
+                         (nostro ? ", file del programma" : ""));
+            QStringList r = risposte("there", muto) +
+                            risposte("missing", detto ? QStringList{mancante, mancante, mancante} : muto);
+            r << QStringLiteral("LIST=EMPTY");
+            precedenteNostro = nostro;
+            const Lasciato l = inviaCon(strada, true, r);
+            precedenteNostro = false;
+            ASSERT_FALSE(l.nome.isEmpty());
+            EXPECT_EQ(leggiFile(l.cartella + l.nome), QByteArray("di un invio precedente"));
+            EXPECT_EQ(l.nuovi, detto ? QStringList{nomeLibero(l.nome, {l.nome})} : QStringList{})
+                << l.detto.toStdString();
+            EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QLatin1String(detto ? "T" : "I"))
+                << l.detto.toStdString();
+            EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
+            if (detto) {
+                EXPECT_EQ(leggiFile(l.cartella + l.nuovi.value(0)), l.file);
+                continue;
+            }
+            // The program's own file is held unasked: the server is asked of the next minute's name.
+            EXPECT_TRUE(l.detto.contains(QStringLiteral("non dice se c'è un file ") +
+                                         (nostro ? nomeLibero(l.nome, {l.nome}) : l.nome)))
+                << l.detto.toStdString();
+            EXPECT_TRUE(l.detto.contains(u'"' + muto.at(1) + u'"')) << l.detto.toStdString();
+            EXPECT_FALSE(l.detto.contains(QStringLiteral("con successo"), Qt::CaseInsensitive))
+                << l.detto.toStdString();
+        }
+    }
+}
+
+// The table for the order file, "Crea Aggiunta" and the agent's file up directly.
+TEST_F(NomeSulServerTest, AnOrderFileUpDirectlyIntoADropBoxNeverReplacesAnEarlierFile)
+{
+    cassettaCheNasconde(strade[1]);
+}
+
+TEST_F(NomeSulServerTest, AnAdditionOrAnAgentsFileUpDirectlyIntoADropBoxNeverReplacesAnEarlierFile)
+{
+    cassettaCheNasconde(strade[2]);
+    cassettaCheNasconde(strade[3]);
 }
 
 // Every refusal and every end a server gives, on every road, is told in the server's own words: the

@@ -191,7 +191,8 @@ TEST_F(OrderExportTest, SendingSteps)
 // The workbook goes up under the one name the distributor reads, "ordine.xls": one already there (an
 // export not yet collected) is never replaced, whatever the server answers when asked for the name
 // (SIZE refused in any words: its MDTM tells); the clerk reads that it is there, or the server's
-// words when the name cannot be asked for (a line cut, a 450, every name answered alike). A rename answered
+// words when the name cannot be asked for (a line cut, a 450, every name answered alike where the listing
+// does not show the name). A rename answered
 // with anything but its completion leaves nothing under the name and no passing file, told in the server's
 // words. Under a passing name and directly.
 TEST_F(OrderExportTest, AnOrdineXlsOnTheServerIsNeverReplaced)
@@ -223,7 +224,7 @@ TEST_F(OrderExportTest, AnOrdineXlsOnTheServerIsNeverReplaced)
     for (const QString &r : vagueRefusals(QStringLiteral("ordine.xls")))
         risposte.push_back(
             {{QStringLiteral("SIZE=") + r, QStringLiteral("MDTM=") + r, QStringLiteral("RETR=") + r},
-             QStringLiteral("MDTM \"%1\", RETR \"%1\"").arg(r),
+             QStringLiteral("MDTM \"%1\"").arg(r),
              true});
     const QString nonRiuscito = QStringLiteral("ATTENZIONE !!! Invio file non riuscito ....\n");
     for (const bool diretto : {false, true}) {
@@ -253,11 +254,10 @@ TEST_F(OrderExportTest, AnOrdineXlsOnTheServerIsNeverReplaced)
                 ftp.rispondi({});
                 const QString detto = ts.shown().join(u'|');
                 // Every name answered alike: under its own name into an empty folder, nothing there to
-                // ask, words of rights keep the name unknown, others are the server's word; the listing
-                // shows an earlier file.
+                // ask, words that say nothing of a name (rights, two classes) keep the name unknown,
+                // others are the server's word; on either road the listing shows an earlier file.
                 const bool alike = r.taciuto && r.risposte.size() == 3;
-                const bool parolaDelServer =
-                    alike && net::refusalOf(r.risposte.first().mid(5)) != net::Refusal::NotAllowed;
+                const bool parolaDelServer = alike && !net::saysNothingOfAName(r.risposte.first().mid(5));
                 EXPECT_EQ(inviato, !precedente && (r.parole.isEmpty() || (diretto && parolaDelServer)))
                     << detto.toStdString();
                 QFile sul(caricato());
@@ -273,7 +273,7 @@ TEST_F(OrderExportTest, AnOrdineXlsOnTheServerIsNeverReplaced)
                 }
                 EXPECT_TRUE(ts.shown().last().startsWith(nonRiuscito)) << detto.toStdString();
                 EXPECT_TRUE(ts.shown().last().contains(
-                    precedente && (!r.taciuto || (diretto && alike))
+                    precedente && (!r.taciuto || alike)
                         ? QStringLiteral(
                               "Sul server 127.0.0.1 c'è già un file ordine.xls: il file non è stato "
                               "caricato, per non sostituirlo.")
