@@ -1283,7 +1283,7 @@ enum class Taglio
     Gemello,       // cut after; a case twin of the record appears
     Danneggiato,   // cut after; the record is cut in half
     Preso,         // cut after; the distributor collected the file from the server
-    NonElencato    // cut after; the server's name list leaves the file out (a capped list)
+    NonElencato    // cut after; the server's name list leaves the file out (it lists no names)
 };
 
 const char *nomeTaglio(Taglio t)
@@ -1325,21 +1325,6 @@ public:
 private:
     std::unique_ptr<MailSender> m_mailer;
     bool m_spedita;
-};
-
-// A server whose name list leaves out the order files (a list capped short of them).
-class ElencoCorto : public UploaderInoltro
-{
-public:
-    using UploaderInoltro::UploaderInoltro;
-    bool list(QStringList *names) override
-    {
-        if (!m_ftp->list(names))
-            return false;
-        names->removeIf(
-            [](const QString &n) { return n.endsWith(QLatin1String(".TXT"), Qt::CaseInsensitive); });
-        return true;
-    }
 };
 
 } // namespace
@@ -1442,11 +1427,8 @@ void InterruzioneTest::ogniTaglio(int prima, int ultima)
             s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 16)); });
             ts.messages().script(primaConsegne > 0 ? msg::Answer::Yes : msg::Answer::No);
             const std::unique_ptr<FinestraInvio> w = finestraDi(dopo);
-            if (taglio == Taglio::NonElencato) {
-                Transport t = Transport::standard();
-                t.uploader = [u = t.uploader] { return std::make_unique<ElencoCorto>(u()); };
-                w->setTransport(t);
-            }
+            if (taglio == Taglio::NonElencato)
+                ftp.rispondi({QStringLiteral("LIST=EMPTY")});
             premi(*w, dopo.crea);
             ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
             premi(*w, "Command3");
@@ -1750,38 +1732,6 @@ TEST_F(InterruzioneTest, APermanentRefusalIsARefusalOnEveryRoad)
             }
         }
     }
-}
-
-// A sending cut once its file went, then a server that refuses every listing: the next sending
-// cannot look for the file's name, and the clerk's question says so in the server's words (never
-// that the server could not be reached); Cancel sends nothing and keeps the record.
-TEST_F(InterruzioneTest, ACutSendingOnAServerThatWillNotListIsAskedInItsWords)
-{
-    FtpTestServer ftp;
-    SmtpTestServer smtp;
-    ASSERT_NO_FATAL_FAILURE(invioTagliato(ftp, smtp, false));
-    FtpTestServer senzaElenco(false, 0, true, 0, FtpTestServer::ElencoRifiutato);
-    ASSERT_GT(senzaElenco.port(), 0) << senzaElenco.error().toStdString();
-    serverInLocale(senzaElenco, smtp, false);
-    ASSERT_TRUE(QDir(senzaElenco.folder()).mkpath(QStringLiteral("tarvek.it/tarvek")));
-    ASSERT_TRUE(QFile::copy(ftp.folder() + QStringLiteral("/tarvek.it/tarvek/") + primoNome,
-                            senzaElenco.folder() + QStringLiteral("/tarvek.it/tarvek/") + primoNome));
-    ts.messages().script(msg::Answer::Cancel);
-    trxordM w(s);
-    premi(w, "Command1");
-    premi(w, "Command3");
-    ASSERT_FALSE(ts.messages().shown().empty());
-    const Message &domanda = ts.messages().shown().front();
-    EXPECT_EQ(domanda.icon, msg::Icon::Question);
-    for (const QString &parola :
-         {QStringLiteral(
-              "non è stato possibile cercare il file nella cartella del server: Il server 127.0.0.1 "
-              "non permette all'utente del programma di elencare i file della cartella."),
-          QStringLiteral("\"550 Permission denied.\"")})
-        EXPECT_TRUE(domanda.text.contains(parola)) << domanda.text.toStdString();
-    EXPECT_FALSE(domanda.text.contains(QStringLiteral("collegarsi"))) << domanda.text.toStdString();
-    EXPECT_TRUE(QFile::exists(percorsoInvioInCorso(s)));
-    EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
 }
 
 // The workbook-only window's mail refused for good (DATA): nothing marked, no record of a sending in
@@ -2940,9 +2890,10 @@ TEST_F(NomeSulServerTest, AFileTakenAsItGetsItsNameIsDeliveredOnce)
 // and its orders are marked; the copy is not on the site, its lines keep their mark for the next
 // copy, and the box says where the copy stands, in the status box too. What the upload left goes: at
 // once where the site lets it; else its record is kept (set aside where the passing file could not
-// be removed, where it is where the site could not be asked) and the next sending settles it. The
-// next mail makes the copy of those lines beside its own; nothing of the cut one is left on the site,
-// nor any record.
+// be removed, where it is where the site answered "not now") and the next sending settles it. A
+// listing refused for good says nothing and stops nothing: the copy's name and its passing name are
+// asked by themselves. The next mail makes the copy of those lines beside its own; nothing of the cut
+// one is left on the site, nor any record.
 TEST_F(NomeSulServerTest, ACutCopyIsMadeAgainByTheNextMailAndItsPassingFileGoes)
 {
     const Strada &strada = strade[4];
@@ -2968,12 +2919,19 @@ TEST_F(NomeSulServerTest, ACutCopyIsMadeAgainByTheNextMailAndItsPassingFileGoes)
              "il file di passaggio %1.part è rimasto sul server e non è stato possibile cancellarlo: "),
          true,
          false},
-        {"e il sito non si elenca più",
+        {"e il sito non si elenca per ora",
          {QStringLiteral("RNFR=CUT"), QStringLiteral("DELE=550 Permission denied."),
-          QStringLiteral("LIST>RNFR=550 Permission denied.")},
+          QStringLiteral("LIST>RNFR=450 Try again later.")},
          QStringLiteral("Non è stato possibile controllare se la copia %1 è arrivata sul sito"),
          false,
          true},
+        {"e il sito non si elenca più",
+         {QStringLiteral("RNFR=CUT"), QStringLiteral("DELE=550 Permission denied."),
+          QStringLiteral("LIST>RNFR=550 Permission denied.")},
+         QStringLiteral(
+             "il file di passaggio %1.part è rimasto sul server e non è stato possibile cancellarlo: "),
+         true,
+         false},
     };
     for (const auto &r : righe) {
         SCOPED_TRACE(r.nome);
@@ -3029,6 +2987,143 @@ TEST_F(NomeSulServerTest, ACutCopyIsMadeAgainByTheNextMailAndItsPassingFileGoes)
     }
 }
 
+// A server that refuses every listing for good ("550 Permission denied.", as vsftpd with
+// dirlist_enable=NO), and an order upload or a mail's XXX copy cut by the program's end: whole under its
+// name, or left under its passing name (the line cut at the rename, the passing file not removed). The
+// next sending settles it by its names alone and asks the clerk nothing: a whole order file is marked
+// and that sending stops; a whole copy is on the site, its lines lose their mark and the next copy
+// carries only what is new; a passing file goes, and the orders go under their name or the next copy
+// carries the cut one's lines. Where the server answers "not now" (450) the record stays: the order's is
+// the clerk's question in the server's words (Annulla keeps it), the copy's is told and holds the next
+// copies back; the sending after settles it. No record is left, nor any passing file.
+TEST_F(NomeSulServerTest, ACutUploadOnAServerThatNeverListsIsSettledByTheNextSending)
+{
+    const QString senzaElenco = QStringLiteral("LIST=550 Permission denied.");
+    const QStringList perOra{QStringLiteral("RETR=450 File busy."), QStringLiteral("SIZE=450 File busy.")};
+    const QStringList diPassaggio{QStringLiteral("RNFR=CUT"), QStringLiteral("DELE=550 Permission denied.")};
+    const auto segnate = [this] {
+        return s.dati.scalar(QStringLiteral("SELECT count(*) FROM movimenti WHERE sel = 'X'")).toInt();
+    };
+    const auto costruitoOra = [this] {
+        return QDir(s.local(QStringLiteral("C:\\tarvek\\")))
+            .entryInfoList({QStringLiteral("ORD*.TXT")}, QDir::Files, QDir::Time)
+            .value(0)
+            .filePath();
+    };
+    const struct
+    {
+        const char *nome;
+        const Strada &strada;
+        QStringList taglio; // the server's answers to the cut upload, beside the listing's
+        bool prima450;      // a sending meets "450 File busy." before the one that settles
+    } righe[] = {
+        {"ordine intero", strade[0], {}, false},
+        {"ordine sul nome di passaggio", strade[0], diPassaggio, false},
+        {"ordine, il server dice per ora", strade[0], {}, true},
+        {"copia intera", strade[4], {}, false},
+        {"copia sul nome di passaggio", strade[4], diPassaggio, false},
+        {"copia, il sito dice per ora", strade[4], {}, true},
+    };
+    for (const auto &r : righe) {
+        SCOPED_TRACE(r.nome);
+        const bool copia = r.strada.modo == 0;
+        const bool intero = r.taglio.isEmpty();
+        for (const QString &f : partiRimaste(s))
+            QFile::remove(f);
+        QFile::remove(percorsoInvioInCorso(s));
+        QFile::remove(percorsoCopiaInCorso(s));
+        ftp.rispondi({});
+        const QString cartella = ftp.folder() + (copia ? QStringLiteral("/tarvek.it/clienti/ordini/")
+                                                       : QStringLiteral("/tarvek.it/tarvek/"));
+        QString nome;
+        QByteArray tagliato;
+        {
+            const std::unique_ptr<FinestraInvio> w = costruito(r.strada, ftp, smtp);
+            for (const QString &f : QDir(cartella).entryList(QDir::Files))
+                QFile::remove(cartella + f);
+            w->setTransport(taglioDopoIlCaricamento());
+            ftp.rispondi(QStringList{senzaElenco} + r.taglio);
+            premi(*w, "Command3");
+        }
+        const LetturaInCorso l = leggiInvioInCorso(copia ? percorsoCopiaInCorso(s) : percorsoInvioInCorso(s));
+        ASSERT_TRUE(l.record) << ts.shown().join(u'|').toStdString();
+        nome = l.record->file;
+        tagliato = leggiFile(copia ? s.local(QStringLiteral("C:\\tarvek\\") + nome) : costruitoOra());
+        ASSERT_FALSE(tagliato.isEmpty());
+        EXPECT_EQ(QDir(cartella).entryList(QDir::Files),
+                  QStringList{intero ? nome : nome + QStringLiteral(".part")});
+        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QLatin1String(copia ? "T" : "I"));
+        const int righeDellaCopia = copia ? segnate() : 0;
+        if (copia) {
+            EXPECT_EQ(righeDellaCopia, tagliato.count("\r\n"));
+        }
+
+        // A sending by the same road, at the next minute (a mail of an order made since).
+        int minuto = 16;
+        const auto invia = [&](const QStringList &risposte, msg::Answer risposta) {
+            if (copia)
+                ordineDiSetteCartoni();
+            s.setClock([m = minuto++] { return QDateTime(QDate(2024, 3, 5), QTime(9, m)); });
+            ts.messages().clear();
+            ts.messages().script(risposta);
+            const std::unique_ptr<FinestraInvio> w = finestraDi(r.strada);
+            premi(*w, r.strada.crea);
+            ftp.rispondi(QStringList{senzaElenco} + risposte);
+            premi(*w, "Command3");
+            ftp.rispondi({});
+            return ts.shown().join(u'|') + u'|' + statoFinestra(*w);
+        };
+        if (r.prima450) {
+            const QString detto = invia(perOra, msg::Answer::Cancel);
+            EXPECT_TRUE(detto.contains(QStringLiteral("\"450 File busy.\""))) << detto.toStdString();
+            EXPECT_EQ(domandeFatte().size(), copia ? 0u : 1u) << detto.toStdString();
+            EXPECT_TRUE(QFile::exists(copia ? percorsoCopiaInCorso(s) : percorsoInvioInCorso(s)));
+            if (copia) {
+                EXPECT_TRUE(detto.contains(
+                    QStringLiteral("Non è stato possibile controllare se la copia %1 è arrivata sul sito")
+                        .arg(nome)))
+                    << detto.toStdString();
+            }
+            EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QLatin1String(copia ? "T" : "I"));
+            EXPECT_EQ(QDir(cartella).entryList(QDir::Files), QStringList{nome});
+        }
+        const int attese = copia ? segnate() - (intero ? righeDellaCopia : 0) + 1 : 0;
+        const QString detto = invia({}, msg::Answer::Cancel);
+        EXPECT_TRUE(domandeFatte().empty()) << detto.toStdString();
+        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T")) << detto.toStdString();
+        EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
+        EXPECT_FALSE(QFile::exists(percorsoCopiaInCorso(s)));
+        EXPECT_TRUE(partiRimaste(s).isEmpty());
+        QStringList lassu = QDir(cartella).entryList(QDir::Files);
+        EXPECT_TRUE(lassu.filter(QStringLiteral(".part")).isEmpty()) << lassu.join(u' ').toStdString();
+        if (intero) {
+            // The cut file stays where it arrived whole.
+            EXPECT_EQ(leggiFile(cartella + nome), tagliato);
+            lassu.removeOne(nome);
+        }
+        if (copia) {
+            EXPECT_TRUE(detto.contains(QStringLiteral("Ordine Trasmesso con successo")))
+                << detto.toStdString();
+            EXPECT_TRUE(detto.contains(intero ? QStringLiteral("La copia %1 è sul sito.").arg(nome)
+                                              : QStringLiteral("La copia %1 non è sul sito.").arg(nome)))
+                << detto.toStdString();
+            ASSERT_EQ(lassu.size(), 1) << lassu.join(u' ').toStdString();
+            EXPECT_EQ(leggiFile(cartella + lassu.first()).count("\r\n"), attese);
+            EXPECT_EQ(segnate(), 0);
+        } else if (intero) {
+            EXPECT_TRUE(detto.contains(
+                QStringLiteral("Il file %1 dell'invio interrotto è arrivato al server").arg(nome)))
+                << detto.toStdString();
+            EXPECT_TRUE(lassu.isEmpty()) << lassu.join(u' ').toStdString();
+        } else {
+            EXPECT_TRUE(detto.contains(QStringLiteral("con successo"))) << detto.toStdString();
+            ASSERT_EQ(lassu.size(), 1) << lassu.join(u' ').toStdString();
+            EXPECT_EQ(leggiFile(cartella + lassu.first()), leggiFile(costruitoOra()));
+        }
+        s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 15)); });
+    }
+}
+
 // An upload cut before its file took a name (the line cut at the name's question), on every FTP
 // road, the server refusing to remove the passing file it left: nothing went under a name the
 // distributor reads, the orders stay to send, and the record is kept apart, never dropped, while the
@@ -3064,6 +3159,52 @@ TEST_F(NomeSulServerTest, APassingFileThatCannotBeRemovedKeepsItsRecordUntilItGo
         EXPECT_FALSE(dopo.detto.contains(parte)) << dopo.detto.toStdString();
         EXPECT_FALSE(QFile::exists(l.cartella + parte));
         EXPECT_TRUE(partiRimaste(s).isEmpty());
+    }
+}
+
+// An upload under a passing name stopped before its transfer began (the line cut as the program
+// clears a passing file a cut transfer may have left, before STOR), on every road: nothing went under
+// any of its names, so its record goes at once without asking the server (no new connection, the
+// server still cutting every removal), nothing is set aside, and the clerk reads that nothing went
+// (the mail went, its copy is still to make). The next sending by the road sends, the copy carrying
+// the lines the stopped one had.
+TEST_F(NomeSulServerTest, AnUploadStoppedBeforeItsTransferLeavesNoRecordAndAsksNothing)
+{
+    const auto segnate = [this] {
+        return s.dati.scalar(QStringLiteral("SELECT count(*) FROM movimenti WHERE sel = 'X'")).toInt();
+    };
+    for (const Strada *strada : {&strade[0], &strade[2], &strade[3], &strade[4]}) {
+        SCOPED_TRACE(strada->nome);
+        const bool perFtp = strada->modo >= 3;
+        const int prima = ftp.logins();
+        const Lasciato l = inviaCon(*strada, false, {QStringLiteral("DELE=CUT")}, {}, false);
+        ASSERT_FALSE(l.nome.isEmpty());
+        EXPECT_EQ(ftp.logins() - prima, 1) << l.detto.toStdString();
+        EXPECT_EQ(l.nuovi, QStringList{});
+        EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
+        EXPECT_FALSE(QFile::exists(percorsoCopiaInCorso(s)));
+        EXPECT_TRUE(partiRimaste(s).isEmpty());
+        EXPECT_FALSE(l.detto.contains(QStringLiteral(".part"))) << l.detto.toStdString();
+        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QLatin1String(perFtp ? "I" : "T"));
+        if (perFtp) {
+            EXPECT_TRUE(l.detto.startsWith(testi::trasmissioneFallita)) << l.detto.toStdString();
+        } else {
+            EXPECT_TRUE(l.detto.contains(QStringLiteral("La copia resta da fare"))) << l.detto.toStdString();
+        }
+        const int daCopiare = segnate();
+        EXPECT_EQ(daCopiare > 0, !perFtp);
+
+        const Lasciato dopo = inviaCon(*strada, false, {}, {}, false);
+        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T")) << dopo.detto.toStdString();
+        ASSERT_EQ(dopo.nuovi.size(), 1) << dopo.detto.toStdString();
+        EXPECT_TRUE(dopo.detto.contains(QStringLiteral("con successo"), Qt::CaseInsensitive))
+            << dopo.detto.toStdString();
+        if (!perFtp) {
+            EXPECT_GE(leggiFile(dopo.cartella + dopo.nuovi.first()).count("\r\n"), daCopiare);
+            EXPECT_EQ(segnate(), 0);
+        }
+        EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
+        EXPECT_FALSE(QFile::exists(percorsoCopiaInCorso(s)));
     }
 }
 

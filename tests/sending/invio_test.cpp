@@ -43,26 +43,6 @@ QStringList destinatari(const QList<QVariantMap> &mails)
     return to;
 }
 
-// An order server whose listing misses the names that begin with one text (a listing of files only,
-// the name being a folder): the upload itself meets the name and is refused.
-class ElencoSenza : public UploaderInoltro
-{
-public:
-    ElencoSenza(std::unique_ptr<Uploader> ftp, QString nascosto)
-        : UploaderInoltro(std::move(ftp)), m_nascosto(std::move(nascosto))
-    {}
-    bool list(QStringList *names) override
-    {
-        if (!m_ftp->list(names))
-            return false;
-        names->removeIf([this](const QString &n) { return n.startsWith(m_nascosto); });
-        return true;
-    }
-
-private:
-    QString m_nascosto;
-};
-
 } // namespace
 
 class InvioTest : public SendingTest
@@ -315,9 +295,7 @@ TEST_F(InvioTest, EveryFtpFailureLeavesTheOrdersToSend)
         ftp.rispondi({});
         c.guasto();
         ts.messages().clear();
-        Transport t = Transport::standard();
-        t.uploader = [&remoto, u = t.uploader] { return std::make_unique<ElencoSenza>(u(), remoto); };
-        const Esito e = invio(t).inviaOrdine(Finestra::Principale, c.modo, sp);
+        const Esito e = invio().inviaOrdine(Finestra::Principale, c.modo, sp);
         ASSERT_EQ(ts.messages().shown().size(), 1u);
         EXPECT_TRUE(ts.messages().shown().front().text.startsWith(c.messaggio))
             << ts.shown().join('|').toStdString();

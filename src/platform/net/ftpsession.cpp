@@ -400,6 +400,7 @@ bool FtpSession::matching(const QString &pattern, QStringList *names)
 bool FtpSession::put(const QString &localPath, const QString &remoteName, const Naming &naming)
 {
     m_takenAway = false;
+    m_storeSent = false;
     m_listing.reset();
     if (!m_handle)
         return fail(QStringLiteral("Non connesso"));
@@ -450,6 +451,10 @@ bool FtpSession::store(QFile &file, const QString &name, bool replacePassing)
     curl_easy_setopt(m_handle->get(), CURLOPT_READDATA, &file);
     curl_easy_setopt(m_handle->get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(file.size()));
     const bool stored = run();
+    const QList<CurlHandle::Exchange> &sent = m_handle->exchanges();
+    m_storeSent = m_storeSent || std::any_of(sent.begin(), sent.end(), [](const CurlHandle::Exchange &e) {
+                      return e.command == QLatin1String("STOR");
+                  });
     // What the folder holds changed: a listing taken before is of another folder.
     m_listing.reset();
     curl_easy_setopt(m_handle->get(), CURLOPT_PREQUOTE, nullptr);

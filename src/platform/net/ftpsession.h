@@ -107,6 +107,9 @@ public:
     bool put(const QString &localPath, const QString &remoteName, const Naming &naming = {});
     // After a put() that succeeded: the file was gone from the server at once, taken by the other side.
     bool takenAway() const { return m_takenAway; }
+    // After a put() that failed: whether a STOR was sent, so that some bytes may be on the server under
+    // a name of the upload (false: the line failed before, and the upload left nothing there).
+    bool storeSent() const { return m_storeSent; }
     // The passing name put() writes a file under before it takes its own.
     static QString passingName(const QString &remoteName) { return remoteName + QStringLiteral(".part"); }
     // Whether put() writes under the file's own name at once, as the endpoint connected to says.
@@ -167,6 +170,7 @@ private:
     bool m_absolute = false;
     Failure m_failure;
     bool m_takenAway = false;
+    bool m_storeSent = false;
     // The connection showed that the server tells a file from a name that holds none: how it answered
     // the made-up name then (a later question leans on it while the server answers its made-up name so).
     std::optional<QStringList> m_learned;
