@@ -38,7 +38,7 @@ inline terminals::ImportJob readingJob(const QString &reading, const QString &la
     job.shownPath = reading;
     job.order = {2024, 0, QDate(2024, 3, 20), 1, QStringLiteral("NEGOZIO"), QStringLiteral("01")};
     // Each run takes the same file again, as the clerk who says so.
-    job.again = [](const QString &, bool) { return terminals::TakeAgain::All; };
+    job.again = [](const QString &, terminals::TakeAgainOffer) { return terminals::TakeAgain::All; };
     return job;
 }
 

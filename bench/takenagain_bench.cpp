@@ -142,7 +142,8 @@ struct Fixture
         const std::vector<const readings::Reading *> cut{&one.front()};
         const std::vector<quint64> cutKeys = terminals::readingKeys(cut);
         const double start = benchsupport::threadCpuMicros();
-        terminals::takenAgainQuestion(db, reading, reading, cut, cutKeys, true, {}, {{&layout, cut}});
+        terminals::takenAgainQuestion(db, reading, reading, cut, cutKeys, true,
+                                      terminals::QuestionRoad{{}, {{&layout, cut}}, {}, std::nullopt});
         return benchsupport::threadCpuMicros() - start;
     }
 
@@ -155,7 +156,7 @@ struct Fixture
         if (otherButton)
             job.otherLayout = terminals::tracciato(QStringLiteral("C8000 aggiunge"));
         bool asked = false;
-        job.again = [&asked](const QString &, bool) {
+        job.again = [&asked](const QString &, terminals::TakeAgainOffer) {
             asked = true;
             return terminals::TakeAgain::All;
         };

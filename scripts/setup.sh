@@ -11,6 +11,8 @@ esac
 packages=(
   # build
   g++ cmake ninja-build ccache pkg-config clang-format
+  # the linker of every program and test (GNU ld takes three times as long)
+  lld
   # fuzz targets: clang (its libFuzzer and sanitizer runtimes follow below, for its release)
   clang
   # Qt 6: widgets, SQL (SQLite), print support, Italian translations of Qt's own dialogs

@@ -13,10 +13,15 @@ esac
 if [ -z "${TARVEK_KEYRING_SESSION:-}" ]; then
   exec dbus-run-session -- env TARVEK_KEYRING_SESSION=1 "$0" -- "$@"
 fi
-tmp=$(mktemp -d)
+# The keyring and the command's temporary files (TMPDIR, where the tests make their folders) are
+# kept in memory where /dev/shm is: the program syncs every file it writes whole, and on a disk
+# that other builds and suites are writing to, each sync waited seconds.
+base=/dev/shm
+[ -d "$base" ] && [ -w "$base" ] || base=${TMPDIR:-/tmp}
+tmp=$(mktemp -d -p "$base" tarvek-keyring.XXXXXX)
 trap 'rm -rf "$tmp"' EXIT
-export XDG_DATA_HOME="$tmp/data" XDG_RUNTIME_DIR="$tmp/run"
-mkdir -p "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+export XDG_DATA_HOME="$tmp/data" XDG_RUNTIME_DIR="$tmp/run" TMPDIR="$tmp/tmp"
+mkdir -p "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" "$TMPDIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 eval "$(printf 'tarvek-test' | gnome-keyring-daemon --daemonize --unlock --components=secrets)"
 export GNOME_KEYRING_CONTROL

@@ -174,6 +174,18 @@ def check(cases, filters):
     return wrong
 
 
+def drifted(measured, costs, factor, floor):
+    """The binaries whose measured seconds are more than FACTOR times their costs, or less than their
+    costs over FACTOR, where the larger of the two is FLOOR seconds or more (below it a binary fits
+    one entry either way): [(binary, measured, costs)], longest first."""
+    out = []
+    for binary, seconds in measured.items():
+        cost = costs.get(binary, 0.0)
+        if max(seconds, cost) >= floor and (seconds > cost * factor or cost > seconds * factor):
+            out.append((binary, seconds, cost))
+    return sorted(out, key=lambda d: -max(d[1], d[2]))
+
+
 def main():
     parser = argparse.ArgumentParser()
     for option in ("exe", "name", "out", "environment", "keyring", "costs"):

@@ -338,12 +338,9 @@ QString oppure(const QStringList &names)
 
 QString nonPiuDaInviare(Database &db, const FoglioImportato &ordine)
 {
-    const QString stato = statoOrdine(db, ordine.anno, ordine.numero).value_or(QString()).trimmed();
-    if (stato == QLatin1String("T"))
-        return QStringLiteral("è già stato trasmesso");
-    if (stato == QLatin1String("A"))
-        return QStringLiteral("è stato annullato");
-    return QStringLiteral("non è più da trasmettere");
+    // An order gone is no longer to send either.
+    return nonPrende(statoOrdine(db, ordine.anno, ordine.numero).value_or(QString()))
+        .value_or(QStringLiteral("non è più da trasmettere"));
 }
 
 QString dove(const GiaAcquisito &g, const Nomi &nomi)

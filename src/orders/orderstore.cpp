@@ -170,18 +170,33 @@ std::optional<QString> testataBloccata(Database &db, qint32 anno, qint32 numero,
     return std::nullopt;
 }
 
+std::optional<QString> nonPrende(const std::optional<QString> &stato)
+{
+    if (!stato)
+        return QStringLiteral("non esiste più");
+    if (daInviare(*stato))
+        return std::nullopt;
+    const QString s = stato->trimmed();
+    if (s == QLatin1String("T"))
+        return QStringLiteral("è già stato trasmesso");
+    if (s == QLatin1String("A"))
+        return QStringLiteral("è stato annullato");
+    return QStringLiteral("non è più da trasmettere");
+}
+
+std::optional<QString> nonPrende(Database &db, qint32 anno, qint32 numero)
+{
+    return nonPrende(statoOrdine(db, anno, numero));
+}
+
 namespace {
 std::optional<QString> rifiutoPer(const std::optional<QString> &stato, qint32 anno, qint32 numero,
                                   const QString &nonFatto)
 {
-    if (!stato)
-        return QStringLiteral("L'ordine %1/%2 non esiste più: %3.").arg(numero).arg(anno).arg(nonFatto);
-    if (!daInviare(*stato))
-        return QStringLiteral("L'ordine %1/%2 è già stato inviato o annullato: %3.")
-            .arg(numero)
-            .arg(anno)
-            .arg(nonFatto);
-    return std::nullopt;
+    const std::optional<QString> perche = nonPrende(stato);
+    if (!perche)
+        return std::nullopt;
+    return QStringLiteral("L'ordine %1/%2 %3: %4.").arg(numero).arg(anno).arg(*perche, nonFatto);
 }
 
 void richiedi(const std::optional<QString> &stato, qint32 anno, qint32 numero, const QString &nonFatto)

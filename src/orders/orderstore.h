@@ -176,8 +176,14 @@ bool daInviare(Database &db, qint32 anno, qint32 numero);
 QString descrizioneStato(Database &db, qint32 anno, qint32 numero);
 // A line of the order went to the distributor (whatever the order's state).
 bool inviatoInParte(Database &db, qint32 anno, qint32 numero);
-// Why a write into the order is refused (the order no longer to send, or gone), naming the order
-// and what was not done (`nonFatto`: "nessuna riga aggiunta"); nothing while it is still to send.
+// Why an order takes nothing more, as every box says it of its state: "è già stato trasmesso", "è
+// stato annullato", "non è più da trasmettere" for another state, "non esiste più" without a header;
+// nothing while it is still to send.
+std::optional<QString> nonPrende(const std::optional<QString> &stato);
+std::optional<QString> nonPrende(Database &db, qint32 anno, qint32 numero);
+// Why a write into the order is refused (the order no longer to send, or gone), naming the order,
+// its state (nonPrende) and what was not done (`nonFatto`: "nessuna riga aggiunta"); nothing while it is
+// still to send.
 std::optional<QString> rifiuto(Database &db, qint32 anno, qint32 numero, const QString &nonFatto);
 // Throws Refused with that text unless the order is still to send.
 void richiediDaInviare(Database &db, qint32 anno, qint32 numero, const QString &nonFatto);

@@ -143,7 +143,7 @@ void CostruzioneCartelle::slotGr(const ChiavePromozione &p, const QString &nome,
         if (gia->volantino) {
             Volantino &v = m_volantini[*gia->volantino];
             m_forma.insert(p, *gia->volantino);
-            m_status(QStringLiteral("Volantino GR ") + v.nome + QStringLiteral(" per le promozioni ") +
+            m_status(QStringLiteral("File ") + v.nome + QStringLiteral(", volantino GR delle promozioni ") +
                      testoPromozione(v.promozioni.first()) + QStringLiteral(" e ") + testoPromozione(p) +
                      QStringLiteral(": compilato una volta con le righe di entrambe"));
             v.promozioni << p;
@@ -163,8 +163,8 @@ void CostruzioneCartelle::slotGr(const ChiavePromozione &p, const QString &nome,
     };
     const auto maiInviata = [&](const QString &motivo) { senza({motivo, togliere, true}); };
     if (++n > 3) {
-        m_status(QStringLiteral(" Attenzione ... Volantino GR ") + nome + u' ' + promozione +
-                 QStringLiteral(" oltre il terzo: non compilato"));
+        m_status(QStringLiteral(" Attenzione ... File ") + nome + QStringLiteral(", volantino GR ") +
+                 promozione + QStringLiteral(" oltre il terzo: non compilato"));
         maiInviata(QStringLiteral("volantino ") + nome + u' ' + promozione +
                    QStringLiteral(" oltre i tre volantini GR che si inviano"));
         return;
@@ -211,88 +211,103 @@ bool CostruzioneCartelle::leggiVolantini()
 {
     // The .xls flyers go through LibreOffice together, once each way.
     QStringList daConvertire;
-    for (size_t i = 0; i < m_volantini.size(); ++i) {
-        Volantino &v = m_volantini[i];
-        v.locale = m_dati.filePath(v.nome);
-        const QString locale = QDir::toNativeSeparators(v.locale);
-        m_copie.emplace_back(lavoro(QStringLiteral("out/v%1.xlsx").arg(i)), locale);
-        m_copie.emplace_back(lavoro(QStringLiteral("xls/v%1.xls").arg(i)), locale);
-        // Of two names differing only in case neither is read, nor filled.
-        v.rifiuto = files::notToRead(v.locale);
-        if (!v.rifiuto.isEmpty())
-            continue;
-        // A folder under the flyer's name is no workbook, whatever disk it is on.
-        if (QFileInfo(v.locale).isDir()) {
-            v.rifiuto =
-                QStringLiteral("File ") + locale +
-                QStringLiteral(" non letto: al suo posto c'è una cartella, non una cartella di lavoro");
-            continue;
-        }
-        v.vuoto = QFileInfo(v.locale).size() == 0;
-        if (v.vuoto)
-            continue;
-        if (isXls(v.nome)) {
-            const QString copia = lavoro(QStringLiteral("in/v%1.xls").arg(i));
-            // Not copied for LibreOffice (the temporary folder's disk full): named, not filled.
-            if (!QFile::copy(v.locale, copia)) {
-                v.rifiuto = QStringLiteral("File ") + locale +
-                            QStringLiteral(" non copiato per la conversione: ") +
-                            files::cannotWriteReason(copia);
-                continue;
-            }
+    for (size_t i = 0; i < m_volantini.size(); ++i)
+        if (const QString copia = preparaLettura(i); !copia.isEmpty())
             daConvertire << copia;
-            v.xlsx = lavoro(QStringLiteral("xlsx/v%1.xlsx").arg(i));
-            m_copie.emplace_back(copia, locale);
-            m_copie.emplace_back(v.xlsx, locale);
-        } else {
-            v.xlsx = v.locale;
-        }
+    if (!convertiXls(daConvertire))
+        return false;
+    for (Volantino &v : m_volantini)
+        leggiFoglio(v);
+    return true;
+}
+
+QString CostruzioneCartelle::preparaLettura(size_t i)
+{
+    Volantino &v = m_volantini[i];
+    v.locale = m_dati.filePath(v.nome);
+    const QString locale = QDir::toNativeSeparators(v.locale);
+    m_copie.emplace_back(lavoro(QStringLiteral("out/v%1.xlsx").arg(i)), locale);
+    m_copie.emplace_back(lavoro(QStringLiteral("xls/v%1.xls").arg(i)), locale);
+    // Of two names differing only in case neither is read, nor filled.
+    v.rifiuto = files::notToRead(v.locale);
+    if (!v.rifiuto.isEmpty())
+        return {};
+    // A folder under the flyer's name is no workbook, whatever disk it is on.
+    if (QFileInfo(v.locale).isDir()) {
+        v.rifiuto = QStringLiteral("File ") + locale +
+                    QStringLiteral(" non letto: al suo posto c'è una cartella, non una cartella di lavoro");
+        return {};
+    }
+    v.vuoto = QFileInfo(v.locale).size() == 0;
+    if (v.vuoto)
+        return {};
+    if (!isXls(v.nome)) {
+        v.xlsx = v.locale;
+        return {};
+    }
+    const QString copia = lavoro(QStringLiteral("in/v%1.xls").arg(i));
+    // Not copied for LibreOffice (the temporary folder's disk full): named, not filled.
+    if (!QFile::copy(v.locale, copia)) {
+        v.rifiuto = QStringLiteral("File ") + locale + QStringLiteral(" non copiato per la conversione: ") +
+                    files::cannotWriteReason(copia);
+        return {};
+    }
+    v.xlsx = lavoro(QStringLiteral("xlsx/v%1.xlsx").arg(i));
+    m_copie.emplace_back(copia, locale);
+    m_copie.emplace_back(v.xlsx, locale);
+    return copia;
+}
+
+bool CostruzioneCartelle::convertiXls(const QStringList &daConvertire)
+{
+    if (daConvertire.isEmpty())
+        return true;
+    ++m_r.conversions;
+    QElapsedTimer t;
+    t.start();
+    QString errore;
+    const bool ok =
+        m_office->convert(daConvertire, QStringLiteral("xlsx"), lavoro(QStringLiteral("xlsx")), &errore);
+    m_r.conversionMs += t.elapsed();
+    // The user gave up: the build ends here, with no workbook written and no second wait.
+    if (!ok && m_office->givenUp()) {
+        m_status(QStringLiteral("Creazione dei file Excel interrotta: nessun file scritto."));
+        return false;
+    }
+    if (!ok)
+        m_status(QStringLiteral("Conversione dei volantini non riuscita: ") + perUtente(errore));
+    return true;
+}
+
+void CostruzioneCartelle::leggiFoglio(Volantino &v)
+{
+    if (!v.rifiuto.isEmpty()) {
+        m_status(QStringLiteral(" Attenzione ... ") + v.rifiuto);
+        return;
+    }
+    if (v.vuoto) {
+        m_status(QStringLiteral(" Attenzione ... File ") + QDir::toNativeSeparators(v.locale) +
+                 QStringLiteral(" è vuoto: non è una cartella di lavoro"));
+        return;
     }
     QString errore;
-    if (!daConvertire.isEmpty()) {
-        ++m_r.conversions;
-        QElapsedTimer t;
-        t.start();
-        const bool ok =
-            m_office->convert(daConvertire, QStringLiteral("xlsx"), lavoro(QStringLiteral("xlsx")), &errore);
-        m_r.conversionMs += t.elapsed();
-        // The user gave up: the build ends here, with no workbook written and no second wait.
-        if (!ok && m_office->givenUp()) {
-            m_status(QStringLiteral("Creazione dei file Excel interrotta: nessun file scritto."));
-            return false;
-        }
-        if (!ok)
-            m_status(QStringLiteral("Conversione dei volantini non riuscita: ") + perUtente(errore));
+    if (QFileInfo::exists(v.xlsx))
+        v.libro = workbook::Workbook::open(v.xlsx, &errore, m_office);
+    else
+        errore = QStringLiteral("LibreOffice non lo apre come cartella di lavoro");
+    if (v.libro)
+        v.foglio = v.libro->sheet(QString::fromLatin1(v.modello->foglio));
+    if (!v.foglio) {
+        m_status(QStringLiteral(" Attenzione ... File ") + QDir::toNativeSeparators(v.locale) +
+                 (v.libro ? QStringLiteral(" senza il foglio ") + QString::fromLatin1(v.modello->foglio)
+                          : QStringLiteral(" non leggibile: ") + perUtente(errore)));
+        return;
     }
-    for (Volantino &v : m_volantini) {
-        if (!v.rifiuto.isEmpty()) {
-            m_status(QStringLiteral(" Attenzione ... ") + v.rifiuto);
-            continue;
-        }
-        if (v.vuoto) {
-            m_status(QStringLiteral(" Attenzione ... File ") + QDir::toNativeSeparators(v.locale) +
-                     QStringLiteral(" è vuoto: non è una cartella di lavoro"));
-            continue;
-        }
-        if (QFileInfo::exists(v.xlsx))
-            v.libro = workbook::Workbook::open(v.xlsx, &errore, m_office);
-        else
-            errore = QStringLiteral("LibreOffice non lo apre come cartella di lavoro");
-        if (v.libro)
-            v.foglio = v.libro->sheet(QString::fromLatin1(v.modello->foglio));
-        if (!v.foglio) {
-            m_status(QStringLiteral(" Attenzione ... File ") + QDir::toNativeSeparators(v.locale) +
-                     (v.libro ? QStringLiteral(" senza il foglio ") + QString::fromLatin1(v.modello->foglio)
-                              : QStringLiteral(" non leggibile: ") + perUtente(errore)));
-            continue;
-        }
-        for (int row = 1; row <= v.modello->righe; ++row) {
-            const QString ean = codiceCella(v.foglio->cell(row, 1));
-            if (!ean.isEmpty())
-                v.righe[ean].push_back(row);
-        }
+    for (int row = 1; row <= v.modello->righe; ++row) {
+        const QString ean = codiceCella(v.foglio->cell(row, 1));
+        if (!ean.isEmpty())
+            v.righe[ean].push_back(row);
     }
-    return true;
 }
 
 std::vector<Volantino *> CostruzioneCartelle::candidati(const SelectedLine &l, const Destino &d,

@@ -124,6 +124,13 @@ private:
     // A file put in place whole from a working copy; false, and said, when it could not be.
     bool metti(const QString &da, const QString &a);
     void nonScritto(const Volantino &v);
+    // The steps of leggiVolantini. The flyer `i` given its local path and its working copies, or why
+    // it is not read; the copy of an .xls flyer that LibreOffice is to convert, else empty.
+    QString preparaLettura(size_t i);
+    // The .xls copies converted in one run of LibreOffice; false when the user gave it up.
+    bool convertiXls(const QStringList &daConvertire);
+    // The flyer's sheet opened and the rows of each barcode it lists found, or why not, told.
+    void leggiFoglio(Volantino &v);
     // A line left out: listed with why and what the clerk can do.
     void esclusa(const LineKey &key, qint32 articolo, const Esclusione &perche);
     // Where a line is looked for: by its order's promotion and the promotions of its article.

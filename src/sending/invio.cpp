@@ -223,7 +223,7 @@ Marcatura Invio::segna(std::unique_ptr<Transaction> &blocco, const std::function
     }
 }
 
-void Invio::avvisaRigheEscluse(const SentOrders &inviati)
+void Invio::avvisaRigheEscluse(const SentOrders &inviati, bool fileOrdine)
 {
     const qsizetype promozione = inviati.perVolantini.size();
     const qsizetype senzaTipo = inviati.senzaTipo.size();
@@ -232,10 +232,21 @@ void Invio::avvisaRigheEscluse(const SentOrders &inviati)
         return;
     QString testo = QStringLiteral("Non tutte le righe sono nel documento: gli ordini che le contengono "
                                    "restano da inviare con le sole righe escluse.");
+    // What carries them with the shop's settings: the workbook window, which "Trasmetti Ordine" opens
+    // only for "Solo Excel", fills the flyers; the main window's order file of an FTP sending holds
+    // every line. The PDF-only window has no FTP sending.
     if (promozione > 0)
-        testo += QStringLiteral("\n") + QString::number(promozione) +
-                 QStringLiteral(" righe di articoli in promozione si inviano con i volantini, dalla "
-                                "finestra \"Trasferimento ordine - Solo Excel\".");
+        testo +=
+            QStringLiteral("\n") + QString::number(promozione) +
+            (!fileOrdine
+                 ? QStringLiteral(" righe di articoli in promozione non sono nel documento: le portano i "
+                                  "volantini con la scelta \"Solo Excel\", o il file d'ordine con la scelta "
+                                  "\"Pdf+Excel\" e l'invio \"FTP\" (Gestione Clienti, scheda Impostazioni: "
+                                  "\"Creazione Ordine\", \"Invio ordine\").")
+                 : QStringLiteral(" righe di articoli in promozione non sono nel documento: le portano il "
+                                  "file d'ordine con l'invio \"FTP\", o i volantini con la scelta \"Solo "
+                                  "Excel\" (Gestione Clienti, scheda Impostazioni: \"Invio ordine\", "
+                                  "\"Creazione Ordine\")."));
     if (altre > 0)
         testo += QStringLiteral("\n") + QString::number(altre) +
                  QStringLiteral(" righe di surgelati sotto il minimo restano per il prossimo invio.");

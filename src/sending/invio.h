@@ -295,8 +295,9 @@ private:
     // Marks under the lock and commits, leaving the sending's numero_ordine on the last order marked; a
     // marking that still fails says plainly that the orders went and must not be sent again.
     Marcatura segna(std::unique_ptr<Transaction> &blocco, const std::function<Marcatura()> &marca);
-    // Before a sending that leaves lines out: what waits and where it goes.
-    void avvisaRigheEscluse(const SentOrders &inviati);
+    // Before a sending that leaves lines out: what waits and what carries it with the shop's settings
+    // (`fileOrdine`: the window builds the order file of an FTP sending).
+    void avvisaRigheEscluse(const SentOrders &inviati, bool fileOrdine);
     // The closing status lines of a marking.
     void esitoMarcatura(const Marcatura &m, bool fallite);
     // The FTP road (mode 3 to the order server, mode 4 to the agent's folder), step by step.

@@ -19,13 +19,14 @@ struct Invio::Profilo
     bool volantini; // the flyer workbooks go to the first recipient
     bool copiaXxx;  // the XXX copy is written and uploaded, the marking is the mail variant
     const char *okNormale;
+    bool fileOrdine = false; // the window builds the order file of an FTP sending, every line in it
 };
 
 Invio::Profilo Invio::profilo(Finestra f)
 {
     switch (f) {
     case Finestra::Principale:
-        return {true, true, "L'ordine NORMALE è  stato inviato al seguente indirizzo "};
+        return {true, true, "L'ordine NORMALE è  stato inviato al seguente indirizzo ", true};
     case Finestra::SoloExcel:
         return {true, false, "L'ordine NORMALE è  stato inviato al seguente indirizzo "};
     case Finestra::SoloPdf:
@@ -222,7 +223,7 @@ bool Invio::impostaPosta(const Profilo &p, Spedizione &spedizione, Posta *posta)
 {
     if (!caricaPosta(&posta->shop, &posta->mailer, fuoriDalBlocco(posta, spedizione)))
         return false;
-    avvisaRigheEscluse(spedizione.inviati);
+    avvisaRigheEscluse(spedizione.inviati, p.fileOrdine);
     posta->blocco = bloccaArchivio(spedizione);
     if (!posta->blocco)
         return false;

@@ -59,7 +59,9 @@ QString numeroRicevuto(const NumeroFile &n, const QList<OrderKey> &ordini)
 {
     QStringList propri;
     for (const OrderKey &o : ordini) {
-        if (o.anno == n.anno && o.numero == n.numero)
+        // The file writes each order under its own year, the sending's, and the order's number:
+        // an order of last year sent in January has its own number all the same.
+        if (NumeroFile{n.codice, n.anno, o.numero} == n)
             return {};
         propri << QStringLiteral("%1/%2").arg(o.numero).arg(o.anno);
     }

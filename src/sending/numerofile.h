@@ -38,7 +38,8 @@ std::optional<NumeroFile> numeroNelFile(const QString &localPath);
 bool numeroUsato(Database &db, const NumeroFile &numero);
 
 // What the clerk is told when the file's number is none of its orders' own (each lent it to a file
-// sent before): the number the distributor receives; empty when it is an order's own.
+// sent before): the number the distributor receives; empty when it is an order's own, compared as
+// the file writes it (the file's year and the order's number, whatever the order's year).
 QString numeroRicevuto(const NumeroFile &numero, const QList<OrderKey> &ordini);
 
 // Notes, in the caller's transaction, that the file (its name on the server) reached the server.

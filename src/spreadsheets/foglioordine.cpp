@@ -148,8 +148,11 @@ Esito importa(Database &db, const Politica &p, const Richiesta &req)
     // The rows the run writes: all of them, or those no order holds.
     std::optional<passi::SoloMancanti> solo;
     std::vector<RigaLetta> mancanti;
+    // Where they go: the window's option, or where the clerk's answer to the question said.
+    passi::Posto posto;
     try {
-        if (passi::giaImportato(db, *sheet, p, req, righe, impronta, e, solo))
+        posto = passi::postoDellOpzione(db, p, req, e.cliente);
+        if (passi::giaImportato(db, *sheet, p, req, righe, impronta, e, solo, posto))
             return e;
         if (solo) {
             for (size_t i = 0; i < righe.size(); ++i)
@@ -166,7 +169,7 @@ Esito importa(Database &db, const Politica &p, const Richiesta &req)
         // shows them at once, and a run cut short leaves none of them.
         Transaction tx(db);
         Righe ordine;
-        if (!passi::scegliOrdine(db, req, solo ? solo->ordine : std::nullopt, ordine, e))
+        if (!passi::scegliOrdine(db, posto, ordine, e))
             return e;
         const passi::Toccati toccati =
             passi::componiRighe(db, *sheet, p, req, solo ? mancanti : righe, ordine, e);

@@ -121,9 +121,10 @@ struct Richiesta
     std::shared_ptr<Office> office;
     std::function<void(const RigaMostrata &)> mostra;
     // Asked when the same file (by its content) already made an order that is still there; the
-    // text names the order and what each answer writes; `mancanti`: the third answer is offered.
-    // Yes: every row again; Part: only those no order holds; anything else, or unset: nothing.
-    std::function<msg::Answer(const QString &domanda, bool mancanti)> ancora;
+    // text names the order and what each answer writes, where; `risposte`: the answers offered
+    // (YesNo, YesPartNo, PartNo). Yes: every row again; Part: only those no order holds; anything
+    // else, or unset: nothing.
+    std::function<msg::Answer(const QString &domanda, msg::Buttons risposte)> ancora;
 };
 
 struct Scartata
@@ -161,6 +162,9 @@ struct Esito
     QStringList nonPresenti; // barcodes for the printed report
     // The customer's name and address of the client layout (first row with a quantity).
     QString cliente, indirizzo;
+    // The client layout's rows went into an order not of their client: whose it is ("un ordine del
+    // negozio e non di ROSSI"); empty otherwise.
+    QString diChi;
 
     bool scritto() const { return stato == Stato::Scritto; }
     // "Righe lette ..., scritte ..., scartate ...", the rows without a quantity on one line, and

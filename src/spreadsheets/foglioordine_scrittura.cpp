@@ -30,7 +30,7 @@ QString righeDette(size_t n)
 // What the third answer would write of the rows no order holds: steps 6 to 8 run on them, nothing
 // written, nothing shown. The rows it writes, and those it refuses with why.
 Esito provaMancanti(Database &db, const workbook::Sheet &sheet, const Politica &p, const Richiesta &req,
-                    const std::vector<RigaLetta> &righe, const SoloMancanti &solo)
+                    const std::vector<RigaLetta> &righe, const SoloMancanti &solo, const Posto &posto)
 {
     Richiesta muta = req;
     muta.mostra = nullptr;
@@ -40,7 +40,7 @@ Esito provaMancanti(Database &db, const workbook::Sheet &sheet, const Politica &
             mancanti.push_back(righe[i]);
     Esito prova;
     Righe ordine;
-    if (!scegliOrdine(db, muta, solo.ordine, ordine, prova))
+    if (!scegliOrdine(db, posto, ordine, prova))
         return prova;
     const Toccati toccati = componiRighe(db, sheet, p, muta, mancanti, ordine, prova);
     scartaNonIntere(p, toccati, ordine, prova);
@@ -62,11 +62,66 @@ QString nonImportabili(const std::vector<Scartata> &scartate)
                : QStringLiteral("%1 righe non si possono importare: %2").arg(scartate.size()).arg(motivi);
 }
 
+QString nomeOrdine(qint32 anno, qint32 numero)
+{
+    return QStringLiteral("n. %1/%2").arg(numero).arg(anno);
+}
+
+// An existing order the rows go into, named by `parole`; a client layout's rows in an order not of
+// their client say whose it is.
+Posto inOrdine(Database &db, const Politica &p, const QString &cliente, const OrderKey &ordine,
+               const QString &parole)
+{
+    Posto posto{ordine, parole, {}, {}};
+    if (!p.nome_cliente)
+        return posto;
+    const auto testata = orders::testataSalvata(db, ordine.anno, ordine.numero);
+    const QString suo = testata ? testata->cliente_nome.trimmed() : QString();
+    const QString delFoglio = cliente.trimmed();
+    if (suo.compare(delFoglio, Qt::CaseInsensitive) == 0)
+        return posto;
+    posto.diChi = QStringLiteral("un ordine %1")
+                      .arg(suo.isEmpty() ? QStringLiteral("del negozio") : QStringLiteral("di ") + suo);
+    if (!delFoglio.isEmpty())
+        posto.diChi += QStringLiteral(" e non di ") + delFoglio;
+    posto.parole += QStringLiteral(", che è ") + posto.diChi;
+    return posto;
+}
+
 } // namespace
+
+Posto postoDellOpzione(Database &db, const Politica &p, const Richiesta &req, const QString &cliente)
+{
+    const qint32 anno = req.testata.anno;
+    const std::optional<qint32> ultimo = req.aggiunge ? orders::ultimoOrdine(db, anno) : std::nullopt;
+    if (!ultimo)
+        return {std::nullopt, QStringLiteral("in un nuovo ordine"), {}, {}};
+    const QString nome = nomeOrdine(anno, *ultimo);
+    if (!orders::daInviare(db, anno, *ultimo))
+        return {std::nullopt,
+                {},
+                QStringLiteral("l'ultimo ordine dell'anno, %1, %2")
+                    .arg(nome, orders::nonPiuDaInviare(db, {anno, *ultimo, {}})),
+                {}};
+    return inOrdine(db, p, cliente, {anno, *ultimo}, QStringLiteral("nell'ultimo ordine dell'anno, ") + nome);
+}
+
+Posto postoDelleMancanti(Database &db, const Politica &p, const Richiesta &req, const QString &cliente,
+                         const orders::FoglioImportato &prima)
+{
+    const QString nome = nomeOrdine(prima.anno, prima.numero);
+    if (orders::daInviare(db, prima.anno, prima.numero))
+        return inOrdine(db, p, cliente, {prima.anno, prima.numero}, QStringLiteral("nell'ordine ") + nome);
+    Posto posto = postoDellOpzione(db, p, req, cliente);
+    if (posto.preso())
+        posto.parole +=
+            QStringLiteral(", perché l'ordine %1 %2").arg(nome, orders::nonPiuDaInviare(db, prima));
+    return posto;
+}
 
 bool giaImportato(Database &db, const workbook::Sheet &sheet, const Politica &p, const Richiesta &req,
                   const std::vector<RigaLetta> &righe, const fogliimportati::Acquisizione &impronta, Esito &e,
-                  std::optional<SoloMancanti> &solo)
+                  std::optional<SoloMancanti> &solo, Posto &posto)
 {
     catalogo::Catalogo catalogo(db);
     orders::Forma forma{impronta.tipo, impronta.chiavi, {}, {}};
@@ -76,13 +131,13 @@ bool giaImportato(Database &db, const workbook::Sheet &sheet, const Politica &p,
         orders::giaAcquisito(db, {forma}, false, [&req] { return files::digestOf(req.percorso); });
     if (!gia.chiede())
         return false;
-    const auto nome = [](const orders::FoglioImportato &o) {
-        return QStringLiteral("n. %1/%2").arg(o.numero).arg(o.anno);
-    };
-    const orders::Nomi nomi{QStringLiteral("riga"), QStringLiteral("righe"),
-                            [&nome](const orders::FoglioImportato &o) {
-                                return QStringLiteral("nell'ordine %1 (%2)").arg(nome(o), o.quando);
-                            }};
+    const orders::Nomi nomi{
+        QStringLiteral("riga"), QStringLiteral("righe"), [](const orders::FoglioImportato &o) {
+            // A run kept without its time names none.
+            const QString nome = nomeOrdine(o.anno, o.numero);
+            return o.quando.isEmpty() ? QStringLiteral("nell'ordine %1").arg(nome)
+                                      : QStringLiteral("nell'ordine %1 (%2)").arg(nome, o.quando);
+        }};
     const orders::FoglioImportato &ultimo = gia.ordini.front().ordine;
     // The third answer: the rows no order holds, offered where steps 6 to 8 write one of them.
     SoloMancanti mancanti;
@@ -93,33 +148,44 @@ bool giaImportato(Database &db, const workbook::Sheet &sheet, const Politica &p,
         mancanti.righe[i] = !gia.tenute[i] && !gia.incerte[i];
         manca = manca || mancanti.righe[i];
     }
-    if (orders::daInviare(db, ultimo.anno, ultimo.numero))
-        mancanti.ordine = OrderKey{ultimo.anno, ultimo.numero};
-    const Esito prova = manca ? provaMancanti(db, sheet, p, req, righe, mancanti) : Esito{};
+    const Posto doveMancano = manca ? postoDelleMancanti(db, p, req, e.cliente, ultimo) : Posto{};
+    const Esito prova = manca && doveMancano.preso()
+                            ? provaMancanti(db, sheet, p, req, righe, mancanti, doveMancano)
+                            : Esito{};
     const size_t quante = size_t(std::max(0, prova.scritte));
     const bool scriveQualcosa = quante > 0;
-    QString domanda = QStringLiteral("Il file %1 è già stato importato: %2.\nImportarlo di nuovo ?")
+    // No answer could write: nothing is asked, and step 6 says why the option's place takes nothing.
+    if (!posto.preso() && !scriveQualcosa)
+        return false;
+    QString domanda = QStringLiteral("Il file %1 è già stato importato: %2.\nImportarlo di nuovo ?\n\n")
                           .arg(req.mostrato, orders::dove(gia, nomi));
+    const QString tutte = righe.size() == 1 ? QStringLiteral("la sua riga")
+                                            : QStringLiteral("tutte le sue %1 righe").arg(righe.size());
+    domanda += posto.preso()
+                   ? QStringLiteral("Sì: importa di nuovo %1 %2.\n").arg(tutte, posto.parole)
+                   : QStringLiteral("Non si %1 di nuovo %2: %3.\n")
+                         .arg(righe.size() == 1 ? QStringLiteral("importa") : QStringLiteral("importano"),
+                              tutte, posto.rifiuto);
     const QString apart = nonImportabili(prova.scartate);
     if (scriveQualcosa) {
-        const QString dove = mancanti.ordine ? QStringLiteral("nell'ordine %1").arg(nome(ultimo))
-                                             : QStringLiteral("in un nuovo ordine, perché l'ordine %1 %2")
-                                                   .arg(nome(ultimo), orders::nonPiuDaInviare(db, ultimo));
-        domanda += QStringLiteral("\n\nSì: importa di nuovo tutte le sue %1 righe.\n%2: importa %3 che non "
-                                  "%4 in nessun ordine, %5.%6\nNo: non importa niente.")
-                       .arg(righe.size())
+        domanda += QStringLiteral("%1: importa %2 che non %3 in nessun ordine, %4.%5\n")
                        .arg(orders::soloCioCheManca, righeDette(quante),
-                            quante == 1 ? QStringLiteral("è") : QStringLiteral("sono"), dove,
+                            quante == 1 ? QStringLiteral("è") : QStringLiteral("sono"), doveMancano.parole,
                             apart.isEmpty() ? QString()
                                             : QStringLiteral(" Delle righe che mancano, ") + apart + u'.');
     } else if (!apart.isEmpty()) {
-        domanda += QStringLiteral("\n\nDelle righe che mancano, %1.").arg(apart);
+        domanda += QStringLiteral("Delle righe che mancano, %1.\n").arg(apart);
     }
-    const msg::Answer risposta = req.ancora ? req.ancora(domanda, scriveQualcosa) : msg::Answer::No;
-    if (risposta == msg::Answer::Yes)
+    domanda += QStringLiteral("No: non importa niente.");
+    const msg::Buttons risposte = !scriveQualcosa ? msg::Buttons::YesNo
+                                  : posto.preso() ? msg::Buttons::YesPartNo
+                                                  : msg::Buttons::PartNo;
+    const msg::Answer risposta = req.ancora ? req.ancora(domanda, risposte) : msg::Answer::No;
+    if (risposta == msg::Answer::Yes && posto.preso())
         return false;
     if (risposta == msg::Answer::Part && scriveQualcosa) {
         solo = std::move(mancanti);
+        posto = doveMancano;
         return false;
     }
     // Nothing of the rows read is told: none was taken.
@@ -128,34 +194,30 @@ bool giaImportato(Database &db, const workbook::Sheet &sheet, const Politica &p,
     annullato.stato = Esito::Stato::Annullato;
     annullato.messaggio = QStringLiteral("Il file %1 è già stato importato nell'ordine %2: "
                                          "non è stato importato di nuovo.")
-                              .arg(req.mostrato, nome(ultimo));
+                              .arg(req.mostrato, nomeOrdine(ultimo.anno, ultimo.numero));
     e = std::move(annullato);
     return true;
 }
 
-bool scegliOrdine(Database &db, const Richiesta &req, const std::optional<OrderKey> &in, Righe &ordine,
-                  Esito &e)
+bool scegliOrdine(Database &db, const Posto &posto, Righe &ordine, Esito &e)
 {
-    // The third answer: into the earlier order while it is still to send, else into a new one.
-    if (in && orders::daInviare(db, in->anno, in->numero)) {
-        e.nuovo = false;
-        e.anno = in->anno;
-        e.numero = in->numero;
-        ordine.carica(db, e.anno, e.numero);
-        return true;
-    }
-    const std::optional<qint32> ultimo = orders::ultimoOrdine(db, req.testata.anno);
-    e.nuovo = in || !req.aggiunge || !ultimo;
+    const auto rifiuta = [&e](const QString &perche) {
+        e.stato = Esito::Stato::Rifiutato;
+        e.messaggio = perche;
+        return false;
+    };
+    if (!posto.preso())
+        return rifiuta(posto.rifiuto.left(1).toUpper() + posto.rifiuto.mid(1) +
+                       QStringLiteral(": le righe non si aggiungono a un ordine inviato o annullato."));
+    e.nuovo = !posto.ordine;
+    e.diChi = posto.diChi;
     if (e.nuovo)
         return true;
-    e.numero = *ultimo;
-    if (!orders::daInviare(db, req.testata.anno, e.numero)) {
-        e.stato = Esito::Stato::Rifiutato;
-        e.messaggio = QStringLiteral("L'ultimo ordine dell'anno (n. %1) non è da trasmettere: le righe "
-                                     "non si aggiungono a un ordine inviato o annullato.")
-                          .arg(e.numero);
-        return false;
-    }
+    e.anno = posto.ordine->anno;
+    e.numero = posto.ordine->numero;
+    // Decided before the question: an order that went meanwhile takes nothing.
+    if (const auto no = orders::rifiuto(db, e.anno, e.numero, QStringLiteral("nessuna riga aggiunta")))
+        return rifiuta(*no);
     ordine.carica(db, e.anno, e.numero);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "core/orderkey.h"
 #include "database/fogliimportati.h"
+#include "orders/acquisizioni.h"
 #include "orders/orderstore.h"
 #include "spreadsheets/foglioordine.h"
 
@@ -103,26 +104,48 @@ std::vector<RigaLetta> leggiRighe(const workbook::Sheet &sheet, const Politica &
 // 4. The workbook as its rows read (the code and quantity of each, in order), with the rows listed
 // so far (left to mend).
 fogliimportati::Acquisizione impronta(const std::vector<RigaLetta> &righe, const Esito &e);
+// Where a run's rows go, decided once: the box names it with these words and step 6 writes there.
+struct Posto
+{
+    std::optional<OrderKey> ordine; // an order still to send; none: a new order
+    // As the box names it: "in un nuovo ordine", "nell'ordine n. 13/2026", "nell'ultimo ordine
+    // dell'anno, n. 14/2026", with whose order it is when a client layout's rows go into an order
+    // of the shop or of another client.
+    QString parole;
+    // Set: the rows go nowhere, and why ("l'ultimo ordine dell'anno, n. 14/2026, è già stato
+    // trasmesso").
+    QString rifiuto;
+    // A client layout's rows in an order not of their client: whose it is ("un ordine del negozio e
+    // non di ROSSI").
+    QString diChi;
+
+    bool preso() const { return rifiuto.isEmpty(); }
+};
+// The window's option for every row: a new order with "Crea nuovo" or in a year without orders;
+// with "Aggiunge a ultimo" the year's last order while it is still to send, else nowhere.
+Posto postoDellOpzione(Database &db, const Politica &p, const Richiesta &req, const QString &cliente);
+// The third answer's: the earlier order while it is still to send; else the option's, said with why.
+Posto postoDelleMancanti(Database &db, const Politica &p, const Richiesta &req, const QString &cliente,
+                         const orders::FoglioImportato &prima);
+
 // What the third answer takes of a workbook whose rows went into orders: the rows no order holds
-// (by their place among the rows read), into the earlier order while it is still to send, else
-// into a new order.
+// (by their place among the rows read).
 struct SoloMancanti
 {
     std::vector<bool> righe;
-    std::optional<OrderKey> ordine;
 };
 // 5. True when the rows already went into an order that is still there (or the same bytes did, for
 // an older version) and the user does not want them again (the outcome is Annullato); `solo` set
 // when he wants only those no order holds (offered where steps 6 to 8 would write one of them, and
-// named with how many they write and why the others cannot be).
+// named with how many they write and why the others cannot be). `posto` comes in as the option's
+// place and leaves as the one the answer writes into; an answer whose place takes nothing is not
+// offered, and with no answer to offer nothing is asked (step 6 then refuses).
 bool giaImportato(Database &db, const workbook::Sheet &sheet, const Politica &p, const Richiesta &req,
                   const std::vector<RigaLetta> &righe, const fogliimportati::Acquisizione &impronta, Esito &e,
-                  std::optional<SoloMancanti> &solo);
-// 6. A new order, or the year's last one when it is still to send (its lines loaded), or the order
-// named (`in`: the third answer's, still to send); false when the last one is not (the outcome is
-// Rifiutato).
-bool scegliOrdine(Database &db, const Richiesta &req, const std::optional<OrderKey> &in, Righe &ordine,
-                  Esito &e);
+                  std::optional<SoloMancanti> &solo, Posto &posto);
+// 6. The place decided: a new order, or an order still to send (its lines loaded); false when it
+// takes nothing, or no longer (the outcome is Rifiutato).
+bool scegliOrdine(Database &db, const Posto &posto, Righe &ordine, Esito &e);
 // 7. Looks up each row's article and adds to its line of the unit the row asks in, or to one that
 // takes the row's pieces whole in its own unit (named); else the row makes a line of its own.
 Toccati componiRighe(Database &db, const workbook::Sheet &sheet, const Politica &p, const Richiesta &req,

@@ -376,9 +376,8 @@ bool Lis06::importaFoglio()
         m_office = std::make_shared<Office>();
     r.office = m_office;
     r.mostra = [this](const RigaMostrata &riga) { mostra(riga); };
-    r.ancora = [this, &messages](const QString &domanda, bool mancanti) {
-        Message m{domanda, msg::Icon::Exclamation, mancanti ? msg::Buttons::YesPartNo : msg::Buttons::YesNo,
-                  msg::Answer::No, QStringLiteral("Importa")};
+    r.ancora = [this, &messages](const QString &domanda, msg::Buttons risposte) {
+        Message m{domanda, msg::Icon::Exclamation, risposte, msg::Answer::No, QStringLiteral("Importa")};
         m.part = orders::pulsanteSoloCioCheManca;
         return messages.show(m, this);
     };
@@ -408,9 +407,10 @@ bool Lis06::importaFoglio()
                                           orders::dataTestata(m_session.dati, m_esito.anno, m_esito.numero),
                                           this);
     m_session.numero_riga = m_esito.ultimaRiga;
-    messages.inform(QStringLiteral("Ordine n. %1 %2.\n")
+    messages.inform(QStringLiteral("Ordine n. %1 %2%3.\n")
                             .arg(m_esito.numero)
-                            .arg(m_esito.nuovo ? QStringLiteral("creato") : QStringLiteral("aggiornato")) +
+                            .arg(m_esito.nuovo ? QStringLiteral("creato") : QStringLiteral("aggiornato"),
+                                 m_esito.diChi.isEmpty() ? QString() : QStringLiteral(", ") + m_esito.diChi) +
                         m_esito.resoconto(),
                     m_esito.scartate.empty() && m_esito.inAltraUnita.empty() && !m_esito.oltre
                         ? msg::Icon::Information

@@ -607,6 +607,50 @@ TEST_F(Art06bSmallDiskTest, AQuantityTypedOnAFullFilesystemIsTold)
     EXPECT_EQ(w->griglia()->text(0, ColColli), QStringLiteral("4"));
 }
 
+// A disk that fills while the clerk types, from no room to a little: each digit typed is stored, or
+// told in the database's words (the full disk) with the cell showing what is stored; none is
+// dropped unseen. The digit after Down goes to the next article alike.
+TEST_F(Art06bSmallDiskTest, EachDigitTypedAsTheDiskFillsIsStoredOrTold)
+{
+    articolo(1);
+    articolo(2);
+    const QString riempimento = ts.local(QStringLiteral("C:\\tarvek")) + QStringLiteral("/riempimento");
+    for (const qint64 libero : {qint64(0), qint64(4096), qint64(16384), qint64(65536)}) {
+        SCOPED_TRACE(libero);
+        s.dati.exec(QStringLiteral("UPDATE articolo SET colli = NULL"));
+        art06b *w = apri();
+        QLineEdit *quanw = colliDellaPrimaRiga(w);
+        const qint32 primo = w->griglia()->text(0, ColCodice).toInt();
+        const qint32 secondo = w->griglia()->text(1, ColCodice).toInt();
+        disk->leaveFree(libero);
+        const struct
+        {
+            const char *tasto;
+            qint32 articolo;
+            int riga;
+        } tasti[] = {{"4", primo, 0}, {"5", primo, 0}, {nullptr, secondo, 1}, {"7", secondo, 1}};
+        for (const auto &t : tasti) {
+            if (!t.tasto) {
+                QTest::keyClick(quanw, Qt::Key_Down);
+                continue;
+            }
+            ts.messages().clear();
+            QTest::keyClicks(quanw, QString::fromLatin1(t.tasto));
+            const QString memorizzato = colli(t.articolo).isNull() ? QString() : colli(t.articolo).toString();
+            if (memorizzato != quanw->text()) {
+                ASSERT_EQ(ts.shown().size(), 1) << t.tasto << ": the digit not stored is told";
+                EXPECT_TRUE(ts.shown().first().contains(QStringLiteral("il disco è pieno")))
+                    << ts.shown().first().toStdString();
+            } else {
+                EXPECT_TRUE(ts.shown().isEmpty()) << ts.shown().join(u'|').toStdString();
+            }
+            EXPECT_EQ(w->griglia()->text(t.riga, ColColli), memorizzato) << t.tasto;
+        }
+        s.windows().unloadAll();
+        ASSERT_TRUE(QFile::remove(riempimento));
+    }
+}
+
 // Every cell where the clerk types a quantity that is written: the price list's "Colli", the
 // editor's article list, the promotion's lines, the editor's grid and the quick entry, each with
 // what it writes into and what it shows.
@@ -1001,7 +1045,7 @@ TEST_F(ConfermaTest, AppendsOnlyToAnOrderStillToTransmit)
                 << "the quantities wait";
             ASSERT_FALSE(ts.shown().isEmpty());
             EXPECT_TRUE(ts.shown().last().contains(
-                QStringLiteral("L'ordine 7/2023 è già stato inviato o annullato: nessuna riga aggiunta.")))
+                QStringLiteral("L'ordine 7/2023 è già stato trasmesso: nessuna riga aggiunta.")))
                 << ts.shown().last().toStdString();
         }
         s.windows().unloadAll();

@@ -1006,6 +1006,14 @@ TEST_F(CartelleTest, TheFirstFlyerWhoseRowCanBeWrittenTakesALineAndOrdineXlsOneN
                   QString::fromLatin1(c.motivo));
         EXPECT_EQ(stato.join(u'\n').contains(QStringLiteral("Riga non inviata")), *c.motivo != 0)
             << stato.join(u'\n').toStdString();
+        // A GR form past the third is named by its file, beside its kind.
+        for (size_t i = 1; i < c.altre.size(); ++i)
+            EXPECT_TRUE(
+                stato.contains(QStringLiteral(" Attenzione ... File %1, volantino GR della promozione "
+                                              "%2/2024 oltre il terzo: non compilato")
+                                   .arg(QString::fromLatin1(c.altre[i].nome))
+                                   .arg(c.altre[i].numero)))
+                << stato.join(u'\n').toStdString();
     }
 }
 
@@ -1141,7 +1149,8 @@ TEST_F(CartelleTest, TwoOffersNamingOneWorkbookShareItsSlotLibreOffice)
         EXPECT_EQ(quantita(libri, QStringLiteral("gr8.xls"), "PRODOTTI GR", 8), QStringLiteral("2"));
         EXPECT_EQ(quantita(libri, QStringLiteral("gr8.xls"), "PRODOTTI GR", 9), QStringLiteral("3"));
         EXPECT_TRUE(
-            finestra.contains(QStringLiteral("Volantino GR gr8.xls per le promozioni 82/2024 e 83/2024")))
+            finestra.contains(QStringLiteral("File gr8.xls, volantino GR delle promozioni 82/2024 e 83/2024: "
+                                             "compilato una volta con le righe di entrambe")))
             << finestra.toStdString();
         for (const qint32 numero : {da82, da83}) {
             EXPECT_EQ(leggiTesta(2024, numero).value(0).toString(), QStringLiteral("T")) << numero;

@@ -40,6 +40,44 @@ TEST_F(FinestreTest, MainWindowLoadsTheTotalsAndOffersTheBuild)
     EXPECT_EQ(testo(w, "numerw"), QString());
 }
 
+// Built, the window's "Numero" is the number the build carries: the order file's own (its name's), or
+// the order the mailed document ends with (its mail's subject), whatever order the clerk had in hand.
+TEST_F(FinestreTest, AfterABuildNumeroIsTheNumberTheBuildCarries)
+{
+    for (const qint16 modo : {qint16(3), qint16(0)}) {
+        SCOPED_TRACE(modo);
+        FtpTestServer ftp;
+        SmtpTestServer smtp;
+        ordiniDaCapo();
+        serverInLocale(ftp, smtp, false);
+        s.modo_invio = modo;
+        s.orderHandOver().makeCurrent(2024, 1, QStringLiteral("04/03/2024"));
+        ts.messages().clear();
+        trxordM w(s);
+        EXPECT_EQ(testo(w, "numerw"), QStringLiteral("1"));
+        premi(w, "Command1");
+        ASSERT_TRUE(attivo(w, "Command3")) << ts.shown().join('|').toStdString();
+        const QString numero = testo(w, "numerw");
+        EXPECT_NE(numero, QStringLiteral("1"));
+        if (modo == 3) {
+            // "ORD", the shop's code, the number, the minute.
+            EXPECT_EQ(QFileInfo(testo(w, "nomefile")).fileName().mid(9, 5),
+                      numero.rightJustified(5, QLatin1Char('0')))
+                << testo(w, "nomefile").toStdString();
+            guarda(w, QStringLiteral("trxordM-numero-costruito"));
+            continue;
+        }
+        premi(w, "Command3");
+        ASSERT_FALSE(smtp.mails().isEmpty()) << ts.shown().join('|').toStdString();
+        EXPECT_TRUE(smtp.mails()
+                        .first()
+                        .value(QStringLiteral("subject"))
+                        .toString()
+                        .startsWith(QStringLiteral("Ordine nr. %1 ").arg(numero)))
+            << smtp.mails().first().value(QStringLiteral("subject")).toString().toStdString();
+    }
+}
+
 // "Crea file Ordine Normale" refuses what is not a date and a date before today; today passes, and in
 // the "Manuale" mode the clerk reads why nothing is built.
 // A two-digit year is read in the century nearest the session's today ("30" is 2030 in 2029).
@@ -520,6 +558,7 @@ TEST_F(FinestreTest, PdfDocumentTotalsAreThoseOfItsPrintedLines)
     // Built, the boxes total what the document carries.
     EXPECT_EQ(testo(w, "totordw"), QStringLiteral("12,75"));
     EXPECT_EQ(testo(w, "totcolliw"), QStringLiteral("7"));
+    EXPECT_EQ(figlio<QGroupBox>(w, "Frame6")->title(), QStringLiteral("Percorso/Nome File PDF"));
 }
 
 // After a refused "Invia" (here a disk too full for the record of the sending in flight) nothing
@@ -602,32 +641,94 @@ TEST_F(FinestreTest, DirectUploadTakesOnlyAPlainYes)
     }
 }
 
-// Promotion lines are left out of the document: before the mail the user is told that they go
-// with the flyer workbooks' window; their order stays to send with them alone.
-TEST_F(FinestreTest, PromotionLinesWaitForTheFlyerWindow)
+// Output "Pdf+Excel" or "Solo Pdf" by mail: the document leaves out a promotion line, whose order
+// stays to send with it alone; before the mail the clerk reads what carries it with the shop's
+// settings, never a window "Trasmetti Ordine" does not open for them. The road the words name then
+// carries it: "Pdf+Excel" with the "FTP" sending opens the main window, whose order file holds it.
+TEST_F(FinestreTest, APromotionLineLeftOutOfTheMailedDocumentGoesByTheRoadTheWordsName)
 {
-    SmtpTestServer smtp;
-    ASSERT_GT(smtp.port(), 0);
-    postaDelNegozio();
-    rigaInPromozione();
-    s.modo_invio = 0;
-    trxordMC w(s);
-    w.setTransport(postaInLocale(smtp.port()));
-    premi(w, "Command1");
-    ASSERT_TRUE(attivo(w, "Command3"));
-    premi(w, "Command3");
-    ASSERT_EQ(smtp.mails().size(), 1);
-    ASSERT_FALSE(ts.shown().isEmpty());
-    EXPECT_TRUE(ts.shown().first().contains(QStringLiteral("Trasferimento ordine - Solo Excel")))
-        << ts.shown().first().toStdString();
-    const QString box = figlio<QPlainTextEdit>(w, "txtStatus")->toPlainText();
-    EXPECT_FALSE(box.contains(QStringLiteral("TUTTI GLI ORDINI SONO STATI INVIATI."))) << box.toStdString();
-    EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T"));
-    EXPECT_EQ(leggiTesta(2024, 2).value(0).toString(), QStringLiteral("I"));
-    EXPECT_EQ(righeInviate(2024, 2), 1);
-    const Selection resto = chosenOrders(s.dati, LineOrder::Group);
-    ASSERT_EQ(resto.lines.size(), 1);
-    EXPECT_EQ(resto.lines.first().key, (LineKey{2024, 2, 2}));
+    app::registerWindows(s);
+    const QString esclusa = QStringLiteral(
+        "Non tutte le righe sono nel documento: gli ordini che le contengono restano da inviare con le sole "
+        "righe escluse.\n");
+    const struct
+    {
+        const char *formato;
+        const char *finestra;
+        const char *detto;
+    } casi[] = {
+        {"N", "trxordM",
+         "1 righe di articoli in promozione non sono nel documento: le portano il file d'ordine con l'invio "
+         "\"FTP\", o i volantini con la scelta \"Solo Excel\" (Gestione Clienti, scheda Impostazioni: "
+         "\"Invio "
+         "ordine\", \"Creazione Ordine\")."},
+        {"P", "trxordMC",
+         "1 righe di articoli in promozione non sono nel documento: le portano i volantini con la scelta "
+         "\"Solo Excel\", o il file d'ordine con la scelta \"Pdf+Excel\" e l'invio \"FTP\" (Gestione "
+         "Clienti, "
+         "scheda Impostazioni: \"Creazione Ordine\", \"Invio ordine\")."},
+    };
+    // "Trasmetti Ordine" in the order list: the window of the shop's output choice.
+    const auto trasmetti = [this](const char *finestra) -> QWidget * {
+        auto *lista = qobject_cast<Ord03 *>(s.windows().show(QStringLiteral("Ord03")));
+        EXPECT_NE(lista, nullptr);
+        if (!lista)
+            return nullptr;
+        premi(*lista, "Command7");
+        return s.windows().find(QString::fromLatin1(finestra));
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.formato);
+        ordiniDaCapo();
+        s.dati.exec(QStringLiteral("DELETE FROM locmo"));
+        rigaInPromozione();
+        // Dry goods: the department document leaves out a promotion line of a known type only.
+        articolo(88, {{QStringLiteral("tipart"), QStringLiteral("1")}});
+        SmtpTestServer smtp;
+        FtpTestServer ftp;
+        // Every server on the loopback, the XXX copy's too; the mail first.
+        serverInLocale(ftp, smtp, false);
+        s.modo_invio = 0;
+        s.formato_ordine = QString::fromLatin1(c.formato);
+        ts.messages().clear();
+        QWidget *w = trasmetti(c.finestra);
+        ASSERT_NE(w, nullptr) << ts.shown().join('|').toStdString();
+        premi(*w, "Command1");
+        ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
+        premi(*w, "Command3");
+        EXPECT_EQ(smtp.mails().size(), 1);
+        ASSERT_FALSE(ts.shown().isEmpty());
+        EXPECT_EQ(ts.shown().first(), esclusa + QString::fromUtf8(c.detto));
+        EXPECT_FALSE(statoFinestra(*w).contains(QStringLiteral("TUTTI GLI ORDINI SONO STATI INVIATI.")))
+            << statoFinestra(*w).toStdString();
+        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T"));
+        EXPECT_EQ(leggiTesta(2024, 2).value(0).toString(), QStringLiteral("I"));
+        EXPECT_EQ(righeInviate(2024, 2), 1);
+        const Selection resto = chosenOrders(s.dati, LineOrder::Group);
+        ASSERT_EQ(resto.lines.size(), 1);
+        EXPECT_EQ(resto.lines.first().key, (LineKey{2024, 2, 2}));
+        premi(*w, "Command2");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        // "Pdf+Excel" and the "FTP" sending: the order file carries the promotion line.
+        s.modo_invio = 3;
+        s.formato_ordine = QStringLiteral("N");
+        ts.messages().clear();
+        QWidget *principale = trasmetti("trxordM");
+        ASSERT_NE(principale, nullptr) << ts.shown().join('|').toStdString();
+        premi(*principale, "Command1");
+        premi(*principale, "Command3");
+        ASSERT_EQ(sulServer(ftp).size(), 1) << ts.shown().join('|').toStdString();
+        const QList<QByteArray> righe =
+            leggiFile(ftp.folder() + QStringLiteral("/tarvek.it/tarvek/") + sulServer(ftp).first())
+                .split('\n');
+        ASSERT_EQ(righe.size(), 4) << righe.join('|').toStdString();
+        EXPECT_EQ(righe.first().split(';').value(4).toInt(), 88) << righe.first().toStdString();
+        EXPECT_EQ(leggiTesta(2024, 2).value(0).toString(), QStringLiteral("T"));
+        EXPECT_EQ(righeInviate(2024, 2), 2);
+        premi(*principale, "Command2");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // The order-type label tells the type of the order in hand.
@@ -687,6 +788,10 @@ TEST_F(FinestreTest, WorkbookWindowBuildsWithLibreOfficeAndMailsTheWorkbooks)
               QDir::toNativeSeparators(ts.local(QStringLiteral("C:\\tarvek\\ordine.xls"))));
     EXPECT_EQ(testo(w, "nomefileE"),
               QDir::toNativeSeparators(ts.local(QStringLiteral("C:\\tarvek\\volantino cash 3.xlsx"))));
+    // Each path's frame says which workbook it holds.
+    EXPECT_EQ(figlio<QGroupBox>(w, "Frame6")->title(), QStringLiteral("Percorso/Nome File EXCEL"));
+    EXPECT_EQ(figlio<QGroupBox>(w, "Frame7")->title(),
+              QStringLiteral("Percorso/Nome File EXCEL Volantino Cash"));
     ASSERT_TRUE(attivo(w, "Command3"));
     EXPECT_TRUE(figlio<QWidget>(w, "Command1")->isHidden());
     EXPECT_TRUE(figlio<QCheckBox>(w, "nor")->isChecked());
@@ -1283,6 +1388,67 @@ TEST_F(FinestreTest, TwoSendingsWithinTheMinuteKeepBothFiles)
     EXPECT_TRUE(statoFinestra(w).contains(numero)) << statoFinestra(w).toStdString();
     EXPECT_EQ(ts.shown().last(), QStringLiteral("L'ordine è stato  trasmesso con successo \n") + numero);
     guarda(w, QStringLiteral("trxordM-numero-ricevuto"));
+}
+
+// Across New Year an order file's number goes by the sending day's year, as its records write it: an
+// order of last year sent in January under its own number tells the clerk nothing, also when a file
+// of last year had that number; sent again under another number in January, it is told which.
+TEST_F(FinestreTest, AnOrderOfLastYearSentInJanuaryIsToldOnlyOfANumberThatWentBefore)
+{
+    FtpTestServer ftp;
+    SmtpTestServer smtp;
+    perFtp(ftp, smtp);
+    s.dati.exec(QStringLiteral("UPDATE testa SET sel = ' ' WHERE NOT (anno = 2024 AND numero = 2)"));
+    const QString cartella = ftp.folder() + QStringLiteral("/tarvek.it/tarvek/");
+    const QString ricevuto = QStringLiteral("Il distributore riceve questo file con il numero");
+    const struct
+    {
+        QDateTime quando;
+        const char *aggiunta; // a line of order 2 added after the build: it waits for the next sending
+        const char *file;
+        const char *record;
+        const char *detto; // what the clerk reads of the number; nullptr: nothing
+    } invii[] = {
+        {QDateTime(QDate(2024, 12, 31), QTime(10, 0)), "PANE", "00123400002202412311000.TXT",
+         "2024;001234;00002;", nullptr},
+        {QDateTime(QDate(2025, 1, 2), QTime(9, 0)), "BURRO", "00123400002202501020900.TXT",
+         "2025;001234;00002;", nullptr},
+        {QDateTime(QDate(2025, 1, 2), QTime(9, 1)), nullptr, "00123499999202501020901.TXT",
+         "2025;001234;99999;",
+         "Il distributore riceve questo file con il numero 99999: il numero dell'ordine 2/2024 è già di "
+         "un file inviato."},
+    };
+    qint32 bns = 1;
+    for (const auto &invio : invii) {
+        SCOPED_TRACE(invio.file);
+        s.setClock([quando = invio.quando] { return quando; });
+        ts.messages().clear();
+        trxordM w(s);
+        premi(w, "Command1");
+        ASSERT_TRUE(attivo(w, "Command3")) << ts.shown().join('|').toStdString();
+        if (invio.aggiunta) {
+            Riga r;
+            r.numero = 2;
+            r.bns = ++bns;
+            r.descrizione = QString::fromLatin1(invio.aggiunta);
+            riga(r);
+        }
+        premi(w, "Command3");
+        ASSERT_TRUE(sulServer(ftp).contains(QString::fromLatin1(invio.file)))
+            << sulServer(ftp).join(u' ').toStdString() << " " << ts.shown().join('|').toStdString();
+        EXPECT_TRUE(leggiFile(cartella + QString::fromLatin1(invio.file)).startsWith(invio.record));
+        const QString fine = QStringLiteral("L'ordine è stato  trasmesso con successo ");
+        if (invio.detto) {
+            EXPECT_TRUE(statoFinestra(w).contains(QString::fromUtf8(invio.detto)))
+                << statoFinestra(w).toStdString();
+            EXPECT_EQ(ts.shown().last(), fine + u'\n' + QString::fromUtf8(invio.detto));
+        } else {
+            EXPECT_FALSE(statoFinestra(w).contains(ricevuto)) << statoFinestra(w).toStdString();
+            EXPECT_EQ(ts.shown().last(), fine);
+        }
+    }
+    EXPECT_EQ(righeInviate(2024, 2), 3);
+    EXPECT_EQ(leggiTesta(2024, 2).value(0).toString(), QStringLiteral("T"));
 }
 
 // The server goes away mid-upload, before the file took a name: the clerk reads that the line dropped

@@ -885,7 +885,7 @@ TEST_F(InvioTest, AnOrderThatWentButCannotBeMarkedIsSaidDelivered)
     EXPECT_EQ(smtp.mails().size(), 4); // the document and the notice, each to two recipients
 }
 
-// Promotion lines left out of the document: the user is told where they go before anything is
+// Promotion lines left out of the document: the user is told what carries them before anything is
 // marked; the order stays to send with those lines alone, which wait marked apart.
 TEST_F(InvioTest, PromotionLinesLeftOutKeepTheirOrderToSend)
 {
@@ -895,7 +895,8 @@ TEST_F(InvioTest, PromotionLinesLeftOutKeepTheirOrderToSend)
     sp.inviati.perVolantini = promo;
     const Esito e = invio().inviaOrdine(Finestra::Principale, 0, sp);
     ASSERT_EQ(ts.shown().size(), 2);
-    EXPECT_TRUE(ts.shown().first().contains(QStringLiteral("\"Trasferimento ordine - Solo Excel\"")))
+    EXPECT_TRUE(
+        ts.shown().first().contains(QStringLiteral("le portano il file d'ordine con l'invio \"FTP\"")))
         << ts.shown().first().toStdString();
     EXPECT_TRUE(e.marcati);
     EXPECT_EQ(statoTesta(2024, 1), QStringLiteral("I/X"));

@@ -17,6 +17,8 @@
 #include "support/controls.h"
 #include "support/testservers.h"
 
+#include <algorithm>
+#include <map>
 #include <optional>
 #include <QApplication>
 #include <QCheckBox>
@@ -59,6 +61,24 @@ protected:
         return c;
     }
     QStringList mostrati() const { return ts.shown(); }
+
+    // "Importa" in lis06b on a workbook of its list, with the kind of run and the layout chosen as
+    // the clerk clicks them and the answer to a question scripted; the window closed after.
+    void importaDaLis06b(const QString &nome, std::optional<msg::Answer> risposta, const char *tipo = "nuovo",
+                         const char *tracciato = "nor")
+    {
+        ts.messages().clear();
+        if (risposta)
+            ts.messages().script(*risposta);
+        auto *w = qobject_cast<fogli::Lis06 *>(s.windows().show(QStringLiteral("lis06b")));
+        ASSERT_TRUE(w);
+        controls::clickEntry(*w, "File1", nome);
+        controls::click(*w, tipo);
+        controls::click(*w, tracciato);
+        QTest::mouseClick(get<QPushButton>(w, "Command4"), Qt::LeftButton);
+        s.windows().unloadAll();
+        QApplication::processEvents();
+    }
 };
 
 } // namespace
@@ -828,6 +848,217 @@ TEST_F(FinestreFogliTest, AWorkbookTakenAgainIsAskedByItsRowsAndTheThirdAnswerTa
     }
 }
 
+// "Aggiunge a ultimo" with a workbook taken again, in both layouts of the window, from workbooks
+// LibreOffice saved: each answer the box offers names where it writes and writes there, every line as
+// said. "Sì" takes the year's last order while it is still to send; the third answer the earlier order
+// while it is, else the year's last one, saying why. An answer whose place takes nothing is not
+// offered, and with none to offer the run is refused unasked. The client layout's box, and its closing
+// message, say when its client's rows go into the shop's own order.
+TEST_F(FinestreFogliTest, AppendingToTheLastOrderEachAnswerWritesWhereTheBoxSaysFromLibreOffice)
+{
+    articolo(105, "OLIO", "PZ", 1, 3.00, "8000000000055");
+    testdata::ean(s.dati, QStringLiteral("8000000000055"), 105);
+    struct Riga
+    {
+        qint32 articolo;
+        int quantita; // in the article's unit
+        const char *barcode;
+    };
+    const std::vector<Riga> prima{{101, 2, "8000000000017"}, {102, 1, "8000000000031"}, {103, 3, "12345678"}};
+    std::vector<Riga> dopo = prima;
+    dopo.push_back({101, 4, "8000000000024"});
+    dopo.push_back({103, 1, "12345678"});
+    const QString cliente = QStringLiteral("ROSSI MARIO");
+    // The generic layout: A quantity, B barcode. The client's: C address, D name, K barcode, N pieces
+    // (article 101 comes in cartons of 6).
+    const auto foglio = [&](const std::vector<Riga> &righe, bool delCliente) {
+        std::vector<std::vector<QString>> celle;
+        for (const Riga &r : righe) {
+            const QString barcode = QString::fromLatin1(r.barcode);
+            if (!delCliente) {
+                celle.push_back({QString::number(r.quantita), barcode});
+                continue;
+            }
+            std::vector<QString> riga(14);
+            riga[2] = QStringLiteral("VIA ROMA 1");
+            riga[3] = cliente;
+            riga[10] = barcode;
+            riga[13] = QString::number(r.articolo == 101 ? r.quantita * 6 : r.quantita);
+            celle.push_back(riga);
+        }
+        return celle;
+    };
+    salvatiDaLibreOffice({{"prima.fods", foglio(prima, false)},
+                          {"dopo.fods", foglio(dopo, false)},
+                          {"primacliente.fods", foglio(prima, true)},
+                          {"dopocliente.fods", foglio(dopo, true)},
+                          {"altro.fods", {{QStringLiteral("5"), QStringLiteral("8000000000055")}}}});
+    const auto importa = [&](const QString &nome, bool delCliente, bool aggiunge,
+                             std::optional<msg::Answer> risposta) {
+        importaDaLis06b(nome, risposta, aggiunge ? "aggiunge" : "nuovo", delCliente ? "vqn" : "nor");
+    };
+    // An order's lines as "article×quantity", in line order.
+    const auto ordine = [&](qint32 numero) {
+        QStringList out;
+        QSqlQuery q = s.dati.exec(
+            QStringLiteral("SELECT articoli, quantita FROM movimenti WHERE bannoc = 2024 AND bnumer = ? "
+                           "ORDER BY bns"),
+            {numero});
+        while (q.next())
+            out << QStringLiteral("%1×%2").arg(q.value(0).toInt()).arg(q.value(1).toDouble());
+        return out;
+    };
+    // The lines of an order once rows are added: each into its article's line, or a line of its own.
+    const auto conRighe = [](QStringList righe, const std::vector<Riga> &nuove) {
+        for (const Riga &r : nuove) {
+            const QString sua = QStringLiteral("%1×").arg(r.articolo);
+            const auto it = std::find_if(righe.begin(), righe.end(),
+                                         [&sua](const QString &l) { return l.startsWith(sua); });
+            if (it == righe.end())
+                righe << sua + QString::number(r.quantita);
+            else
+                *it = sua + QString::number(it->mid(sua.size()).toInt() + r.quantita);
+        }
+        return righe;
+    };
+    enum class Ultimo
+    {
+        LoStesso,
+        AltroDaInviare,
+        AltroInviato
+    };
+    const std::vector<Riga> mancanti(dopo.begin() + 3, dopo.end());
+    for (const bool delCliente : {false, true})
+        for (const bool primaInviato : {false, true})
+            for (const Ultimo ultimo : {Ultimo::LoStesso, Ultimo::AltroDaInviare, Ultimo::AltroInviato})
+                for (const msg::Answer risposta : {msg::Answer::Yes, msg::Answer::Part}) {
+                    SCOPED_TRACE(
+                        QStringLiteral("%1, l'ordine di prima %2, l'ultimo %3, risposta %4")
+                            .arg(delCliente ? QStringLiteral("cliente") : QStringLiteral("generico"),
+                                 primaInviato ? QStringLiteral("inviato") : QStringLiteral("da inviare"))
+                            .arg(int(ultimo))
+                            .arg(risposta == msg::Answer::Yes ? QStringLiteral("Sì")
+                                                              : QStringLiteral("terza"))
+                            .toStdString());
+                    for (const char *tabella : {"movimenti", "testa", "fogli_importati"})
+                        s.dati.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabella)));
+                    const QString suffisso = delCliente ? QStringLiteral("cliente") : QString();
+                    importa(QStringLiteral("prima%1.xlsx").arg(suffisso), delCliente, false, std::nullopt);
+                    ASSERT_EQ(ordine(1), QStringList({"101×2", "102×1", "103×3"}))
+                        << mostrati().join(u'|').toStdString();
+                    std::map<qint32, QStringList> attese{{1, ordine(1)}};
+                    if (ultimo != Ultimo::LoStesso) {
+                        // The shop's own order, of the generic layout.
+                        importa(QStringLiteral("altro.xlsx"), false, false, std::nullopt);
+                        ASSERT_EQ(ordine(2), QStringList{"105×5"}) << mostrati().join(u'|').toStdString();
+                        attese[2] = ordine(2);
+                    }
+                    if (primaInviato)
+                        s.dati.exec(QStringLiteral("UPDATE testa SET fl3ts = 'T' WHERE numero = 1"));
+                    if (ultimo == Ultimo::AltroInviato)
+                        s.dati.exec(QStringLiteral("UPDATE testa SET fl3ts = 'T' WHERE numero = 2"));
+
+                    // What each answer's place is, as the box must name it.
+                    const qint32 numeroUltimo = ultimo == Ultimo::LoStesso ? 1 : 2;
+                    const bool ultimoPrende =
+                        ultimo == Ultimo::LoStesso ? !primaInviato : ultimo == Ultimo::AltroDaInviare;
+                    const QString delNegozio =
+                        delCliente && numeroUltimo == 2
+                            ? QStringLiteral(", che è un ordine del negozio e non di ") + cliente
+                            : QString();
+                    const QString nellUltimo =
+                        QStringLiteral("nell'ultimo ordine dell'anno, n. %1/2024").arg(numeroUltimo) +
+                        delNegozio;
+                    const std::optional<qint32> diSi =
+                        ultimoPrende ? std::optional(numeroUltimo) : std::nullopt;
+                    const std::optional<qint32> diTerza = !primaInviato ? std::optional(1) : diSi;
+                    const QString terza = !primaInviato ? QStringLiteral("nell'ordine n. 1/2024")
+                                                        : nellUltimo + QStringLiteral(", perché l'ordine n. "
+                                                                                      "1/2024 è già stato "
+                                                                                      "trasmesso");
+                    if (risposta == msg::Answer::Yes && !diSi && diTerza)
+                        continue; // not offered: the third answer's row says so
+                    importa(QStringLiteral("dopo%1.xlsx").arg(suffisso), delCliente, true, risposta);
+
+                    const std::optional<qint32> scritto = risposta == msg::Answer::Yes ? diSi : diTerza;
+                    if (scritto)
+                        attese[*scritto] =
+                            conRighe(attese[*scritto], risposta == msg::Answer::Yes ? dopo : mancanti);
+                    for (const auto &[numero, righe] : attese)
+                        EXPECT_EQ(ordine(numero), righe)
+                            << numero << ": " << mostrati().join(u'|').toStdString();
+                    EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT count(*) FROM testa")).toInt(),
+                              int(attese.size()));
+
+                    std::vector<Message> domande;
+                    for (const Message &m : ts.messages().shown())
+                        if (m.text.contains(QStringLiteral("già stato importato:")))
+                            domande.push_back(m);
+                    if (!diTerza) {
+                        // Nothing could be written: refused, unasked.
+                        EXPECT_TRUE(domande.empty()) << mostrati().join(u'|').toStdString();
+                        EXPECT_EQ(
+                            mostrati(),
+                            QStringList{QStringLiteral("L'ultimo ordine dell'anno, n. %1/2024, è già stato "
+                                                       "trasmesso: le righe non si aggiungono a un "
+                                                       "ordine inviato o annullato.")
+                                            .arg(numeroUltimo)});
+                        continue;
+                    }
+                    ASSERT_EQ(domande.size(), 1u) << mostrati().join(u'|').toStdString();
+                    const Message &domanda = domande.front();
+                    EXPECT_EQ(domanda.buttons, diSi ? msg::Buttons::YesPartNo : msg::Buttons::PartNo);
+                    EXPECT_EQ(domanda.defaultButton, msg::Answer::No);
+                    const QString riga =
+                        diSi ? QStringLiteral("\nSì: importa di nuovo tutte le sue 5 righe %1.\n")
+                                   .arg(nellUltimo)
+                             : QStringLiteral("\nNon si importano di nuovo tutte le sue 5 righe: "
+                                              "l'ultimo ordine dell'anno, n. %1/2024, è già stato "
+                                              "trasmesso.\n")
+                                   .arg(numeroUltimo);
+                    EXPECT_TRUE(domanda.text.contains(riga)) << domanda.text.toStdString();
+                    EXPECT_TRUE(domanda.text.contains(
+                        QStringLiteral(
+                            "\nSolo ciò che manca: importa le 2 righe che non sono in nessun ordine, "
+                            "%1.\nNo: non importa niente.")
+                            .arg(terza)))
+                        << domanda.text.toStdString();
+                    // The closing message says whose order the client's rows went into.
+                    const QString chiusura = mostrati().last();
+                    EXPECT_TRUE(chiusura.startsWith(
+                        QStringLiteral("Ordine n. %1 aggiornato%2.\n")
+                            .arg(*scritto)
+                            .arg(delCliente && *scritto == 2
+                                     ? QStringLiteral(", un ordine del negozio e non di ") + cliente
+                                     : QString())))
+                        << chiusura.toStdString();
+                }
+}
+
+// A workbook taken again names its order with the time the session's clock kept its run at; a run
+// kept without its time names its order alone, never "()".
+TEST_F(FinestreFogliTest, ARunKeptWithoutItsTimeNamesItsOrderAlone)
+{
+    workbook(QStringLiteral("ordine.xlsx"), {{"O", {{2.0, 8000000000017.0}, {1.0, 8000000000031.0}}}});
+    for (const bool senzaOra : {false, true}) {
+        SCOPED_TRACE(senzaOra ? "senza ora" : "con l'ora");
+        for (const char *tabella : {"movimenti", "testa", "fogli_importati"})
+            s.dati.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabella)));
+        importaDaLis06b(QStringLiteral("ordine.xlsx"), std::nullopt);
+        ASSERT_EQ(conta("testa"), 1) << mostrati().join(u'|').toStdString();
+        if (senzaOra)
+            s.dati.exec(QStringLiteral("UPDATE fogli_importati SET quando = NULL"));
+        importaDaLis06b(QStringLiteral("ordine.xlsx"), msg::Answer::No);
+        ASSERT_FALSE(mostrati().isEmpty());
+        EXPECT_EQ(
+            mostrati().first().section(u'\n', 0, 0),
+            QStringLiteral("Il file %1 è già stato importato: le sue 2 righe sono nell'ordine n. 1/2024%2.")
+                .arg(ts.local(QStringLiteral("C:\\tarvek\\ordine.xlsx")),
+                     senzaOra ? QString() : QStringLiteral(" (05/03/2024 10:30)")));
+        EXPECT_EQ(conta("testa"), 1);
+    }
+}
+
 // A workbook is known by the rows it reads (the code and quantity of each, in order), not by its
 // bytes: the same 600-row sheet saved again by LibreOffice, or saved as .xls, is asked about
 // naming the order its rows went into, and No writes nothing; a sheet differing in one quantity is
@@ -842,16 +1073,7 @@ TEST_F(FinestreFogliTest, AWorkbookSavedAgainByLibreOfficeOrAsXlsIsAskedAbout)
     celle[300][0] = foglitest::n(7);
     workbook(QStringLiteral("diverso.xlsx"), {{"O", celle}});
     const auto importa = [&](const QString &nome, std::optional<msg::Answer> risposta) {
-        ts.messages().clear();
-        if (risposta)
-            ts.messages().script(*risposta);
-        auto *w = qobject_cast<fogli::Lis06 *>(s.windows().show(QStringLiteral("lis06b")));
-        ASSERT_TRUE(w);
-        controls::clickEntry(*w, "File1", nome);
-        QTest::mouseClick(get<QRadioButton>(w, "nor"), Qt::LeftButton);
-        QTest::mouseClick(get<QPushButton>(w, "Command4"), Qt::LeftButton);
-        s.windows().unloadAll();
-        QApplication::processEvents();
+        importaDaLis06b(nome, risposta);
     };
     importa(QStringLiteral("ordine.xlsx"), std::nullopt);
     ASSERT_EQ(conta("testa"), 1) << mostrati().join(u'|').toStdString();
@@ -881,7 +1103,10 @@ TEST_F(FinestreFogliTest, AWorkbookSavedAgainByLibreOfficeOrAsXlsIsAskedAbout)
                                               "nell'ordine n. 1/2024 (")
                                    .arg(percorso)))
             << domanda.toStdString();
-        EXPECT_TRUE(domanda.endsWith(QStringLiteral(").\nImportarlo di nuovo ?"))) << domanda.toStdString();
+        EXPECT_TRUE(
+            domanda.endsWith(QStringLiteral(").\nImportarlo di nuovo ?\n\nSì: importa di nuovo tutte le "
+                                            "sue 600 righe in un nuovo ordine.\nNo: non importa niente.")))
+            << domanda.toStdString();
         EXPECT_EQ(mostrati().at(1),
                   QStringLiteral("Il file %1 è già stato importato nell'ordine n. 1/2024: non "
                                  "è stato importato di nuovo.")

@@ -110,7 +110,9 @@ protected:
         r.testata.dataor = QDate(2024, 3, 5);
         r.testata.dsccliente = s.nome_cliente;
         r.testata.codlis = s.codice_listino;
-        r.ancora = [](const QString &, bool) { return msg::Answer::Yes; }; // the same file again: meant
+        r.ancora = [](const QString &, msg::Buttons) {
+            return msg::Answer::Yes;
+        }; // the same file again: meant
         return r;
     }
 

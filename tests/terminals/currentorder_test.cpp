@@ -374,9 +374,8 @@ TEST_F(CurrentOrderTest, AnOrderSentMeanwhileTakesNoLineFromAnyEntryWindow)
 
         EXPECT_EQ(righe(numero), 1);
         EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM testa")), testate);
-        EXPECT_TRUE(
-            detto(QStringLiteral("L'ordine %1/2024 è già stato inviato o annullato: nessuna riga aggiunta.")
-                      .arg(numero)))
+        EXPECT_TRUE(detto(
+            QStringLiteral("L'ordine %1/2024 è già stato trasmesso: nessuna riga aggiunta.").arg(numero)))
             << t.shown().join(u'|').toStdString();
         s.windows().unloadAll();
         QApplication::processEvents();
@@ -417,8 +416,8 @@ TEST_F(CurrentOrderTest, AnOpenedLineOfAnOrderSentMeanwhileIsNotChanged)
     EXPECT_EQ(riga(), prima);
     EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT totale FROM testa WHERE numero = 1")), totale);
     EXPECT_EQ(righe(1), 1);
-    EXPECT_TRUE(detto(
-        QStringLiteral("L'ordine 1/2024 è già stato inviato o annullato: la riga 1 non è stata cambiata.")))
+    EXPECT_TRUE(
+        detto(QStringLiteral("L'ordine 1/2024 è già stato trasmesso: la riga 1 non è stata cambiata.")))
         << t.shown().join(u'|').toStdString();
 }
 
@@ -434,8 +433,7 @@ TEST_F(CurrentOrderTest, DeletingALineOfAnOrderSentMeanwhileKeepsIt)
         bool eliminata;
         const char *detto;
     } casi[] = {
-        {true, false, false,
-         "L'ordine 1/2024 è già stato inviato o annullato: la riga 1 non è stata eliminata."},
+        {true, false, false, "L'ordine 1/2024 è già stato trasmesso: la riga 1 non è stata eliminata."},
         {false, false, true, nullptr},
         {true, true, false, "La riga 1 dell'ordine 1/2024 è già stata inviata: non è stata eliminata."},
     };

@@ -830,6 +830,8 @@ const std::vector<Door> &doors()
              .shortCode = true,
              .blankQuantity = true,
              .fieldsEnd = 57,
+             // The Meteor order writes every record, a code not found as a line of its own.
+             .missingLine = true,
              .blanksPassed = true,
              .cedi = 463});
         add({.name = "TPPOS",
@@ -3398,8 +3400,16 @@ TEST_P(EarlierRuns, ARunOfAnEarlierVersionIsReadAsItWroteIt)
     const Message &q = questions.front();
     EXPECT_TRUE(q.text.section(u'\n', 0, 0).contains(said))
         << q.text.toStdString() << "\n  " << said.toStdString();
-    EXPECT_EQ(q.buttons, third ? msg::Buttons::YesPartNo : msg::Buttons::YesNo) << q.text.toStdString();
-    EXPECT_EQ(q.defaultButton, msg::Answer::No);
+    // Added to order 1 where it takes nothing more: "Sì" is not offered.
+    const bool addsToNone =
+        c.dopo && c.dopo->append &&
+        db.scalar(QStringLiteral("SELECT fl3ts FROM testa WHERE anno = 2024 AND numero = 1"))
+                .toString()
+                .trimmed() != QLatin1String("I");
+    EXPECT_EQ(q.buttons, addsToNone ? (third ? msg::Buttons::PartNo : msg::Buttons::Ok)
+                                    : (third ? msg::Buttons::YesPartNo : msg::Buttons::YesNo))
+        << q.text.toStdString();
+    EXPECT_EQ(q.defaultButton, addsToNone && !third ? msg::Answer::Ok : msg::Answer::No);
     if (answer == msg::Answer::No) {
         EXPECT_EQ(totali(), before) << now.told.toStdString();
         EXPECT_TRUE(!c.dopo || now.kept || !c.dopo->deletes) << now.told.toStdString();
@@ -3506,6 +3516,417 @@ TEST_F(EveryDoor, AQuantityTheDoorCannotReadWholeIsListedWithItsLineAndTheFileKe
         read += row.forms.size();
     }
     EXPECT_EQ(met.size(), read);
+}
+
+// Every order line as "order:article×quantity", by order and line.
+QStringList linesOfEveryOrder(Database &db)
+{
+    QStringList out;
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT bnumer, articoli, quantita FROM movimenti ORDER BY bnumer, bns"));
+    while (q.next())
+        out << QStringLiteral("%1:%2×%3")
+                   .arg(q.value(0).toInt())
+                   .arg(q.value(1).toInt())
+                   .arg(q.value(2).toDouble());
+    return out;
+}
+
+// The third answer ("Solo ciò che manca") on every road that reads a reading file into an order:
+// each window's "Crea nuovo Ordine" under the option its door picks, and each window's "Aggiunge a
+// Ordine". An earlier transfer of two readings went into order 1; the whole transfer comes again
+// with what lacks (a reading of an article, that and a code the catalogue lacks, or the unknown code
+// alone), the earlier order still to send, sent or cancelled, and the clerk answers "Solo ciò che
+// manca". The box offers only what can be taken, its words are what the run writes: every line
+// added (its article, quantity and order) is one the words count, in the place they name, and
+// nothing else changes.
+class ThirdAnswer : public EveryDoor, public ::testing::WithParamInterface<size_t>
+{
+public:
+    static const std::vector<Door> &roads()
+    {
+        static const std::vector<Door> all = [] {
+            std::vector<Door> out;
+            for (const Door &d : doors())
+                if (d.kind == Door::Kind::Window)
+                    out.push_back(d);
+            out.insert(out.end(), formDoors().begin(), formDoors().end());
+            // The windows that share another's layout, or read a file only a setting names.
+            out.push_back({.name = "trxhoney2",
+                           .window = "trxhoney2",
+                           .file = QStringLiteral("C:\\hvordini\\ordini.txt"),
+                           .record = [](const QString &code, int q) {
+                               return placed({{1, code}, {18, digits(QString::number(q), 5)}});
+                           }});
+            out.push_back(
+                {.name = "VELDA",
+                 .window = "varsenica",
+                 .tipo = "VELDA",
+                 .file = QStringLiteral("C:\\tarvek\\ordine01.txt"),
+                 .record = [](const QString &code,
+                              int q) { return code + QStringLiteral("  A  B  C  ") + QString::number(q); },
+                 .separated = true});
+            out.push_back({.name = "Tipo Rode",
+                           .window = "trxpdt3100",
+                           .tipo = "PDT3100",
+                           .file = QStringLiteral("C:\\PDT3100\\dati.txt"),
+                           .record =
+                               [](const QString &code, int q) {
+                                   return placed({{20, code}, {33, digits(QString::number(q), 6)}});
+                               },
+                           .option = "rode"});
+            Door motocDori = doorNamed("Dori Rovu");
+            motocDori.name = "MOTOC Dori Rovu";
+            motocDori.window = "trxmotoc";
+            motocDori.tipo = "MOTOC";
+            motocDori.file = QStringLiteral("C:\\tarvek\\dati2024.txt");
+            out.push_back(std::move(motocDori));
+            out.push_back({.name = "DL734 testo",
+                           .window = "trxdl734",
+                           .tipo = "DL734",
+                           .file = QStringLiteral("C:\\e-shop\\dwnldf734\\download.txt"),
+                           .record = [](const QString &code, int q) {
+                               return code.leftJustified(13) + digits(QString::number(q), 4);
+                           }});
+            out.push_back({.name = "MOBY",
+                           .window = "trxmoby",
+                           .tipo = "MOBY",
+                           .file = QStringLiteral("C:\\moby\\pv5873\\dev0002\\rx\\DOC7.TXT"),
+                           .record =
+                               [](const QString &code, int q) {
+                                   return QStringLiteral("2;1;20240320;A;") + code + QStringLiteral(";B;") +
+                                          QString::number(q);
+                               },
+                           .separated = true,
+                           .prepare = [](Session &s) { s.riferimento = QStringLiteral("5873/02"); }});
+            for (const Door &d : TwoButtons::doors()) {
+                if (d.name == "trxc8000" || d.name == "trxc8002")
+                    out.push_back(d);
+                Door append = d;
+                append.name += " aggiunge";
+                append.append = true;
+                out.push_back(std::move(append));
+            }
+            return out;
+        }();
+        return all;
+    }
+
+protected:
+    QStringList allLines() { return linesOfEveryOrder(t.session().dati); }
+};
+
+// The catalogue's articles of the shop of the table.
+bool inCatalogue(int article)
+{
+    return (article >= 1001 && article <= 1004) || article == 2002;
+}
+
+// How many readings the third answer's words say it writes of each kind, and where.
+struct Said
+{
+    int known = 0;
+    int notFound = 0;
+    QString place; // "nell'ordine 1/2024" or "in un nuovo ordine..."
+};
+
+Said saidBy(const QString &third)
+{
+    Said said;
+    const auto countOf = [&third](const QString &one, const QString &many) {
+        if (third.contains(one))
+            return 1;
+        const QRegularExpressionMatch m = QRegularExpression(many).match(third);
+        return m.hasMatch() ? m.captured(1).toInt() : 0;
+    };
+    said.known = countOf(QStringLiteral("la lettura che non è in nessun ordine"),
+                         QStringLiteral("le (\\d+) letture che non sono in nessun ordine"));
+    said.notFound = countOf(
+        QStringLiteral("la lettura di un codice che l'archivio non ha, scritta come articolo non trovato"),
+        QStringLiteral(
+            "le (\\d+) letture di codici che l'archivio non ha, scritte come articoli non trovati"));
+    // The place ends its sentence.
+    QString sentence = third.left(third.indexOf(QStringLiteral(". Delle")));
+    if (sentence.endsWith(u'.'))
+        sentence.chop(1);
+    qsizetype at = sentence.lastIndexOf(QStringLiteral(", nell'ordine "));
+    if (at < 0)
+        at = sentence.indexOf(QStringLiteral(", in un nuovo ordine"));
+    said.place = at < 0 ? QString() : sentence.mid(at + 2);
+    return said;
+}
+
+TEST_P(ThirdAnswer, WritesEveryLineItsWordsCountWhereTheyNameIt)
+{
+    const Door &d = roads().at(GetParam());
+    const QString unknown = QStringLiteral("8009999999991");
+    const struct
+    {
+        const char *what;
+        bool known;
+        bool unknown;
+    } lacks[] = {{"a reading of an article", true, false},
+                 {"a reading of an article and a code the catalogue lacks", true, true},
+                 {"a code the catalogue lacks alone", false, true}};
+    const struct
+    {
+        const char *what;
+        const char *sql;
+        const char *why; // the earlier order no longer takes lines
+    } states[] = {{"to send", nullptr, nullptr},
+                  {"sent", "UPDATE testa SET fl3ts = 'T'", "è già stato trasmesso"},
+                  {"cancelled", "UPDATE testa SET fl3ts = 'A'", "è stato annullato"}};
+    Database &db = t.session().dati;
+    const QByteArray header =
+        d.header.isEmpty() ? QByteArray() : (d.header + QStringLiteral("\r\n")).toLatin1();
+    const QStringList earlier{d.record(codeA, 3), d.record(codeB, 5)};
+    const double q = d.countsOne ? 1 : 7;
+    // The earlier transfer taken once; each row starts from what it left.
+    const char *tables[] = {"testa", "movimenti", "fogli_importati"};
+    const DoorOutcome first = run(d, header + crlf(earlier));
+    ASSERT_FALSE(first.written.empty()) << first.told.toStdString();
+    for (const char *table : tables)
+        db.exec(QStringLiteral("CREATE TEMP TABLE prima_%1 AS SELECT * FROM %1").arg(QLatin1String(table)));
+    for (const auto &lack : lacks) {
+        QStringList later = earlier;
+        if (lack.known)
+            later << d.record(codeC, 7);
+        if (lack.unknown)
+            later << d.record(unknown, 9);
+        for (const auto &state : states) {
+            SCOPED_TRACE(d.name + ": " + lack.what + ", the earlier order " + state.what);
+            for (const char *table : tables) {
+                db.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+                db.exec(QStringLiteral("INSERT INTO %1 SELECT * FROM prima_%1").arg(QLatin1String(table)));
+            }
+            if (state.sql)
+                db.exec(QString::fromLatin1(state.sql));
+            const QStringList before = allLines();
+            const DoorOutcome again = run(d, header + crlf(later), msg::Answer::Part);
+            const std::vector<Message> questions = asked();
+            ASSERT_EQ(questions.size(), 1u) << again.told.toStdString();
+            const Message &box = questions.front();
+            const std::string told = box.text.toStdString() + " || " + again.told.toStdString();
+
+            // What the road does with the unknown code: where the order added to takes nothing
+            // more, the window's new order writes.
+            const bool intoEarlier = !state.sql;
+            const bool newOrder = !d.append || !intoEarlier;
+            const WindowProfile &profile = windowNamed(d.window);
+            // The append writes a line of every reading; a new order where its target does.
+            const bool notFoundLines =
+                newOrder ? profile.target && profile.target->readsItself : profile.append->target.readsItself;
+            const bool yes = !d.append || intoEarlier; // the order the append adds to is order 1
+            const QString place = intoEarlier
+                                      ? QStringLiteral("nell'ordine 1/2024")
+                                      : QStringLiteral("in un nuovo ordine, perché l'ordine 1/2024 %1")
+                                            .arg(QString::fromUtf8(state.why));
+            QString third;
+            if (lack.known) {
+                third =
+                    QStringLiteral("Solo ciò che manca: acquisisce la lettura che non è in nessun ordine");
+                if (lack.unknown && notFoundLines)
+                    third += QStringLiteral(" e la lettura di un codice che l'archivio non ha, scritta come "
+                                            "articolo non trovato");
+                third += QStringLiteral(", %1.").arg(place);
+            }
+            const QString apart =
+                lack.unknown && (!notFoundLines || !lack.known)
+                    ? QStringLiteral("Delle letture che mancano, 1 ha un codice che l'archivio non ha.")
+                    : QString();
+            if (!third.isEmpty() && !apart.isEmpty())
+                third += u' ' + apart;
+            // Only the answers that can be taken.
+            EXPECT_EQ(box.buttons, yes ? (lack.known ? msg::Buttons::YesPartNo : msg::Buttons::YesNo)
+                                       : (lack.known ? msg::Buttons::PartNo : msg::Buttons::Ok))
+                << told;
+            QString tail = QStringLiteral("\n\n");
+            tail +=
+                yes ? QStringLiteral("Sì: acquisisce di nuovo tutte le sue %1 letture.\n").arg(later.size())
+                    : QStringLiteral("Di nuovo tutte le sue %1 letture non si possono aggiungere: l'ordine "
+                                     "1/2024 %2.\n")
+                          .arg(later.size())
+                          .arg(QString::fromUtf8(state.why));
+            tail += !third.isEmpty() ? third + u'\n' : !apart.isEmpty() ? apart + u'\n' : QString();
+            if (yes || lack.known)
+                tail += QStringLiteral("No: non acquisisce niente.");
+            else
+                tail.chop(1);
+            const QString asks = yes          ? QStringLiteral(" Acquisirlo di nuovo?")
+                                 : lack.known ? QStringLiteral(" Acquisire solo ciò che manca?")
+                                              : QString();
+            EXPECT_TRUE(box.text.startsWith(QStringLiteral("Il file ")) &&
+                        box.text.endsWith(u'.' + asks + tail))
+                << told;
+
+            // Every line added is one the words count, into the place they name; nothing else changed.
+            const QString boxThird = box.text.section(u'\n', 0, -1, QString::SectionSkipEmpty)
+                                         .split(u'\n')
+                                         .filter(QRegularExpression(QStringLiteral("^Solo ciò che manca:")))
+                                         .join(QString());
+            const Said said = saidBy(boxThird);
+            EXPECT_EQ(said.place, boxThird.isEmpty() ? QString() : place) << told;
+            QStringList added = allLines();
+            for (const QString &line : before)
+                EXPECT_TRUE(added.removeOne(line)) << line.toStdString() << " changed || " << told;
+            QStringList known, notFound;
+            std::set<int> orders;
+            for (const QString &line : added) {
+                const int order = line.section(u':', 0, 0).toInt();
+                const int article = line.section(u':', 1).section(u'×', 0, 0).toInt();
+                orders.insert(order);
+                (inCatalogue(article) ? known : notFound) << line.section(u':', 1);
+            }
+            EXPECT_EQ(known.size(), said.known) << told;
+            EXPECT_EQ(notFound.size(), said.notFound) << told;
+            if (said.known > 0) {
+                EXPECT_EQ(known, QStringList{QStringLiteral("1003×%1").arg(q)}) << told;
+            }
+            for (const QString &line : notFound)
+                EXPECT_EQ(line.section(u'×', 1).toDouble(), d.countsOne ? 1 : 9) << told;
+            // One place: order 1, or one new order (2).
+            if (!added.isEmpty()) {
+                EXPECT_EQ(orders, (std::set<int>{intoEarlier ? 1 : 2})) << told;
+            }
+            EXPECT_EQ(count(db, QStringLiteral("testa")), added.isEmpty() || intoEarlier ? 1 : 2) << told;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, ThirdAnswer, ::testing::Range<size_t>(0, ThirdAnswer::roads().size()));
+
+// The table is every import window's: each layout a window's options read by "Crea nuovo Ordine",
+// and by "Aggiunge a Ordine" where it adds to the last order, has its road, found by the layout the
+// window itself takes for the door's file and shop.
+TEST_F(EveryDoor, EveryImportWindowHasItsRoadsOfTheThirdAnswer)
+{
+    std::set<QString> covered;
+    for (const Door &d : ThirdAnswer::roads()) {
+        DoorShop shop(t.session(), d);
+        t.scriviFile(d.file, crlf({d.record(codeA, 3)}));
+        auto *w = qobject_cast<TerminalImportWindow *>(openWindow(d));
+        ASSERT_TRUE(w && w->isVisible()) << d.name;
+        const Tracciato *layout = w->layoutToRead(d.append);
+        ASSERT_TRUE(layout) << d.name;
+        covered.insert(w->objectName() + (d.append ? QStringLiteral(" aggiunge ") : QStringLiteral(" ")) +
+                       layout->name);
+        w->close();
+        deleteClosedWindows();
+        QFile::remove(t.local(d.file));
+    }
+    // Their inputs are another program's database and a workbook, which a door of the table does
+    // not write as bytes; past the read, theirs is the same road.
+    const std::set<QString> notBytes{QStringLiteral("trxglobus"), QStringLiteral("trxexcel2")};
+    QStringList missing;
+    for (const WindowProfile &w : importWindowProfiles()) {
+        if (notBytes.count(w.codeName))
+            continue;
+        for (const LayoutOption &o : w.options) {
+            if (!covered.count(w.codeName + u' ' + o.layout))
+                missing << w.codeName + u' ' + o.layout;
+            const QString appended = !w.append                     ? QString()
+                                     : !o.appendLayout.isEmpty()   ? o.appendLayout
+                                     : !w.append->layout.isEmpty() ? w.append->layout
+                                                                   : o.layout;
+            if (!appended.isEmpty() && !covered.count(w.codeName + QStringLiteral(" aggiunge ") + appended))
+                missing << w.codeName + QStringLiteral(" aggiunge ") + appended;
+        }
+    }
+    missing.removeDuplicates();
+    EXPECT_EQ(missing, QStringList{});
+}
+
+// XXXXX splits a run's lines into orders by the article's type (fresh "2", non-food "3"). Its third
+// answer writes each reading lacking into the earlier order of its type while that one is still to
+// send, else into a new order, and its box names each place; no order is made, or handed over,
+// without a line; the closing message counts the orders made.
+TEST_F(EveryDoor, TheSplitsThirdAnswerWritesEachTypeWhereItsBoxSays)
+{
+    Database &db = t.session().dati;
+    db.exec(QStringLiteral("UPDATE articolo SET tipart = '2' WHERE codart = 1002"));
+    db.exec(QStringLiteral("UPDATE articolo SET tipart = '3' WHERE codart = 1003"));
+    const Door &d = doorNamed("XXXXX");
+    const QStringList earlier{d.record(codeA, 3), d.record(codeB, 5)};
+    const struct
+    {
+        const char *what;
+        const char *sql; // the earlier orders' state before the file comes again
+        QStringList lacking;
+        const char *third;  // the box's line of the third answer
+        const char *made;   // the closing message; nullptr: none
+        const char *lines;  // every order's lines afterwards, as "order:article×quantity"
+        const char *handed; // the order the editor then shows
+    } cases[] = {
+        {"both to send",
+         nullptr,
+         {d.record(codeD, 4), d.record(codeC, 7), d.record(codeB, 6)},
+         "acquisisce le 3 letture che non sono in nessun ordine: 1 nell'ordine 1/2024, 1 nell'ordine 2/2024 "
+         "e 1 "
+         "in un nuovo ordine",
+         "Sono stati creati Nr. 1 Ordini dal Nr.3 al Nr.3",
+         "1:1001×3 1:1004×4 2:1002×5 2:1002×6 3:1003×7",
+         "1"},
+        {"both sent",
+         "UPDATE testa SET fl3ts = 'T'",
+         {d.record(codeD, 4), d.record(codeC, 7), d.record(codeB, 6)},
+         "acquisisce le 3 letture che non sono in nessun ordine: 1 in un nuovo ordine, perché l'ordine "
+         "1/2024 è "
+         "già stato trasmesso, 1 in un nuovo ordine, perché l'ordine 2/2024 è già stato trasmesso e 1 in un "
+         "nuovo ordine",
+         "Sono stati creati Nr. 3 Ordini dal Nr.3 al Nr.5",
+         "1:1001×3 2:1002×5 3:1004×4 4:1002×6 5:1003×7",
+         "3"},
+        {"the first sent, nothing lacking of its types",
+         "UPDATE testa SET fl3ts = 'T' WHERE numero = 1",
+         {d.record(codeC, 7), d.record(codeB, 6)},
+         "acquisisce le 2 letture che non sono in nessun ordine: 1 nell'ordine 2/2024 e 1 in un nuovo ordine",
+         "Sono stati creati Nr. 1 Ordini dal Nr.3 al Nr.3",
+         "1:1001×3 2:1002×5 2:1002×6 3:1003×7",
+         "2"},
+        {"the fresh order cancelled, only fresh goods lacking",
+         "UPDATE testa SET fl3ts = 'A' WHERE numero = 2",
+         {d.record(codeB, 6)},
+         "acquisisce la lettura che non è in nessun ordine, in un nuovo ordine, perché l'ordine 2/2024 è "
+         "stato "
+         "annullato",
+         "Sono stati creati Nr. 1 Ordini dal Nr.3 al Nr.3",
+         "1:1001×3 2:1002×5 3:1002×6",
+         "3"},
+        {"only the first's types lacking, both to send",
+         nullptr,
+         {d.record(codeD, 4)},
+         "acquisisce la lettura che non è in nessun ordine, nell'ordine 1/2024",
+         nullptr,
+         "1:1001×3 1:1004×4 2:1002×5",
+         "1"},
+    };
+    const auto lines = [&db] { return linesOfEveryOrder(db).join(u' '); };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const DoorOutcome first = run(d, crlf(earlier));
+        ASSERT_EQ(lines(), QStringLiteral("1:1001×3 2:1002×5")) << first.told.toStdString();
+        if (c.sql)
+            db.exec(QString::fromLatin1(c.sql));
+        const DoorOutcome again = run(d, crlf(earlier + c.lacking), msg::Answer::Part);
+        const std::vector<Message> questions = asked();
+        ASSERT_EQ(questions.size(), 1u) << again.told.toStdString();
+        EXPECT_TRUE(questions.front().text.contains(
+            QStringLiteral("\nSolo ciò che manca: %1.\n").arg(QString::fromUtf8(c.third))))
+            << questions.front().text.toStdString();
+        EXPECT_EQ(lines(), QString::fromUtf8(c.lines)) << again.told.toStdString();
+        // Every order made carries the split's kind; none is left without a line.
+        EXPECT_EQ(
+            value(QStringLiteral("SELECT COUNT(*) FROM testa t WHERE NOT EXISTS (SELECT 1 FROM movimenti m "
+                                 "WHERE m.bannoc = t.anno AND m.bnumer = t.numero)"))
+                .toInt(),
+            0);
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM testa WHERE fl1ts <> '1'")).toInt(), 0);
+        const QStringList told = t.shown();
+        const QStringList made = told.filter(QStringLiteral("Sono stati creati"));
+        EXPECT_EQ(made, c.made ? QStringList{QString::fromUtf8(c.made)} : QStringList{})
+            << again.told.toStdString();
+        EXPECT_EQ(QString::number(qint32(t.session().numero_ordine)), QString::fromLatin1(c.handed));
+    }
 }
 
 } // namespace

@@ -191,7 +191,7 @@ TEST_F(GlobusImport, AccessTableThroughTheSource)
 
     // A row without a code is told so, never by its other fields joined (the quantity as a code).
     // nwind's employees of the UK have no region. Another table of the same database: taken again.
-    job.again = [](const QString &, bool) { return TakeAgain::All; };
+    job.again = [](const QString &, TakeAgainOffer) { return TakeAgain::All; };
     const ReadingSource noCode = sources::accessTable(
         QStringLiteral("Employees"), {QStringLiteral("Region"), QStringLiteral("EmployeeID")});
     job.source = &noCode;

@@ -45,7 +45,7 @@ protected:
         job.order = {2024, numero, QDate(2024, 3, 20), 1, QStringLiteral("NEGOZIO"), QStringLiteral("01")};
         job.progress = [this](int p) { positions.push_back(p); };
         // The cases take the same readings again on purpose: the clerk says so.
-        job.again = [](const QString &, bool) { return TakeAgain::All; };
+        job.again = [](const QString &, TakeAgainOffer) { return TakeAgain::All; };
         return importReadings(db(), job);
     }
 
@@ -152,7 +152,7 @@ TEST_F(ReadingImport, LineAndHeaderTotalsAreTheEditorsBeforeAnyWindowOpensTheOrd
             job.target = &targets::aggiungeAOrdine();
             job.localPath = path();
             job.order = {2024, 1, QDate(2024, 3, 20), 1, QStringLiteral("NEGOZIO"), QStringLiteral("01")};
-            job.again = [](const QString &, bool) { return TakeAgain::All; };
+            job.again = [](const QString &, TakeAgainOffer) { return TakeAgain::All; };
             out = importReadings(db(), job);
         } else {
             out = run("Tipo Zado", letture);
@@ -436,7 +436,7 @@ TEST_F(ReadingImport, ACodeTheLayoutRefusesIsListedUnsoughtByTheAppendAsByANewOr
 
     job.target = &targets::aggiungeAOrdine();
     // The same file added to the order it made, as the clerk says so.
-    job.again = [](const QString &, bool) { return TakeAgain::All; };
+    job.again = [](const QString &, TakeAgainOffer) { return TakeAgain::All; };
     const ImportOutcome appended = importReadings(db(), job);
     ASSERT_TRUE(appended.done()) << appended.reason.toStdString();
     EXPECT_EQ(linesAndListed(appended), (QStringList{QStringLiteral("1001 x4"), QStringLiteral("999999 x3"),

@@ -107,8 +107,7 @@ protected:
     {
         std::vector<Message> asked;
         for (const Message &m : t.messages().shown())
-            if ((m.buttons == msg::Buttons::YesNo || m.buttons == msg::Buttons::YesPartNo) &&
-                m.text.contains(QStringLiteral("già stato acquisito")))
+            if (m.text.contains(QStringLiteral("già stato acquisito")))
                 asked.push_back(m);
         return asked;
     }
@@ -812,15 +811,26 @@ TEST_F(TakenAgain, TheThirdAnswerTakesOnlyWhatTheEarlierRunsLack)
         take("trxc8000", k.append);
         const std::vector<Message> asked = questions();
         ASSERT_EQ(asked.size(), 1u) << t.shown().join(u'|').toStdString();
-        EXPECT_EQ(asked.front().buttons, msg::Buttons::YesPartNo);
+        // Added to the last order, which is the earlier one: "Sì" only while it takes lines.
+        const QString sent = QString::fromLatin1(k.sent ? k.sent : "");
+        const QString state =
+            !k.append                                      ? QString()
+            : sent.contains(QStringLiteral("fl3ts = 'T'")) ? QStringLiteral("è già stato trasmesso")
+            : sent.contains(QStringLiteral("fl3ts = 'A'")) ? QStringLiteral("è stato annullato")
+                                                           : QString();
+        EXPECT_EQ(asked.front().buttons, state.isEmpty() ? msg::Buttons::YesPartNo : msg::Buttons::PartNo);
         EXPECT_EQ(asked.front().defaultButton, msg::Answer::No);
         // The third answer has its key.
         EXPECT_EQ(QKeySequence::mnemonic(asked.front().part), QKeySequence(Qt::ALT | Qt::Key_M));
+        const QString yes =
+            state.isEmpty()
+                ? QStringLiteral("Sì: acquisisce di nuovo tutte le sue 3 letture.")
+                : QStringLiteral("Di nuovo tutte le sue 3 letture non si possono aggiungere: l'ordine "
+                                 "1/2024 %1.")
+                      .arg(state);
         EXPECT_TRUE(asked.front().text.endsWith(
-            QStringLiteral(
-                "\n\nSì: acquisisce di nuovo tutte le sue 3 letture.\nSolo ciò che manca: %1.\nNo: non "
-                "acquisisce niente.")
-                .arg(QString::fromUtf8(k.said))))
+            QStringLiteral("\n\n%1\nSolo ciò che manca: %2.\nNo: non acquisisce niente.")
+                .arg(yes, QString::fromUtf8(k.said))))
             << asked.front().text.toStdString();
         EXPECT_EQ(orderLines(1), QString::fromUtf8(k.one)) << t.shown().join(u'|').toStdString();
         EXPECT_EQ(orderLines(2), QString::fromUtf8(k.two));
@@ -1015,6 +1025,78 @@ TEST_F(TakenAgain, AShortFormOfAnotherArticleIsGivenBackOrToldWhereItsLineWent)
     }
 }
 
+// "Aggiunge a Ordine" to an order that takes nothing more (sent, cancelled, gone): a file never
+// taken is refused, the state named; one taken before is asked only what can be taken ("Sì" never,
+// the third answer where something lacks, into the earlier order still to send), or told.
+TEST_F(TakenAgain, TheAppendOffersOnlyWhatTheOrderItAddsToCanTake)
+{
+    moreArticles();
+    Database &db = t.session().dati;
+    const QString file = QStringLiteral("C:\\cipherlab\\dati.txt");
+    const struct
+    {
+        const char *what;
+        const char *state;
+        const char *said;
+    } states[] = {{"sent", "T", "è già stato trasmesso"},
+                  {"cancelled", "A", "è stato annullato"},
+                  {"of another state", "X", "non è più da trasmettere"}};
+    for (const auto &k : states) {
+        SCOPED_TRACE(k.what);
+        // Never taken: refused, nothing written, the file in its place.
+        clean();
+        testdata::testa(db, 2024, 1, {{QStringLiteral("fl3ts"), QLatin1String(k.state)}});
+        t.scriviFile(file, Transfer{{{a, 2}}}.bytes());
+        t.messages().clear();
+        take("trxc8000", true);
+        EXPECT_TRUE(t.shown().join(u'|').contains(
+            QStringLiteral("L'ordine 1/2024 %1: nessuna lettura aggiunta.").arg(QString::fromUtf8(k.said))))
+            << t.shown().join(u'|').toStdString();
+        EXPECT_EQ(lines(), QString());
+        EXPECT_TRUE(t.esiste(file));
+
+        // Taken into order 1, still to send; then order 2, the year's last, no longer takes lines.
+        ASSERT_NO_FATAL_FAILURE(takeEarlier(file, {{{a, 2}, {b, 3}}}));
+        testdata::testa(db, 2024, 2, {{QStringLiteral("fl3ts"), QLatin1String(k.state)}});
+        const QString notAgain =
+            QStringLiteral("Di nuovo tutte le sue %2 letture non si possono aggiungere: l'ordine 2/2024 %1.")
+                .arg(QString::fromUtf8(k.said));
+        // One reading more: only what lacks, into the earlier order.
+        t.scriviFile(file, Transfer{{{a, 2}, {b, 3}, {c, 4}}}.bytes());
+        t.messages().clear();
+        t.messages().script(msg::Answer::Part);
+        take("trxc8000", true);
+        std::vector<Message> asked = questions();
+        ASSERT_EQ(asked.size(), 1u) << t.shown().join(u'|').toStdString();
+        EXPECT_EQ(asked.front().buttons, msg::Buttons::PartNo);
+        EXPECT_EQ(asked.front().defaultButton, msg::Answer::No);
+        EXPECT_TRUE(asked.front().text.endsWith(
+            QStringLiteral(
+                " Acquisire solo ciò che manca?\n\n%1\nSolo ciò che manca: acquisisce la lettura che "
+                "non è in nessun ordine, nell'ordine 1/2024.\nNo: non acquisisce niente.")
+                .arg(notAgain.arg(3))))
+            << asked.front().text.toStdString();
+        EXPECT_EQ(orderLines(1), QStringLiteral("1:1001×2 2:1002×3 3:1003×4"))
+            << t.shown().join(u'|').toStdString();
+        EXPECT_EQ(orderLines(2), QString());
+
+        // Nothing lacking: told, nothing taken, the file in its place.
+        t.scriviFile(file, Transfer{{{a, 2}, {b, 3}}}.bytes());
+        t.messages().clear();
+        take("trxc8000", true);
+        asked = questions();
+        ASSERT_EQ(asked.size(), 1u) << t.shown().join(u'|').toStdString();
+        EXPECT_EQ(asked.front().buttons, msg::Buttons::Ok);
+        EXPECT_TRUE(asked.front().text.endsWith(u'.' + QStringLiteral("\n\n") + notAgain.arg(2)))
+            << asked.front().text.toStdString();
+        EXPECT_EQ(orderLines(1), QStringLiteral("1:1001×2 2:1002×3 3:1003×4"));
+        EXPECT_TRUE(t.esiste(file));
+        EXPECT_TRUE(t.shown().contains(
+            QStringLiteral("Il file %1 non è stato acquisito e resta al suo posto.").arg(t.local(file))))
+            << t.shown().join(u'|').toStdString();
+    }
+}
+
 } // namespace
 
 // The question counts each reading of the file once, and its third answer is offered only where it
@@ -1036,12 +1118,13 @@ TEST_F(TakenAgain, TheQuestionCountsEachReadingOnceAndTheThirdAnswerWritesWhatIt
         const char *window;
         const char *file;
         bool append;
-        bool fixed; // Telxon's records: the code in 13 places, the quantity in 4
+        bool fixed;         // Telxon's records: the code in 13 places, the quantity in 4
+        bool notFoundLines; // its import writes a code the catalogue lacks as an article not found
     };
-    const Door c8000{"new order", "trxc8000", "C:\\cipherlab\\dati.txt", false, false};
+    const Door c8000{"new order", "trxc8000", "C:\\cipherlab\\dati.txt", false, false, false};
     const Door doors[] = {c8000,
-                          {"append", "trxc8000", "C:\\cipherlab\\dati.txt", true, false},
-                          {"every record", "Trxtelex", "C:\\tarvek\\00604.DAT", false, true}};
+                          {"append", "trxc8000", "C:\\cipherlab\\dati.txt", true, false, true},
+                          {"every record", "Trxtelex", "C:\\tarvek\\00604.DAT", false, true, true}};
     const auto bytesOf = [](const Door &d, const Transfer &f) {
         if (!d.fixed)
             return f.bytes();
@@ -1073,6 +1156,11 @@ TEST_F(TakenAgain, TheQuestionCountsEachReadingOnceAndTheThirdAnswerWritesWhatIt
         const char *apart; // with two answers, the line on what lacks; nullptr: none
         qint32 article;    // what the third answer writes: this article's readings
         double more;
+        // The third answer's line where the door writes the codes the catalogue lacks, and the
+        // lines it then adds to the order, as "article×quantity".
+        const char *thirdNotFound = nullptr;
+        QStringList added = {};
+        QStringList addedNotFound = {};
     };
     const Row rows[] = {
         {"what lacks has no article",
@@ -1093,7 +1181,11 @@ TEST_F(TakenAgain, TheQuestionCountsEachReadingOnceAndTheThirdAnswerWritesWhatIt
          "letture che mancano, 2 hanno un codice che l'archivio non ha.",
          nullptr,
          1003,
-         4},
+         4,
+         "Solo ciò che manca: acquisisce la lettura che non è in nessun ordine e le 2 letture di codici che "
+         "l'archivio non ha, scritte come articoli non trovati, nell'ordine 1/2024.",
+         {QStringLiteral("1003×4")},
+         {QStringLiteral("1003×4"), QStringLiteral("999999×5"), QStringLiteral("999999×6")}},
     };
     // A cut reading completed in a new order, its short part in the first one, sent.
     const Row newOrderRows[] = {
@@ -1157,12 +1249,51 @@ TEST_F(TakenAgain, TheQuestionCountsEachReadingOnceAndTheThirdAnswerWritesWhatIt
         }
         if (!r.third)
             continue;
-        EXPECT_TRUE(text.contains(u'\n' + QString::fromUtf8(r.third) + u'\n')) << text.toStdString();
+        const char *third = d.notFoundLines && r.thirdNotFound ? r.thirdNotFound : r.third;
+        EXPECT_TRUE(text.contains(u'\n' + QString::fromUtf8(third) + u'\n')) << text.toStdString();
         // The third answer: exactly what it said, the readings of the order untouched.
         const double a1 = total(1001), b1 = total(1002), was = total(r.article);
+        const QString before1 = orderLines(1);
         takeOn(d, r.later, d.append, msg::Answer::Part);
         EXPECT_EQ(total(r.article), was + r.more) << t.shown().join(u'|').toStdString();
         EXPECT_EQ(total(1001), a1);
         EXPECT_EQ(total(1002), b1);
+        // Every line it wrote, into the order it named.
+        EXPECT_EQ(count(db, QStringLiteral("testa")), 1);
+        QStringList added = orderLines(1).split(u' ', Qt::SkipEmptyParts);
+        for (const QString &line : before1.split(u' ', Qt::SkipEmptyParts))
+            added.removeOne(line);
+        for (QString &line : added)
+            line = line.section(u':', 1);
+        EXPECT_EQ(added, d.notFoundLines && r.thirdNotFound ? r.addedNotFound : r.added)
+            << t.shown().join(u'|').toStdString();
+    }
+}
+
+// A run is named with the time the session's clock kept it at; one kept without its time (a demo
+// root an earlier tool made) names its order alone, never "del .".
+TEST_F(TakenAgain, ARunKeptWithoutItsTimeNamesItsOrderAlone)
+{
+    const QString file = QStringLiteral("C:\\cipherlab\\dati.txt");
+    const Transfer earlier{{{a, 2}, {a, 3}, {a, 1}}};
+    for (const bool senzaOra : {false, true}) {
+        SCOPED_TRACE(senzaOra ? "senza ora" : "con l'ora");
+        ASSERT_NO_FATAL_FAILURE(takeEarlier(file, earlier));
+        if (senzaOra)
+            t.session().dati.exec(QStringLiteral("UPDATE fogli_importati SET quando = NULL"));
+        const qint32 numero = value(QStringLiteral("SELECT numero FROM testa")).toInt();
+        t.scriviFile(file, earlier.bytes());
+        t.messages().clear();
+        t.messages().script(msg::Answer::No);
+        take("trxc8000", false);
+        const std::vector<Message> asked = questions();
+        ASSERT_EQ(asked.size(), 1u) << t.shown().join(u'|').toStdString();
+        EXPECT_EQ(
+            asked.front().text.section(u'\n', 0, 0),
+            QStringLiteral("Il file %1 è già stato acquisito: le sue 3 letture sono nell'ordine %2/2024%3. "
+                           "Acquisirlo di nuovo?")
+                .arg(t.local(file))
+                .arg(numero)
+                .arg(senzaOra ? QString() : QStringLiteral(" del 20/03/2024 10:00")));
     }
 }

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -169,6 +170,18 @@ TEST(CommandLine, TheProgramPassesQtsOwnOptionsAndNamesTheUnknownOne)
     }
 }
 
+// The entry packer's table test (tests/tools/entries_test.py): the packer run as the build runs it,
+// on a fake binary's listing.
+TEST(EntryPacker, PacksEveryCaseOnceByItsCosts)
+{
+    QTemporaryDir folder;
+    const Outcome out =
+        run(QStringLiteral(TARVEK_PYTHON), {QStringLiteral(TARVEK_SOURCE_DIR "/tests/tools/entries_test.py")},
+            folder.path(), folder.path());
+    EXPECT_EQ(out.code, 0) << out.err.toStdString();
+    EXPECT_TRUE(out.err.contains(QStringLiteral("\nOK"))) << out.err.toStdString();
+}
+
 int rows(QWidget *window)
 {
     auto *grid = window ? window->findChild<QAbstractItemView *>(QStringLiteral("flex1")) : nullptr;
@@ -199,6 +212,22 @@ TEST(DemoRoot, OpensWithoutAMessageAndEveryButtonFindsWhatItNeeds)
     EXPECT_EQ(messages->texts(), QStringList());
     EXPECT_EQ(main->findChild<QLineEdit *>(QStringLiteral("codazw"))->text(), QStringLiteral("000001"));
     EXPECT_EQ(main->findChild<QLineEdit *>(QStringLiteral("desazw"))->text(), QStringLiteral("NEGOZIO DEMO"));
+
+    // The terminal's readings are those the demo's order was made from: taken again, the question
+    // names that order with the time it was made.
+    auto *acquisizione = s.windows().show(QStringLiteral("trxc8000"));
+    ASSERT_TRUE(acquisizione);
+    messages->script(msg::Answer::No);
+    QTest::mouseClick(acquisizione->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+    ASSERT_FALSE(messages->texts().isEmpty());
+    EXPECT_TRUE(messages->texts().first().contains(QRegularExpression(
+        QStringLiteral("è già stato acquisito: le sue \\d+ letture sono nell'ordine 1/%1 del "
+                       "\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d\\. Acquisirlo di nuovo\\?")
+            .arg(QDate::currentDate().year()))))
+        << messages->texts().first().toStdString();
+    s.windows().unload(QStringLiteral("trxc8000"));
+    QApplication::processEvents();
+    messages->clear();
 
     // The shop's terminal has readings waiting; the order list, the price list and the offers
     // have rows. "Ricezione" clears the readings, so it comes after "Acquisizione".

@@ -33,6 +33,8 @@ QList<msg::Answer> answersOf(msg::Buttons buttons)
         return {msg::Answer::Retry, msg::Answer::Cancel};
     case msg::Buttons::YesPartNo:
         return {msg::Answer::Yes, msg::Answer::Part, msg::Answer::No};
+    case msg::Buttons::PartNo:
+        return {msg::Answer::Part, msg::Answer::No};
     }
     return {msg::Answer::Ok};
 }

@@ -32,7 +32,9 @@ enum class Buttons
     YesNoCancel,
     RetryCancel,
     // Yes, a third answer named by Message::part, No.
-    YesPartNo
+    YesPartNo,
+    // That answer and No, where Yes cannot be taken.
+    PartNo
 };
 enum class Answer
 {
@@ -41,7 +43,7 @@ enum class Answer
     Yes,
     No,
     Retry,
-    Part // the third answer of YesPartNo
+    Part // the third answer of YesPartNo and PartNo
 };
 } // namespace msg
 
@@ -54,7 +56,7 @@ struct Message
     msg::Answer defaultButton = msg::Answer::Ok;
     // Empty: the application title.
     QString title;
-    // The caption of the third answer (Buttons::YesPartNo).
+    // The caption of the third answer (Buttons::YesPartNo, PartNo).
     QString part;
 };
 

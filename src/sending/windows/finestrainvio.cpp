@@ -106,13 +106,18 @@ ui::Table tabella(Finestra f)
     };
     t.insert(t.end(), resto.begin(), resto.end());
     // The workbook window has its heading above the rest; the heading takes the name of the
-    // totals' caption, which takes another.
+    // totals' caption, which takes another. Its two path boxes hold workbooks: the order's and the
+    // cash flyer's.
     if (f == Finestra::SoloExcel) {
         for (ui::Control &c : t) {
             if (!c.parent)
                 c.top += intestazione;
             if (qstrcmp(c.name, "Label5") == 0)
                 c.name = "Label13";
+            if (qstrcmp(c.name, "Frame6") == 0)
+                c.caption = "Percorso/Nome File EXCEL";
+            if (qstrcmp(c.name, "Frame7") == 0)
+                c.caption = "Percorso/Nome File EXCEL Volantino Cash";
         }
         t.insert(t.begin(), {"Label5", Kind::Label, 120, 60, 9495, 285, "Invio Ordine a CEDI "});
     }
@@ -320,6 +325,8 @@ void FinestraInvio::mostraTotali(const Selection &selection, const SentOrders &i
 void FinestraInvio::costruito(const QString &nomefile, bool normale, bool cash, bool gran)
 {
     mostraFile(nomefile);
+    // The number the build left: the order file's own, or the order the document ends with.
+    mostraOrdine();
     m_nor->setChecked(normale);
     m_cas->setChecked(cash);
     m_gr->setChecked(gran);

@@ -134,21 +134,17 @@ bool ImportRun::writeOrder()
         // cannot take it goes with the readings lacking.
         const std::map<size_t, std::pair<OrderKey, qint64>> completed =
             m_missing ? complete() : std::map<size_t, std::pair<OrderKey, qint64>>{};
-        const bool anyToWrite = std::any_of(writing().begin(), writing().end(), [this](const Reading &r) {
-            return !leftOut(r, writingLayout());
-        });
+        // The third answer gives the target only what it decided to write a line of.
+        const bool anyToWrite =
+            m_missing ? std::any_of(m_lackingFate.begin(), m_lackingFate.end(), writesLine)
+                      : std::any_of(writing().begin(), writing().end(),
+                                    [this](const Reading &r) { return !leftOut(r, writingLayout()); });
         std::optional<TargetResult> written;
-        if (m_missing && !anyToWrite) {
-            // Only readings completed: nothing for the target to write.
-            written.emplace();
-            const OrderKey &order = completed.begin()->second.first;
-            written->anno = order.anno;
-            written->numero = order.numero;
-            written->righe = orders::ultimaRiga(m_db, order.anno, order.numero);
-            written->written = int(completed.size());
+        if (m_missing && !anyToWrite && !completed.empty()) {
+            written = completedOnly(completed, target, catalogue, progress, shown);
         } else {
             Lines looked = lookUp(target, catalogue, progress, shown);
-            written = write(target, looked);
+            written = write(target, looked, !completed.empty());
         }
         if (!written)
             return false;
@@ -168,6 +164,7 @@ bool ImportRun::writeOrder()
         m_out.numero = written->numero;
         m_out.righe = written->righe;
         m_out.others = written->others;
+        m_out.made = written->made;
     } catch (const RunRefused &f) {
         m_out = ImportOutcome{};
         m_out.reason = f.reason;

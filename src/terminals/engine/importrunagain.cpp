@@ -39,7 +39,8 @@ bool ImportRun::askTakenAgain()
             return namingOf(target, reads, read);
         };
         // The file as each button of the window reads it: an earlier version kept a run so.
-        std::vector<RoadReadings> roads{{&layout(), m_taken}};
+        QuestionRoad road{naming, {{&layout(), m_taken}}, {}, std::nullopt};
+        std::vector<RoadReadings> &roads = road.roads;
         if (m_job.otherLayout && m_job.otherLayout != m_job.layout &&
             orders::corseDelTipo(m_db, fogliimportati::letture)) {
             RoadReadings other{m_job.otherLayout, {}};
@@ -50,15 +51,24 @@ bool ImportRun::askTakenAgain()
             }
             roads.push_back(std::move(other));
         }
+        // The orders written before by the road that writes what the earlier runs lack, by group.
+        const TargetRule &writes = jobTarget().addsToOrder ? newOrderTarget() : jobTarget();
+        if (writes.groupOfOrder)
+            road.groupOfOrder = [this, &writes](const OrderKey &o) { return writes.groupOfOrder(m_db, o); };
+        if (jobTarget().addsToOrder)
+            road.addsTo = m_job.addsTo;
         TakenAgainQuestion question =
             takenAgainQuestion(m_db, m_job.shownPath, m_readPath, m_taken, m_takenKeys,
-                               lastCut(m_taken, m_out.unendedLine), naming, roads);
+                               lastCut(m_taken, m_out.unendedLine), road);
         search.reset();
+        const TakeAgainOffer offered{question.all, question.missing.has_value()};
         const TakeAgain answer = question.text.isEmpty() ? TakeAgain::All
-                                 : m_job.again ? m_job.again(question.text, question.missing.has_value())
-                                               : TakeAgain::None;
-        const bool declined =
-            answer == TakeAgain::None || (answer == TakeAgain::Missing && !question.missing);
+                                 : m_job.again           ? m_job.again(question.text, offered)
+                                                         : TakeAgain::None;
+        // An answer the box did not offer takes nothing.
+        const bool declined = answer == TakeAgain::None ||
+                              (answer == TakeAgain::Missing && !offered.missing) ||
+                              (answer == TakeAgain::All && !offered.all);
         if (answer == TakeAgain::Missing && question.missing)
             m_missing = std::move(question.missing);
         if (!declined && !(m_job.proceed && !m_job.proceed())) {
@@ -85,14 +95,17 @@ bool ImportRun::askTakenAgain()
 // them reads them.
 void ImportRun::takeOnlyWhatIsMissing()
 {
-    std::set<const Reading *> lacking;
+    std::map<const Reading *, Fate> lacking;
     for (size_t i = 0; i < m_taken.size(); ++i)
         if (m_missing->write[i])
-            lacking.insert(m_taken[i]);
+            lacking.emplace(m_taken[i], m_missing->fate[i]);
     for (const Reading &r : m_readings) {
         const Reading &read = byNewOrder() ? asNewOrderReads(r) : r;
-        if (leftOut(read, writingLayout()) || lacking.count(&r))
+        const auto found = lacking.find(&r);
+        if (found != lacking.end() || leftOut(read, writingLayout())) {
             m_lacking.push_back(read);
+            m_lackingFate.push_back(found != lacking.end() ? found->second : Fate::Quantity);
+        }
     }
 }
 
@@ -132,6 +145,7 @@ std::map<size_t, std::pair<OrderKey, qint64>> ImportRun::complete()
             }
         }
         m_lacking.push_back(std::move(whole));
+        m_lackingFate.push_back(m_missing->fate[c.reading]);
         m_restsWritten.insert(c.reading);
     }
     return completed;
@@ -190,14 +204,17 @@ Naming ImportRun::namingOf(const TargetRule &target, const Tracciato &reads, con
     if (leftOut(r, reads))
         return {.leftOut = true};
     catalogo::Catalogo &catalogue = catalogo::catalogoDi(m_db);
-    if (target.readsItself)
-        return target.names ? target.names(m_db, catalogue, r) : Naming{0, !r.zeroCode};
-    if (!r.lookedUp())
-        return {};
-    const Match m = climbLadder(reads.ladder, r, catalogue);
-    if (m.article == 0 || !catalogue.perRiga(m.article, m.letto))
-        return {};
-    return {m.article, true};
+    Naming n;
+    if (target.readsItself) {
+        n = target.names ? target.names(m_db, catalogue, r) : Naming{0, !r.zeroCode};
+    } else if (r.lookedUp()) {
+        const Match m = climbLadder(reads.ladder, r, catalogue);
+        if (m.article != 0 && catalogue.perRiga(m.article, m.letto))
+            n = {m.article, true};
+    }
+    if (target.groupOf && n.article != 0)
+        n.group = target.groupOf(m_db, n.article);
+    return n;
 }
 
 } // namespace terminals::importrun

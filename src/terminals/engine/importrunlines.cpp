@@ -183,18 +183,44 @@ ImportRun::Lines ImportRun::lookUp(const TargetRule &target, catalogo::Catalogo 
     return looked;
 }
 
+// 5a'. The third answer whose readings lacking give no line (the catalogue lacks their codes, or
+// their quantity is passed over): the readings completed are all it writes, the others listed as
+// the look-ups list them.
+TargetResult ImportRun::completedOnly(const std::map<size_t, std::pair<OrderKey, qint64>> &completed,
+                                      const TargetRule &target, catalogo::Catalogo &catalogue,
+                                      ProgressCounter &progress, int &shown)
+{
+    lookUp(target, catalogue, progress, shown);
+    if (target.readsItself)
+        for (size_t i = 0; i < m_lacking.size(); ++i)
+            if (m_lackingFate[i] == Fate::Unknown && m_lacking[i].lookedUp())
+                m_out.notFound.push_back(entryOf(NotFound::Kind::Barcode, m_lacking[i]));
+    TargetResult written;
+    const OrderKey &order = completed.begin()->second.first;
+    written.anno = order.anno;
+    written.numero = order.numero;
+    written.righe = orders::ultimaRiga(m_db, order.anno, order.numero);
+    written.written = int(completed.size());
+    return written;
+}
+
 // 5b. The target writes the lines (a new order, the append, a split by type). A run that wrote
 // nothing ends here, the file kept: the readings unknown to the catalogue are all handed back, so
 // that the clerk learns every one of them at once.
-std::optional<TargetResult> ImportRun::write(const TargetRule &target, Lines &looked)
+std::optional<TargetResult> ImportRun::write(const TargetRule &target, Lines &looked, bool completedAny)
 {
     TargetInput in{m_order ? *m_order : m_job.order,          looked.lines, looked.fileLines,
                    [this](int line) { m_current = line; },    &writing(),   across(),
                    m_missing ? m_missing->into : std::nullopt};
+    if (m_missing) {
+        in.intoFurther = m_missing->intoFurther;
+        in.lacking = true;
+    }
     TargetResult written = target.apply(m_db, in);
     if (written.notFound)
         m_out.notFound = *written.notFound;
-    if (written.written == 0) {
+    // The third answer's readings completed are written whatever else it wrote.
+    if (written.written == 0 && !completedAny) {
         const LineFailure why = nothingRead(m_out, writing(), m_current);
         std::vector<NotFound> unknown = std::move(m_out.notFound);
         if (blankLinesOnly(m_out, writing()))

@@ -86,12 +86,17 @@ private:
     SourceWorking across() const;
     Lines lookUp(const TargetRule &target, catalogo::Catalogo &catalogue, ProgressCounter &progress,
                  int &shown);
-    std::optional<TargetResult> write(const TargetRule &target, Lines &looked);
+    std::optional<TargetResult> write(const TargetRule &target, Lines &looked, bool completedAny);
     size_t judgeKept();
     // The readings the run writes: the file's, or, for the third answer, those the earlier runs lack.
     const std::vector<Reading> &writing() const { return m_missing ? m_lacking : m_readings; }
     void takeOnlyWhatIsMissing();
     std::map<size_t, std::pair<OrderKey, qint64>> complete();
+    // The third answer with no line for the target to write: the readings completed only, those it
+    // passes over listed.
+    TargetResult completedOnly(const std::map<size_t, std::pair<OrderKey, qint64>> &completed,
+                               const TargetRule &target, catalogo::Catalogo &catalogue,
+                               ProgressCounter &progress, int &shown);
     const TargetRule &chosenTarget();
 
     Database &m_db;
@@ -106,6 +111,7 @@ private:
     // The third answer: what it takes, and the readings it writes (copies of the file's).
     std::optional<Missing> m_missing;
     std::vector<Reading> m_lacking;
+    std::vector<Fate> m_lackingFate; // what the third answer makes of each of m_lacking
     std::set<size_t> m_restsWritten; // readings taken whose rest goes as a reading of its own
     // The order a target makes in place of the job's (the third answer's new order).
     std::optional<OrderTarget> m_order;

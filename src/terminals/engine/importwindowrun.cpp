@@ -28,21 +28,22 @@ using namespace readings;
 namespace {
 
 // "Sono stati creati Nr. n Ordini", told after the commit with the numbers the orders were written
-// under.
-QString ordersMadeText(const ImportOutcome &outcome)
+// under: those the run made (not those it added to, which the question named).
+QString ordersMadeText(const std::vector<qint32> &made)
 {
-    const qint32 last = outcome.others.empty() ? outcome.numero : outcome.others.back();
-    const qsizetype made = qsizetype(outcome.others.size()) + 1;
+    const qint32 first = made.front();
+    const qint32 last = made.back();
+    const qsizetype count = qsizetype(made.size());
     QString text =
-        QStringLiteral("Sono stati creati Nr. ") + QString::number(made) + QStringLiteral(" Ordini");
-    if (last - outcome.numero + 1 == made) {
-        text += QStringLiteral(" dal Nr.") + QString::number(outcome.numero) + QStringLiteral(" al Nr.") +
+        QStringLiteral("Sono stati creati Nr. ") + QString::number(count) + QStringLiteral(" Ordini");
+    if (last - first + 1 == count) {
+        text += QStringLiteral(" dal Nr.") + QString::number(first) + QStringLiteral(" al Nr.") +
                 QString::number(last);
     } else {
         // Numbers taken meanwhile were passed over: a range would name orders not made here.
-        QStringList numbers{QStringLiteral("Nr.") + QString::number(outcome.numero)};
-        for (const qint32 other : outcome.others)
-            numbers << QStringLiteral("Nr.") + QString::number(other);
+        QStringList numbers;
+        for (const qint32 numero : made)
+            numbers << QStringLiteral("Nr.") + QString::number(numero);
         text += QStringLiteral(": ") + numbers.join(QStringLiteral(", "));
     }
     return text;
@@ -83,9 +84,14 @@ ImportJob TerminalImportWindow::jobFor(const Tracciato *layout, bool append)
     job.progress = [this](int position) { ui::showProgress(m_progress, position); };
     job.working = job.progress;
     job.workingTop = m_progress->maximum();
-    job.again = [&messages = m_session.messages()](const QString &question, bool missing) {
-        Message m{question, msg::Icon::Question, missing ? msg::Buttons::YesPartNo : msg::Buttons::YesNo,
-                  msg::Answer::No};
+    job.again = [&messages = m_session.messages()](const QString &question, TakeAgainOffer offered) {
+        // Only the answers that can be taken; none: the clerk is told.
+        const msg::Buttons buttons = offered.all
+                                         ? (offered.missing ? msg::Buttons::YesPartNo : msg::Buttons::YesNo)
+                                     : offered.missing ? msg::Buttons::PartNo
+                                                       : msg::Buttons::Ok;
+        Message m{question, buttons == msg::Buttons::Ok ? msg::Icon::Exclamation : msg::Icon::Question,
+                  buttons, buttons == msg::Buttons::Ok ? msg::Answer::Ok : msg::Answer::No};
         m.part = orders::pulsanteSoloCioCheManca;
         switch (messages.show(m)) {
         case msg::Answer::Yes:
@@ -98,8 +104,11 @@ ImportJob TerminalImportWindow::jobFor(const Tracciato *layout, bool append)
     };
     // What the earlier runs lack goes into a new order of the window's when theirs was sent, read as
     // that order reads the file.
-    if (append)
+    if (append) {
         job.newTarget = option.target ? &*option.target : m_profile.target ? &*m_profile.target : nullptr;
+        // The order "Ultimo ordine" shows, as fillOrder takes it.
+        job.addsTo = OrderKey{m_anno, vb::cLng(vb::val(m_numulw ? m_numulw->text() : m_numerow->text()))};
+    }
     // Its other button, by which an earlier version may have kept a run of the same file.
     if (m_profile.append)
         job.otherLayout = layoutToRead(!append);
@@ -194,8 +203,8 @@ void TerminalImportWindow::tellDone(const ImportOutcome &outcome, const Tracciat
         skipped = notes + (skipped.isEmpty() ? QString() : QStringLiteral("\n\n") + skipped);
     if (!skipped.isEmpty())
         messages.inform(skipped, msg::Icon::Exclamation);
-    if (m_profile.ordersMessage && !appending)
-        messages.inform(ordersMadeText(outcome), msg::Icon::Information);
+    if (m_profile.ordersMessage && !appending && !outcome.made.empty())
+        messages.inform(ordersMadeText(outcome.made), msg::Icon::Information);
     if (!tellNotFound(layout, report, outcome.notFound, OrderKey{outcome.anno, outcome.numero}) &&
         !outcome.notFound.empty())
         // Nothing prints them: the user still learns which readings gave no line.

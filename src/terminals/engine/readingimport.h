@@ -137,6 +137,11 @@ struct TargetInput
     // The order the lines go into in place of the one the target makes or names (the readings an
     // earlier run lacked, into its order): a new order's lines follow its last line.
     std::optional<OrderKey> into = std::nullopt;
+    // The orders that take the lines of a target's further orders in their place (by group, from
+    // 1; none: a new order), and whether the lines are what an earlier run lacked: then an order
+    // that would get no line is neither made nor handed over.
+    std::vector<std::optional<OrderKey>> intoFurther = {};
+    bool lacking = false;
 
     // Every reading of the run; none where it handed the target none.
     const std::vector<Reading> &allReadings() const;
@@ -157,6 +162,8 @@ struct TargetResult
     // The reading-file lines of each further order's lines, in the order of `others`: the
     // readings that went into it, not into the order handed over.
     std::vector<std::vector<int>> othersFileLines;
+    // The orders the target made, the first first (not those it added to).
+    std::vector<qint32> made;
     // The readings not found as the target judged them, when it looked them up itself.
     std::optional<std::vector<NotFound>> notFound;
     int written = 0; // readings that gave a line or added to one
@@ -173,6 +180,9 @@ struct Naming
     qint32 article = 0;
     bool writes = false;
     bool leftOut = false; // passed over for its quantity (listed, no line)
+    // The order, among those the road writes, its line goes into (a split by the article's type; 0:
+    // the first).
+    size_t group = 0;
 };
 
 // Writes the lines inside the import's transaction; throws on failure (the run rolls back).
@@ -187,6 +197,11 @@ struct TargetRule
     std::function<Naming(Database &, catalogo::Catalogo &, const Reading &)> names;
     // The target adds to the order the job names, never a new one ("Aggiunge a Ordine").
     bool addsToOrder = false;
+    // A target that writes a run into several orders (a split by the article's type): the group of
+    // an article's line (0: the first order, k: its k-th further one), and the group whose lines an
+    // order it wrote before holds (0: the first's, or none told). Unset: one order.
+    std::function<size_t(Database &, qint32 article)> groupOf;
+    std::function<size_t(Database &, const OrderKey &)> groupOfOrder;
     explicit operator bool() const { return bool(apply); }
 };
 // A target's refusal of the whole run that no line of the file caused (the order to add to is gone
@@ -203,6 +218,14 @@ enum class TakeAgain
     All,
     Missing,
     None
+};
+// The answers the question offers besides "No": the whole file again where it can be taken (not
+// when the order it adds to takes nothing more), only what the earlier runs lack where that writes
+// something. Neither: the clerk is told, and nothing is taken.
+struct TakeAgainOffer
+{
+    bool all = true;
+    bool missing = false;
 };
 
 // Points of a run that an observer is told of (the kill test stops the run there).
@@ -221,6 +244,9 @@ struct ImportJob
     DeletionRule deletion = DeletionRule::DeleteFileRead;
     const ReadingSource *source = nullptr; // nullptr: the text file of the layout
     const TargetRule *target = nullptr;    // nullptr: a new order
+    // The order a target that adds to one adds to, as the window names it before its own checks:
+    // the file taken again whole ("Sì") is offered only while that order takes lines.
+    std::optional<OrderKey> addsTo;
     // The bar's position after each reading that moves it: the layout's rule, or the share of the
     // readings read where the rule's step comes to nothing.
     std::function<void(int)> progress;
@@ -233,9 +259,8 @@ struct ImportJob
     int workingTop = 0;
     std::function<void(ImportStage)> stage;
     // Asked, with the question's text, when the same content already went into an order that is
-    // still there; `missing`: the third answer is offered, which takes only what the earlier runs
-    // lack. Unset: it is not taken again.
-    std::function<TakeAgain(const QString &question, bool missing)> again;
+    // still there, offering those answers. Unset: it is not taken again.
+    std::function<TakeAgain(const QString &question, TakeAgainOffer offered)> again;
     // Where the target adds to an order ("Aggiunge a Ordine"): the window's new order, which takes
     // what the earlier runs lack when their order is no longer to send (nullptr: a plain new order).
     const TargetRule *newTarget = nullptr;
@@ -267,6 +292,7 @@ struct ImportOutcome
     int righe = 0;   // line number of the last order line written (numero_riga)
     int letture = 0; // the file's readings the run took
     std::vector<qint32> others;
+    std::vector<qint32> made; // the orders made, not those added to
     std::vector<NotFound> notFound;
     // Readings left out for a zero, blank or non-numeric quantity: the user is told of them.
     std::vector<NotFound> skipped;

@@ -50,17 +50,36 @@ std::vector<orders::Forma> formsOf(const std::vector<const Reading *> &taken,
 // line, 0: none): a transfer may have cut it to a short form of its own.
 bool lastCut(const std::vector<const Reading *> &taken, int unendedLine);
 
+// What the third answer does with a reading of the file, as the road that takes it writes it: one
+// decision, which the box's words count and the run writes.
+enum class Fate
+{
+    Held,         // an order holds it, or may hold it: nothing
+    Article,      // a line of its article
+    NotFoundLine, // a line of an article the catalogue lacks ("Articolo non Trovato"), as the road writes one
+    Unknown,      // its code names no article the catalogue has: listed, no line
+    Quantity,     // passed over for its quantity: listed, no line
+};
+inline bool writesLine(Fate f)
+{
+    return f == Fate::Article || f == Fate::NotFoundLine;
+}
+
 // What the third answer takes: each reading of the file that no order holds, and each reading an
 // earlier run took only the short form of, completed, into the earlier order while it is still to
-// send, else into a new order. A short form that names the whole reading's article (its code, any
-// of its barcodes, or the record's own article code the ladder falls back to), whatever field the
-// cut lost, gives its line the rest, wherever the line is (a line already sent: the rest as a line
-// of its own; its order no longer to send: the rest into the new order). One of another article, or
-// none, is given back from its line and the whole reading written; a line that went keeps it, and
-// the box says so.
+// send, else into a new order (a road that splits its lines into orders by group: each group into
+// the earlier order of that group, else a new one). A short form that names the whole reading's
+// article (its code, any of its barcodes, or the record's own article code the ladder falls back
+// to), whatever field the cut lost, gives its line the rest, wherever the line is (a line already
+// sent: the rest as a line of its own; its order no longer to send: the rest into the new order).
+// One of another article, or none, is given back from its line and the whole reading written; a
+// line that went keeps it, and the box says so. One whose whole reading the road writes no line of
+// stays as it is.
 struct Missing
 {
-    std::vector<bool> write; // by reading taken
+    std::vector<bool> write;   // by reading taken: no order holds it, nor may hold it
+    std::vector<Fate> fate;    // by reading taken
+    std::vector<size_t> group; // by reading taken: the order among those the road writes
     struct Completion
     {
         size_t reading = 0; // among those taken
@@ -73,7 +92,8 @@ struct Missing
         bool cancelled = false; // its line never went: its order was cancelled, where it stays
     };
     std::vector<Completion> complete;
-    std::optional<OrderKey> into;
+    std::optional<OrderKey> into;                     // the first group's order
+    std::vector<std::optional<OrderKey>> intoFurther; // each further group's, from 1
     size_t written() const;
 };
 
@@ -81,24 +101,36 @@ struct Missing
 // `newOrder`, the window's new order where the earlier order is no longer to send.
 using RoadNaming = std::function<Naming(const Reading &, bool newOrder)>;
 
+// The road the question asks for: what it reads of a reading (`naming`; unset: every reading a line
+// of an article), the window's buttons as they read the file, the one taking it first (formsOf),
+// the group of an order it wrote before (unset: the first), and the order it adds the file to,
+// where it adds to one ("Sì" is offered only while that order takes lines).
+struct QuestionRoad
+{
+    RoadNaming naming;
+    std::vector<RoadReadings> roads;
+    std::function<size_t(const OrderKey &)> groupOfOrder;
+    std::optional<OrderKey> addsTo;
+};
+
 // The question for a file whose readings already went into orders still there, naming how many of
 // them went into which order (with its year) and how many are new, and what each answer writes;
 // empty when none did. `localPath`: the file as read, whose bytes name it in the rows of an older
-// version. `cut`: the last reading may be cut. The third answer is offered only when it writes
-// something on the road that takes it (`naming`; unset: it always does); it writes nothing of a
+// version. `cut`: the last reading may be cut. The third answer is offered only when it writes a
+// reading of an article on the road that takes it, or completes one; it writes nothing of a
 // reading an order perhaps holds (an earlier version's run kept too little to tell), which the box
-// names. `roads`: the window's buttons as they read the file, the one taking it first (formsOf).
+// names.
 struct TakenAgainQuestion
 {
     QString text;
+    bool all = true; // "Sì" is offered
     // What the third answer takes; none when it would write nothing (it is not offered).
     std::optional<Missing> missing;
 };
 TakenAgainQuestion takenAgainQuestion(Database &db, const QString &shownPath, const QString &localPath,
                                       const std::vector<const Reading *> &taken,
                                       const std::vector<quint64> &keys, bool cut,
-                                      const RoadNaming &naming = {},
-                                      const std::vector<RoadReadings> &roads = {});
+                                      const QuestionRoad &road = {});
 
 // What a run took, as it is kept beside each order it wrote.
 struct TakenRun

@@ -10,6 +10,7 @@
 #include <limits>
 #include <map>
 #include <QSqlQuery>
+#include <set>
 #include <stdexcept>
 
 namespace terminals::targets {
@@ -78,66 +79,108 @@ const TargetRule &newOrder()
                                                          in.fileLines, in, r, in.into);
                                      if (in.into)
                                          r.righe = orders::ultimaRiga(db, r.anno, r.numero);
+                                     else
+                                         r.made.push_back(r.numero);
                                      return r;
                                  }};
     return rule;
 }
 
+namespace {
+
+// An article's type (articolo.tipart read as a number).
+int typeOf(Database &db, qint32 article)
+{
+    return int(vb::val(
+        db.scalar(QStringLiteral("SELECT tipart FROM articolo WHERE codart = ?"), {article}).toString()));
+}
+
+// The group of a type: 0 the first order, k the k-th of the types split.
+size_t groupOfType(const std::vector<int> &types, int type)
+{
+    const auto it = std::find(types.begin(), types.end(), type);
+    return it == types.end() ? 0 : size_t(it - types.begin()) + 1;
+}
+
+} // namespace
+
 TargetRule newOrderSplitByType(const std::vector<int> &types)
 {
-    return {QStringLiteral("new order split by article type"), [types](Database &db, TargetInput &in) {
-                std::vector<orders::Line> kept;
-                std::vector<int> keptFileLines;
-                std::vector<std::vector<orders::Line>> moved(types.size());
-                std::vector<std::vector<int>> movedFileLines(types.size());
-                for (size_t i = 0; i < in.lines.size(); ++i) {
-                    orders::Line &line = in.lines[i];
-                    const int type =
-                        int(vb::val(db.scalar(QStringLiteral("SELECT tipart FROM articolo WHERE codart = ?"),
-                                              {line.articoli})
-                                        .toString()));
-                    line.bflag1 = type;
-                    const auto it = std::find(types.begin(), types.end(), type);
-                    if (it == types.end()) {
-                        kept.push_back(std::move(line));
-                        keptFileLines.push_back(in.fileLines[i]);
-                    } else {
-                        moved[size_t(it - types.begin())].push_back(std::move(line));
-                        movedFileLines[size_t(it - types.begin())].push_back(in.fileLines[i]);
-                    }
-                }
-                TargetResult r;
-                r.anno = in.into ? in.into->anno : in.order.anno;
-                r.written = int(in.lines.size());
-                r.righe = int(kept.size());
-                orders::Header first = headerOf(in.order);
-                first.fl1ts = QStringLiteral("1"); // the split's orders all carry the kind 1
-                // Into an earlier order, the kept types: the others go into orders of their own.
-                r.numero = writeNew(db, first, std::move(kept), keptFileLines, in, r, in.into);
-                if (in.into)
-                    r.righe = orders::ultimaRiga(db, r.anno, r.numero);
-                for (size_t t = 0; t < moved.size(); ++t) {
-                    if (moved[t].empty())
-                        continue;
-                    orders::Header h = headerOf(in.order);
+    TargetRule rule{
+        QStringLiteral("new order split by article type"), [types](Database &db, TargetInput &in) {
+            // The lines of each group: the first order's, then each type's.
+            std::vector<std::vector<orders::Line>> lines(types.size() + 1);
+            std::vector<std::vector<int>> fileLines(types.size() + 1);
+            for (size_t i = 0; i < in.lines.size(); ++i) {
+                orders::Line &line = in.lines[i];
+                const int type = typeOf(db, line.articoli);
+                line.bflag1 = type;
+                const size_t group = groupOfType(types, type);
+                lines[group].push_back(std::move(line));
+                fileLines[group].push_back(in.fileLines[i]);
+            }
+            TargetResult r;
+            r.anno = in.into ? in.into->anno : in.order.anno;
+            r.written = int(in.lines.size());
+            bool handed = false;
+            for (size_t group = 0; group < lines.size(); ++group) {
+                // The first order is written even without lines; what an earlier run lacked makes
+                // no order of none, nor hands one over.
+                if (lines[group].empty() && (group > 0 || in.lacking))
+                    continue;
+                const std::optional<OrderKey> into = group == 0 ? in.into
+                                                     : group - 1 < in.intoFurther.size()
+                                                         ? in.intoFurther[group - 1]
+                                                         : std::nullopt;
+                orders::Header h = headerOf(in.order);
+                h.fl1ts = QStringLiteral("1"); // the split's orders all carry the kind 1
+                if (handed)
                     h.numero = 0; // the next free number
-                    h.fl1ts = QStringLiteral("1");
+                const size_t count = lines[group].size();
+                qint32 numero = 0;
+                if (!handed) {
+                    numero = writeNew(db, h, std::move(lines[group]), fileLines[group], in, r, into);
+                    r.anno = into ? into->anno : in.order.anno;
+                    r.numero = numero;
+                    r.righe = into ? orders::ultimaRiga(db, into->anno, numero) : int(count);
+                    handed = true;
+                } else {
                     const std::vector<int> none;
-                    r.others.push_back(
-                        writeNew(db, h, std::move(moved[t]), none, in, r, std::nullopt, &movedFileLines[t]));
-                    r.othersFileLines.push_back(std::move(movedFileLines[t]));
+                    numero = writeNew(db, h, std::move(lines[group]), none, in, r, into, &fileLines[group]);
+                    r.others.push_back(numero);
+                    r.othersFileLines.push_back(std::move(fileLines[group]));
                 }
-                return r;
-            }};
+                if (!into)
+                    r.made.push_back(numero);
+            }
+            return r;
+        }};
+    rule.groupOf = [types](Database &db, qint32 article) { return groupOfType(types, typeOf(db, article)); };
+    // A further order holds lines of its type alone, each carrying it.
+    rule.groupOfOrder = [types](Database &db, const OrderKey &o) {
+        QSqlQuery q =
+            db.exec(QStringLiteral(
+                        "SELECT DISTINCT coalesce(bflag1, 0) FROM movimenti WHERE bannoc = ? AND bnumer = ?"),
+                    {o.anno, o.numero});
+        std::set<int> seen;
+        while (q.next())
+            seen.insert(int(q.value(0).toDouble()));
+        return seen.size() == 1 ? groupOfType(types, *seen.begin()) : size_t(0);
+    };
+    return rule;
 }
 
 TargetRule datedToday(TargetRule target)
 {
-    return {target.name + QStringLiteral(", lines of today"), [target](Database &db, TargetInput &in) {
-                for (orders::Line &line : in.lines)
-                    line.bdator = in.order.oggi;
-                return target.apply(db, in);
-            }};
+    // What it reads and where it writes stay the target's.
+    TargetRule dated = target;
+    dated.name = target.name + QStringLiteral(", lines of today");
+    dated.apply = [apply = std::move(target.apply)](Database &db, TargetInput &in) {
+        for (orders::Line &line : in.lines)
+            line.bdator = in.order.oggi;
+        return apply(db, in);
+    };
+    return dated;
 }
 
 TargetRule newOrderEveryReading(const QString &name, LinesOfRun linesOfRun, bool withSite, CodesSought seeks)
@@ -193,6 +236,8 @@ TargetRule newOrderEveryReading(const QString &name, LinesOfRun linesOfRun, bool
             result.numero = writeNew(db, std::move(header), std::move(lines), fileLines, in, result, in.into);
             if (in.into)
                 result.righe = orders::ultimaRiga(db, result.anno, result.numero);
+            else
+                result.made.push_back(result.numero);
             result.notFound = std::move(notFound);
             return result;
         }};

@@ -425,8 +425,8 @@ TEST_F(Ord02Test, DeleteOrderRefusesAnOrderSentMeanwhile)
     ts.messages().clear();
     ts.messages().script(msg::Answer::Yes);
     c<QPushButton>(w, "Command6")->click();
-    EXPECT_EQ(ts.shown(), (QStringList{"Operazione non eseguita: L'ordine 1/2024 è già stato inviato o "
-                                       "annullato: non è stato eliminato."}));
+    EXPECT_EQ(ts.shown(), (QStringList{"Operazione non eseguita: L'ordine 1/2024 è già stato trasmesso: "
+                                       "non è stato eliminato."}));
     EXPECT_TRUE(leggiTesta());
     EXPECT_EQ(s.dati.scalar("SELECT COUNT(*) FROM movimenti").toInt(), 1);
     EXPECT_TRUE(s.windows().isOpen("ord02"));
@@ -703,7 +703,7 @@ TEST_F(Ord02Test, ASentOrdersSiteIsNotChanged)
         {"trasmesso", "UPDATE testa SET fl3ts = 'T'", nullptr, false, {}, 0},
         {"trasmesso in parte", "UPDATE movimenti SET bflag3 = 1", nullptr, false, {}, 0},
         {"trasmesso intanto", nullptr, "UPDATE testa SET fl3ts = 'T'", true,
-         "L'ordine 1/2024 è già stato inviato o annullato: la sede non è stata cambiata.", 0},
+         "L'ordine 1/2024 è già stato trasmesso: la sede non è stata cambiata.", 0},
         {"da trasmettere", nullptr, nullptr, true, {}, 5},
     };
     for (const auto &caso : casi) {

@@ -158,7 +158,8 @@ TEST(WidgetMessages, ALongTextScrollsInABoxThatFitsTheScreen)
 }
 
 // A box of three answers shows "Sì", the third answer in its own words and "No": each button gives
-// its answer, the third one's accelerator too, Enter the default one (No) and Esc No.
+// its answer, the third one's accelerator too, Enter the default one (No) and Esc No. Where "Sì"
+// cannot be taken, the box shows the third answer and "No" only.
 TEST(WidgetMessages, AThirdAnswerIsAButtonOfItsOwnWords)
 {
     WidgetMessageService messages;
@@ -167,6 +168,7 @@ TEST(WidgetMessages, AThirdAnswerIsAButtonOfItsOwnWords)
         const char *name;
         std::function<void(QMessageBox &)> answer;
         msg::Answer expected;
+        bool withoutYes = false;
     } cases[] = {
         {"Sì", [](QMessageBox &box) { box.button(QMessageBox::Yes)->click(); }, msg::Answer::Yes},
         {"third",
@@ -192,26 +194,48 @@ TEST(WidgetMessages, AThirdAnswerIsAButtonOfItsOwnWords)
          msg::Answer::Part},
         {"Enter", [](QMessageBox &box) { QTest::keyClick(&box, Qt::Key_Return); }, msg::Answer::No},
         {"Esc", [](QMessageBox &box) { QTest::keyClick(&box, Qt::Key_Escape); }, msg::Answer::No},
+        {"without Sì, the third",
+         [](QMessageBox &box) {
+             QTest::mouseClick(box.findChild<QPushButton *>(QStringLiteral("risposta_parte")),
+                               Qt::LeftButton);
+         },
+         msg::Answer::Part, true},
+        {"without Sì, No", [](QMessageBox &box) { box.button(QMessageBox::No)->click(); }, msg::Answer::No,
+         true},
+        {"without Sì, Enter", [](QMessageBox &box) { QTest::keyClick(&box, Qt::Key_Return); },
+         msg::Answer::No, true},
+        {"without Sì, Esc", [](QMessageBox &box) { QTest::keyClick(&box, Qt::Key_Escape); }, msg::Answer::No,
+         true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QTimer::singleShot(0, [&] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             ASSERT_NE(box, nullptr);
-            EXPECT_EQ(box->buttons().size(), 3);
+            EXPECT_EQ(box->buttons().size(), c.withoutYes ? 2 : 3);
+            EXPECT_EQ(box->button(QMessageBox::Yes) == nullptr, c.withoutYes);
+            ASSERT_NE(box->findChild<QPushButton *>(QStringLiteral("risposta_parte")), nullptr);
             // Looked at by eye when the box changes.
             const QString dir = QDir::tempPath() + QStringLiteral("/tarvek-finestre");
             QDir().mkpath(dir);
-            box->grab().save(dir + QStringLiteral("/messaggio-tre-risposte.png"));
+            box->grab().save(dir + (c.withoutYes ? QStringLiteral("/messaggio-senza-si.png")
+                                                 : QStringLiteral("/messaggio-tre-risposte.png")));
             c.answer(*box);
         });
+        const QString yes = c.withoutYes
+                                ? QStringLiteral("Di nuovo tutte le sue 3 letture non si possono "
+                                                 "aggiungere: l'ordine 5/2024 è già stato trasmesso.")
+                                : QStringLiteral("Sì: acquisisce di nuovo tutte le sue 3 letture.");
         Message question{
             QStringLiteral("Il file dati.txt è già stato acquisito: 2 delle sue 3 letture sono "
-                           "nell'ordine 4/2024 del 20/03/2024 10:00, 1 è nuova. Acquisirlo di nuovo?\n\n"
-                           "Sì: acquisisce di nuovo tutte le sue 3 letture.\n"
+                           "nell'ordine 4/2024 del 20/03/2024 10:00, 1 è nuova. %1\n\n%2\n"
                            "Solo ciò che manca: acquisisce la lettura che non è in nessun ordine, "
-                           "nell'ordine 4/2024.\nNo: non acquisisce niente."),
-            msg::Icon::Question, msg::Buttons::YesPartNo, msg::Answer::No};
+                           "nell'ordine 4/2024.\nNo: non acquisisce niente.")
+                .arg(c.withoutYes ? QStringLiteral("Acquisire solo ciò che manca?")
+                                  : QStringLiteral("Acquisirlo di nuovo?"),
+                     yes),
+            msg::Icon::Question, c.withoutYes ? msg::Buttons::PartNo : msg::Buttons::YesPartNo,
+            msg::Answer::No};
         question.part = QStringLiteral("Solo ciò che &manca");
         EXPECT_EQ(messages.show(question), c.expected);
     }

@@ -99,7 +99,7 @@ protected:
         job.deletion = DeletionRule::Keep;
         job.order = {2024, 1, QDate(2024, 3, 20), 1, QStringLiteral("ROSSI"), QStringLiteral("01")};
         // The cases take a file again on purpose: the clerk says so.
-        job.again = [](const QString &, bool) { return TakeAgain::All; };
+        job.again = [](const QString &, TakeAgainOffer) { return TakeAgain::All; };
         return job;
     }
 
@@ -1267,7 +1267,7 @@ TEST_F(Family20, EveryRoadAddsToALineOfAnotherUnitWhatWasAsked)
                 r.aggiunge = true;
                 r.testata.anno = anno;
                 r.testata.dataor = t.session().today();
-                r.ancora = [](const QString &, bool) {
+                r.ancora = [](const QString &, msg::Buttons) {
                     return msg::Answer::Yes;
                 }; // the same rows again: meant
                 const fogli::Esito e = fogli::importa(db, *fogli::politica(QStringLiteral("lis06b")), r);

@@ -410,7 +410,8 @@ TEST_F(MeteorAppend, RefusedOrdersAndAnOrderWithoutLines)
 
     db.exec(QStringLiteral("UPDATE testa SET fl3ts = 'T'"));
     aggiungi(lines);
-    EXPECT_TRUE(t.shown().join(u'|').contains(QStringLiteral("già stato inviato")))
+    EXPECT_TRUE(t.shown().join(u'|').contains(
+        QStringLiteral("L'ordine 1/2024 è già stato trasmesso: nessuna lettura aggiunta.")))
         << t.shown().join(u'|').toStdString();
     EXPECT_EQ(count(db, QStringLiteral("movimenti")), 7);
     EXPECT_TRUE(t.esiste(dati1));

@@ -569,7 +569,10 @@ TEST_F(RecordWindows, AddingRefusesAMissingOrSentOrder)
     EXPECT_TRUE(t.shown().last().contains(QStringLiteral("non esiste"))) << t.shown().last().toStdString();
     testdata::testa(db, 2024, 3, {{QStringLiteral("fl3ts"), QStringLiteral("S")}});
     run();
-    EXPECT_TRUE(t.shown().last().contains(QStringLiteral("inviato"))) << t.shown().last().toStdString();
+    // Its state named as it is.
+    EXPECT_TRUE(t.shown().last().contains(
+        QStringLiteral("L'ordine 3/2024 non è più da trasmettere: nessuna lettura aggiunta.")))
+        << t.shown().last().toStdString();
     EXPECT_EQ(count(db, QStringLiteral("movimenti")), 0);
     EXPECT_TRUE(t.esiste(file));
 }
