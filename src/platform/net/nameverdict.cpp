@@ -94,7 +94,7 @@ bool witnessed(const NameQuestion &q)
 {
     if (q.learned)
         return true;
-    const auto file = [&q](const NameReplies &r) { return !r.lost && !r.outOfStep && r.holds; };
+    const auto file = [](const NameReplies &r) { return !r.lost && !r.outOfStep && r.holds; };
     // A file known there tells by any answer other than the made-up name's; a name asked or listed
     // only by a file handed over (a folder may be answered otherwise, and a listed one as no file).
     return std::any_of(
