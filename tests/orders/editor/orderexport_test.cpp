@@ -284,6 +284,41 @@ TEST_F(OrderExportTest, AnOrdineXlsOnTheServerIsNeverReplaced)
     }
 }
 
+// The site folder holds only the program's own sub-folders (the copies', the orders', the agents'),
+// which a server such as vsftpd answers as it answers a name that holds no file, and may refuse every
+// listing for good: under a passing name and directly, the workbook goes under "ordine.xls", told done.
+TEST_F(OrderExportTest, AnOrdineXlsGoesIntoASiteFolderHoldingOnlySubFolders)
+{
+    scriviFile(QStringLiteral("C:\\tarvek\\ordine.xls"), "foglio");
+    for (const char *cartella : {"tarvek.it/clienti/ordini", "tarvek.it/tarvek", "tarvek.it/AGENTI"})
+        ASSERT_TRUE(QDir(ftp.folder()).mkpath(QString::fromLatin1(cartella)));
+    const QStringList vsftpd{QStringLiteral("SIZE:missing=550 Could not get file size."),
+                             QStringLiteral("MDTM:missing=550 Could not get file modification time."),
+                             QStringLiteral("RETR:missing=550 Failed to open file.")};
+    for (const bool diretto : {false, true}) {
+        net::ServerRole installed = servers::settings(s).value(servers::aggiornamenti());
+        installed.directUpload = diretto;
+        servers::settings(s).store(installed);
+        for (const bool senzaElenco : {false, true}) {
+            SCOPED_TRACE(std::string(diretto ? "diretto" : "nome di passaggio") +
+                         (senzaElenco ? ", elenco rifiutato" : ""));
+            QFile::remove(caricato());
+            ftp.rispondi(senzaElenco ? vsftpd + QStringList{QStringLiteral("LIST=550 Permission denied.")}
+                                     : vsftpd);
+            ts.messages().clear();
+            ts.messages().script(msg::Answer::Yes);
+            EXPECT_TRUE(orders::inviaFoglioOrdine(s)) << ts.shown().join(u'|').toStdString();
+            ftp.rispondi({});
+            EXPECT_EQ(ts.shown().last(), QStringLiteral("FILE INVIATO CON SUCCESSO"));
+            EXPECT_EQ(QDir(ftp.folder() + QStringLiteral("/tarvek.it")).entryList(QDir::Files),
+                      QStringList{QStringLiteral("ordine.xls")});
+            QFile sul(caricato());
+            ASSERT_TRUE(sul.open(QIODevice::ReadOnly));
+            EXPECT_EQ(sul.readAll(), "foglio");
+        }
+    }
+}
+
 // "Esporta" after paging: the shipped template becomes ordine.xls with every line of the order
 // (not only the page shown), the workbook goes to the server and the editor closes. LibreOffice
 // reads the uploaded file back.
