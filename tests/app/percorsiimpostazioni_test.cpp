@@ -2,6 +2,7 @@
 #include "core/servers.h"
 #include "core/session.h"
 #include "core/startup.h"
+#include "database/schema.h"
 #include "download/scaricodocumenti.h"
 #include "platform/db/database.h"
 #include "platform/files/rootmap.h"

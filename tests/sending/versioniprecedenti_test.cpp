@@ -6,6 +6,7 @@
 #include "platform/workbook/office.h"
 #include "sending/costruzionecartelle.h"
 #include "sending/orderdocument.h"
+#include "sending/orderfile.h"
 #include "support/testdata.h"
 
 #include <QDirIterator>
