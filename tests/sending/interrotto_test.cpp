@@ -2988,7 +2988,8 @@ TEST_F(NomeSulServerTest, ACutCopyIsMadeAgainByTheNextMailAndItsPassingFileGoes)
 }
 
 // A server that refuses every listing for good ("550 Permission denied.", as vsftpd with
-// dirlist_enable=NO), and an order upload or a mail's XXX copy cut by the program's end: whole under its
+// dirlist_enable=NO), and an upload cut by the program's end on every FTP road (the order file under a
+// passing name and directly, "Crea Aggiunta", the agent's folder) or a mail's XXX copy: whole under its
 // name, or left under its passing name (the line cut at the rename, the passing file not removed). The
 // next sending settles it by its names alone and asks the clerk nothing: a whole order file is marked
 // and that sending stops; a whole copy is on the site, its lines lose their mark and the next copy
@@ -3020,6 +3021,12 @@ TEST_F(NomeSulServerTest, ACutUploadOnAServerThatNeverListsIsSettledByTheNextSen
         {"ordine intero", strade[0], {}, false},
         {"ordine sul nome di passaggio", strade[0], diPassaggio, false},
         {"ordine, il server dice per ora", strade[0], {}, true},
+        {"ordine diretto intero", strade[1], {}, false},
+        {"ordine diretto, il server dice per ora", strade[1], {}, true},
+        {"aggiunta intera", strade[2], {}, false},
+        {"aggiunta sul nome di passaggio", strade[2], diPassaggio, false},
+        {"agente intero", strade[3], {}, false},
+        {"agente sul nome di passaggio", strade[3], diPassaggio, false},
         {"copia intera", strade[4], {}, false},
         {"copia sul nome di passaggio", strade[4], diPassaggio, false},
         {"copia, il sito dice per ora", strade[4], {}, true},
@@ -3033,8 +3040,10 @@ TEST_F(NomeSulServerTest, ACutUploadOnAServerThatNeverListsIsSettledByTheNextSen
         QFile::remove(percorsoInvioInCorso(s));
         QFile::remove(percorsoCopiaInCorso(s));
         ftp.rispondi({});
-        const QString cartella = ftp.folder() + (copia ? QStringLiteral("/tarvek.it/clienti/ordini/")
-                                                       : QStringLiteral("/tarvek.it/tarvek/"));
+        const QString cartella =
+            ftp.folder() + (copia                ? QStringLiteral("/tarvek.it/clienti/ordini/")
+                            : r.strada.modo == 4 ? QStringLiteral("/tarvek.it/AGENTI/AGENTE1/")
+                                                 : QStringLiteral("/tarvek.it/tarvek/"));
         QString nome;
         QByteArray tagliato;
         {
