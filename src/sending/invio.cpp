@@ -73,6 +73,10 @@ Esito Invio::inviaOrdine(Finestra finestra, qint16 modo, const Spedizione &spedi
     esito.nomefile = spedizione.nomefile;
     if (!spedisce(finestra, modo))
         return esito;
+    // Whatever the road, a sending cut before its marking is settled before anything of this one
+    // is checked: the orders of a file that arrived are not sent again, by mail nor by FTP.
+    if (!primaDellaCostruzione(esito))
+        return esito;
     // Whatever the road, what goes is what was built, or nothing.
     if (!documentiCostruiti(spedizione)) {
         esito.eseguito = true;
@@ -118,14 +122,19 @@ void Invio::rifatto(Spedizione &spedizione, const Rifatto &resto)
     spedizione.impronte.insert(resto.nomefile, impronteDi(m_s, {resto.nomefile}).value(resto.nomefile));
 }
 
-bool Invio::sistemato(Esito &esito)
+bool Invio::primaDellaCostruzione(Esito &esito)
 {
-    // Whatever its road, a sending first settles one that was cut before its marking: the orders
-    // of a file that arrived are not sent again by mail, nor by FTP.
-    if (riprendiInterrotto(esito) == Ripresa::Nessuna)
+    // The connections of the settling share the password the user typed.
+    const servers::Giro giro(m_s);
+    // The passing files set aside and the XXX copy in flight go or are told first: neither stops
+    // what follows.
+    riprendiParti();
+    riprendiCopia();
+    const Ripresa ripresa = riprendiInterrotto(esito);
+    if (ripresa == Ripresa::Nessuna)
         return true;
     esito.eseguito = true;
-    esito.assestato = true;
+    esito.assestato = ripresa == Ripresa::Segnata;
     return false;
 }
 

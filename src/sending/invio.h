@@ -93,8 +93,8 @@ struct Esito
     QString nomefile;           // the window's path box afterwards (the XXX copy once written)
     bool daRifare = false;      // orders were refused: the file is to be built again for them
     bool consegnato = false;    // handed over to the user's mail program: once per build
-    // The settling of a cut sending stopped this one: nothing of its own file went (what the
-    // settling marked is the cut sending's).
+    // The settling of a cut sending marked what of it arrived and stopped this one: nothing of its
+    // own file went (what was marked is the cut sending's).
     bool assestato = false;
 };
 
@@ -103,12 +103,22 @@ class Invio
 public:
     Invio(Session &session, SendingState &state, StatusSink status, Transport transport);
 
-    // "Invia Ordine": the routine of the sending mode for this window. Each road that sends first
-    // settles a sending cut before its marking (riprendiInterrotto).
+    // "Invia Ordine": the routine of the sending mode for this window. Whatever the road, the
+    // records of sendings in flight are settled first (primaDellaCostruzione), before anything of
+    // this one is checked.
     Esito inviaOrdine(Finestra finestra, qint16 modo, const Spedizione &spedizione);
+    // What every road that builds or sends does before it reads what is to be sent: every record of
+    // a sending in flight is settled, so that the orders it carried are marked as they went, or left
+    // to send, before their lines are checked: the passing files set aside (riprendiParti), the XXX
+    // copy in flight (riprendiCopia), then the cut sending (riprendiInterrotto). False when the
+    // settling stopped the road: the cut sending was marked (`esito.assestato`), or it is still to
+    // settle (the clerk cancelled, the record cannot be read); the clerk was told.
+    bool primaDellaCostruzione(Esito &esito);
     // Hears how far the long steps of a sending are (the check before it, the marking), in percent.
     void seguiCon(Avanzamento avanzamento) { m_avanzamento = std::move(avanzamento); }
 
+    // The roads of inviaOrdine, each by itself: they settle no record in flight (inviaOrdine does it
+    // before them); the program reaches them only through it.
     Esito viaFtp(Spedizione spedizione);  // mode 3: the distributor's order server
     Esito viaFtpA(Spedizione spedizione); // mode 4: the agent's folder
     Esito sendmail2(Finestra finestra, Spedizione spedizione);
@@ -222,9 +232,9 @@ private:
     // moved (`spostato` false: it stays where it is).
     QString parteRimasta(const InvioInCorso &r, const QString &percorso, const QString &motivo,
                          bool *spostato = nullptr);
-    // What every sending does before its own record: the passing files set aside removed where they
-    // can be (the clerk told of each that stays), the XXX copy's upload in flight settled. Neither
-    // stops the sending.
+    // What every road that builds or sends does before the cut sending's record
+    // (primaDellaCostruzione): the passing files set aside removed where they can be (the clerk told
+    // of each that stays), the XXX copy's upload in flight settled. Neither stops the road.
     void riprendiParti();
     void riprendiCopia();
     // A record that cannot be read (`inCorso`): twins stop the sending; a damaged one is the clerk's
@@ -245,9 +255,6 @@ private:
     // After the mails: the mails whose end went and whose acceptance never came leave the record to
     // the next sending's question; the clerk hears it now.
     void postaIncerta(const InvioInCorso &record, const QString &inCorso);
-    // The first step of every road that sends (sendmail2, viaFtp, viaFtpA, tramiteOut): false when
-    // the cut sending's settling stopped this one.
-    bool sistemato(Esito &esito);
     // The server could not tell whether the file of the cut sending arrived (`causa`): the clerk's
     // answer. `ftp`, connected in the upload's folder, is null when the server was not reached;
     // `visto`, what it said of the upload's names.

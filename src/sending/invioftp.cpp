@@ -42,7 +42,7 @@ Esito Invio::caricaFtp(bool agente, Spedizione &spedizione)
     Esito esito;
     esito.eseguito = true;
     esito.nomefile = spedizione.nomefile;
-    if (!agenteImpostato(agente) || !sistemato(esito))
+    if (!agenteImpostato(agente))
         return esito;
     const net::ServerRole &role = agente ? servers::aggiornamenti() : servers::ordini();
     QString cartellaRemota;

@@ -219,8 +219,6 @@ QString percorsiNativi(const QStringList &percorsi)
 
 Invio::Ripresa Invio::riprendiInterrotto(Esito &esito)
 {
-    riprendiParti();
-    riprendiCopia();
     const QString inCorso = percorsoInvioInCorso(m_s);
     const LetturaInCorso lettura = leggiInvioInCorso(inCorso);
     if (!lettura.illeggibile.isEmpty())

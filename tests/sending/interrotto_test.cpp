@@ -111,6 +111,20 @@ protected:
         return w;
     }
 
+    // "Crea" with a cut sending to settle: the settling comes first; once it marked what arrived, the
+    // build stops, nothing built, and is offered again.
+    void sistematoDallaCostruzione(FinestraInvio &w, const char *crea)
+    {
+        premi(w, crea);
+        ASSERT_FALSE(attivo(w, "Command3")) << ts.shown().join('|').toStdString();
+        EXPECT_TRUE(attivo(w, "Command1"));
+        EXPECT_EQ(testo(w, "nomefile"), QString());
+        EXPECT_TRUE(statoFinestra(w).endsWith(
+            QStringLiteral("Elaborazione interrotta, nessun file creato. L'invio precedente, interrotto, è "
+                           "stato sistemato: creare di nuovo il file.")))
+            << statoFinestra(w).toStdString();
+    }
+
     // The file built and its sending cut by the program's end before anything went: the record stays.
     std::unique_ptr<FinestraInvio> tagliatoPrimaDiPartire(const FtpTestServer &ftp,
                                                           const SmtpTestServer &smtp)
@@ -133,17 +147,6 @@ protected:
         premi(*w, "Command1");
         premi(*w, "Command3");
         return ts.messages().shown().empty() ? Message{} : ts.messages().shown().front();
-    }
-
-    // Every file on the loopback account, by its path there.
-    static QStringList tuttiSulServer(const FtpTestServer &ftp)
-    {
-        QStringList files;
-        QDirIterator it(ftp.folder(), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            files << QDir(ftp.folder()).relativeFilePath(it.next());
-        files.sort();
-        return files;
     }
 
     // The file the order server holds under that name.
@@ -191,9 +194,7 @@ protected:
             // Asked whether the mail arrived: it did.
             ts.messages().script(msg::Answer::Yes);
             trxordM w(s);
-            premi(w, "Command1");
-            ASSERT_TRUE(attivo(w, "Command3")) << ts.shown().join('|').toStdString();
-            premi(w, "Command3");
+            ASSERT_NO_FATAL_FAILURE(sistematoDallaCostruzione(w, "Command1"));
             const QString detto = ts.shown().join(u'|');
             // Nothing went by this sending.
             EXPECT_EQ(tuttiSulServer(ftp).filter(QStringLiteral("tarvek.it/tarvek/")).size(), posta ? 0 : 1);
@@ -307,9 +308,7 @@ TEST_F(InterruzioneTest, EveryRoadSettlesACutSendingAsInviaWould)
         }
 
         const std::unique_ptr<FinestraInvio> w = finestraDi(strada);
-        premi(*w, strada.crea);
-        ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
-        premi(*w, "Command3");
+        ASSERT_NO_FATAL_FAILURE(sistematoDallaCostruzione(*w, strada.crea));
         const QString detto = ts.shown().join(u'|');
         EXPECT_TRUE(
             detto.contains(QStringLiteral("Il file ") + primoNome +
@@ -510,9 +509,7 @@ TEST_F(InterruzioneTest, EveryChangeAfterACutIsSettledByWhatWent)
             }
 
             const std::unique_ptr<FinestraInvio> w = finestraDi(strada);
-            premi(*w, strada.crea);
-            ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
-            premi(*w, "Command3");
+            ASSERT_NO_FATAL_FAILURE(sistematoDallaCostruzione(*w, strada.crea));
             const QString detto = ts.shown().join(u'|');
             for (const QString &d : caso.detti)
                 EXPECT_TRUE(detto.contains(QStringLiteral("\n- ") + d)) << detto.toStdString();
@@ -810,8 +807,8 @@ TEST_F(InterruzioneTest, ARecordOfThePreviousVersionTakesTheBarcodeThatWentFromT
     }
 }
 
-// After a sending, a settling or a refusal at "Invia" the window shows the order it sent (the clerk
-// had none in hand: never 0) and offers the build again, "Crea Aggiunta" too.
+// After a settling at "Crea Aggiunta", or a refusal at "Invia", the window shows the order it sent
+// or settled (the clerk had none in hand: never 0) and offers the build again, "Crea Aggiunta" too.
 TEST_F(InterruzioneTest, AfterInviaTheWindowShowsItsOrderAndOffersTheAdditionAgain)
 {
     for (const bool taglio : {true, false}) {
@@ -830,12 +827,12 @@ TEST_F(InterruzioneTest, AfterInviaTheWindowShowsItsOrderAndOffersTheAdditionAga
         // No order in hand: no number.
         EXPECT_EQ(testo(*w, "numerw"), QString());
         premi(*w, "Command4");
-        ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
-        EXPECT_FALSE(figlio<QWidget>(*w, "Command4")->isVisibleTo(w.get()));
         if (!taglio) {
+            ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
+            EXPECT_FALSE(figlio<QWidget>(*w, "Command4")->isVisibleTo(w.get()));
             ASSERT_NO_FATAL_FAILURE(quantitaCambiata());
+            premi(*w, "Command3");
         }
-        premi(*w, "Command3");
         EXPECT_TRUE(ts.shown().join('|').contains(taglio ? QStringLiteral("è arrivato al server")
                                                          : QStringLiteral("l'ordine 1/2024")))
             << ts.shown().join('|').toStdString();
@@ -849,17 +846,16 @@ TEST_F(InterruzioneTest, AfterInviaTheWindowShowsItsOrderAndOffersTheAdditionAga
     }
 }
 
-// The workbook-only window settles a cut sending before its mails, as every road does.
-TEST_F(InterruzioneTest, TheWorkbookRoadSettlesACutSendingFirstLibreOffice)
+// The workbook-only window settles a cut sending before its build, as every road does: nothing goes
+// to LibreOffice.
+TEST_F(InterruzioneTest, TheWorkbookRoadSettlesACutSendingFirst)
 {
     FtpTestServer ftp;
     SmtpTestServer smtp;
     ASSERT_NO_FATAL_FAILURE(invioTagliato(ftp, smtp, false));
     s.modo_invio = 0;
     trxordMB w(s);
-    premi(w, "Command1");
-    ASSERT_TRUE(attivo(w, "Command3")) << ts.shown().join('|').toStdString();
-    premi(w, "Command3");
+    ASSERT_NO_FATAL_FAILURE(sistematoDallaCostruzione(w, "Command1"));
     EXPECT_EQ(smtp.mails().size(), 0);
     ASSERT_FALSE(ts.shown().isEmpty());
     EXPECT_TRUE(ts.shown().first().startsWith(QStringLiteral("Il file ") + primoNome))
@@ -1429,9 +1425,11 @@ void InterruzioneTest::ogniTaglio(int prima, int ultima)
             const std::unique_ptr<FinestraInvio> w = finestraDi(dopo);
             if (taglio == Taglio::NonElencato)
                 ftp.rispondi({QStringLiteral("LIST=EMPTY")});
+            // The build settles the cut sending first, and goes on only where nothing of it arrived.
             premi(*w, dopo.crea);
-            ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
-            premi(*w, "Command3");
+            ASSERT_EQ(attivo(*w, "Command3"), primaConsegne == 0) << ts.shown().join('|').toStdString();
+            if (primaConsegne == 0)
+                premi(*w, "Command3");
             const QString detto = ts.shown().join('|');
             const bool chiesto = !domandeFatte().empty();
             // The program could not know: a mail, a file absent, a damaged record. An upload cut before
@@ -2127,7 +2125,7 @@ TEST_F(InterruzioneTest, AnExportOverTheBuiltWorkbookIsNotSentLibreOffice)
 
 // The main window shows what is there now after every step that leaves nothing of its build to send:
 // the totals a build would carry now, no file, the order last settled or else the clerk's, "Invia"
-// off. A cut sending settled at "Invia" (its orders now sent); a build stopped by a held line after a
+// off. A cut sending settled at the build (its orders now sent); a build stopped by a held line after a
 // sending that left that order out (the box named the file that went); a built file left behind by
 // the window's leaving for the editor's export, where the status box says why "Invia" went off. Then
 // the build is offered again.
@@ -2144,8 +2142,11 @@ TEST_F(InterruzioneTest, AfterEveryStepTheWindowShowsWhatIsThereNowLibreOffice)
                                               // totalled the order again)
         QString detto;                        // the status line that says why "Invia" went off
     } casi[] = {
-        {"un invio interrotto assestato", true, [](trxordM &w) { premi(w, "Command3"); },
-         QStringLiteral("0,00"), QStringLiteral("0"), QStringLiteral("2"), QString()},
+        {"un invio interrotto assestato", true, [](trxordM &) {}, QStringLiteral("0,00"), QStringLiteral("0"),
+         QStringLiteral("2"),
+         QStringLiteral(
+             "Elaborazione interrotta, nessun file creato. L'invio precedente, interrotto, è stato "
+             "sistemato: creare di nuovo il file.")},
         {"una creazione fermata da una riga senza articolo", false,
          [this](trxordM &w) {
              ASSERT_NO_FATAL_FAILURE(rigaSenzaArticolo(QStringLiteral("8009999999999")));
@@ -2190,8 +2191,9 @@ TEST_F(InterruzioneTest, AfterEveryStepTheWindowShowsWhatIsThereNowLibreOffice)
         s.orderHandOver().makeCurrent(2024, 1, QStringLiteral("04/03/2024"));
         trxordM w(s);
         premi(w, "Command1");
-        ASSERT_TRUE(attivo(w, "Command3")) << ts.shown().join('|').toStdString();
-        ASSERT_FALSE(testo(w, "nomefile").isEmpty());
+        // A cut sending is settled by the build, which then stops.
+        ASSERT_EQ(attivo(w, "Command3"), !c.tagliato) << ts.shown().join('|').toStdString();
+        ASSERT_EQ(testo(w, "nomefile").isEmpty(), c.tagliato);
         ASSERT_NO_FATAL_FAILURE(c.passo(w));
 
         {
@@ -2345,16 +2347,18 @@ protected:
     // diretto), the orders built again and the server's folders emptied; with `precedente`, an earlier
     // file under the name the road's file takes (for the mail, the copy's: XXX, the shop's code, the
     // window's order when it sends, the last it built: 2; the minute); then "Invia", the FTP and the
-    // mail server answering as scripted.
+    // mail server answering as scripted. With `dallaCostruzione` the FTP server answers so from the
+    // build on, which settles what earlier sendings left, and the boxes are the build's too.
     Lasciato inviaCon(const Strada &strada, bool diretto, const QStringList &risposte,
-                      const QStringList &posta = {}, bool precedente = true)
+                      const QStringList &posta = {}, bool precedente = true, bool dallaCostruzione = false)
     {
-        ftp.rispondi({});
+        ftp.rispondi(dallaCostruzione ? risposte : QStringList{});
         smtp.rispondi({});
         // A record a row before left (and said so) does not ask this one's clerk.
         QFile::remove(percorsoInvioInCorso(s));
         Lasciato l;
         const std::unique_ptr<FinestraInvio> w = costruito(strada, ftp, smtp, diretto);
+        const QStringList allaCostruzione = ts.shown();
         const bool perFtp = strada.modo >= 3;
         l.cartella = ftp.folder() + (strada.modo == 4   ? QStringLiteral("/tarvek.it/AGENTI/AGENTE1/")
                                      : strada.modo == 3 ? QStringLiteral("/tarvek.it/tarvek/")
@@ -2382,7 +2386,7 @@ protected:
         premi(*w, "Command3");
         ftp.rispondi({});
         smtp.rispondi({});
-        l.detto = ts.shown().join(u'|');
+        l.detto = ((dallaCostruzione ? allaCostruzione : QStringList{}) + ts.shown()).join(u'|');
         l.stato = statoFinestra(*w);
         l.file = leggiFile(perFtp ? costruiti.first().filePath()
                                   : s.local(QStringLiteral("C:\\tarvek\\") + l.nome));
@@ -2964,8 +2968,9 @@ TEST_F(NomeSulServerTest, ACutCopyIsMadeAgainByTheNextMailAndItsPassingFileGoes)
         const qint32 nuovo = ordineDiSetteCartoni();
         s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 17)); });
         const std::unique_ptr<FinestraInvio> w = finestraDi(strada);
-        premi(*w, strada.crea);
+        // The build settles the cut copy first.
         ts.messages().clear();
+        premi(*w, strada.crea);
         premi(*w, "Command3");
         s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 15)); });
         guarda(*w, QStringLiteral("trxordM-copia-rifatta-") + QString::number(&r - righe));
@@ -3157,7 +3162,7 @@ TEST_F(NomeSulServerTest, APassingFileThatCannotBeRemovedKeepsItsRecordUntilItGo
         EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
         ASSERT_EQ(partiRimaste(s).size(), 1);
 
-        const Lasciato posta = inviaCon(strade[4], false, {negato}, {}, false);
+        const Lasciato posta = inviaCon(strade[4], false, {negato}, {}, false, true);
         EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T")) << posta.detto.toStdString();
         EXPECT_TRUE(posta.detto.contains(rimasta)) << posta.detto.toStdString();
         EXPECT_TRUE(QFile::exists(l.cartella + parte));
@@ -3584,9 +3589,11 @@ TEST_F(InterruzioneTest, EveryStopAfterTheServerAbortsAnUploadReachesTheDistribu
         ts.messages().script(msg::Answer::No);
         s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 16)); });
         const std::unique_ptr<FinestraInvio> w = finestraDi(strade[5]);
+        // The build settles the cut upload first: a whole file marks its orders and stops the build.
         premi(*w, "Command1");
-        ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
-        premi(*w, "Command3");
+        ASSERT_EQ(attivo(*w, "Command3"), arrivati == 0) << ts.shown().join('|').toStdString();
+        if (arrivati == 0)
+            premi(*w, "Command3");
         const QString detto = ts.shown().join('|');
         const std::vector<Message> domande = domandeFatte();
         ASSERT_EQ(domande.size(), c.chiesto ? 1u : 0u) << detto.toStdString();
@@ -3756,9 +3763,13 @@ void InterruzioneTest::ogniMessaggio(int prima, int ultima)
                                         u'I';
                              }))
                 break;
+            // The first build settles the cut mailing: once it marked what arrived it stops, and
+            // the next build takes the rest.
             premi(*w, "Command1");
-            ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
-            premi(*w, "Command3");
+            const bool costruito = volta > 0 || spediti == 0;
+            ASSERT_EQ(attivo(*w, "Command3"), costruito) << ts.shown().join('|').toStdString();
+            if (costruito)
+                premi(*w, "Command3");
         }
         const QString detto = ts.shown().join('|');
         const std::vector<Message> domande = domandeFatte();

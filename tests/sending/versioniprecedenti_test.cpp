@@ -75,6 +75,9 @@ enum class Variante
     // The catalogue's 50 characters blank, which every document printed for it; the line's own
     // words typed again by the quick entry after the cut.
     ListinoBianco,
+    // After the cut the price list gives the codes of every line it carried to other products:
+    // the settling comes before the build holds those lines back.
+    AltriProdotti,
 };
 
 // Whether the settling of a main window's mail flags its lines for the XXX copy.
@@ -165,6 +168,14 @@ const DiPrima censimento[] = {
     {"rifilata, finestra dei fogli, listino bianco",
      RegistroDiPrima{FormaDelRegistro::Rifilata, postaPrincipale, programmaDiPosta, Variante::ListinoBianco,
                      Copia::NonFatta, Documenti::Cartella}},
+    {"chiavi, FTP, codici ad altri prodotti",
+     RegistroDiPrima{FormaDelRegistro::Chiavi, ftpPassaggio, postaPrincipale, Variante::AltriProdotti}},
+    {"posta, finestra principale, codici ad altri prodotti",
+     RegistroDiPrima{FormaDelRegistro::ConPosta, postaPrincipale, postaPrincipale, Variante::AltriProdotti,
+                     Copia::Detta}},
+    {"rifilata, finestra principale, codici ad altri prodotti",
+     RegistroDiPrima{FormaDelRegistro::Rifilata, postaPrincipale, creaAggiunta, Variante::AltriProdotti,
+                     Copia::Fatta}},
     {"cliente di un foglio, da inviare",
      TestataDiPrima{FormaDellaTestata::ClienteDelFoglio, clienteDelFoglio, "VIA ROMA 1"}},
     {"cliente di un foglio, inviato",
@@ -363,8 +374,9 @@ void VersioniPrecedentiTest::taglioDiPrima(const RegistroDiPrima &c, const FtpTe
 // record is read (never damaged), the file or mail arrived (the clerk says so of a mail), its
 // orders are marked once and nothing goes again; a line is recorded as it went in its own texts,
 // compared as that version kept them (a barcode's blank, blank catalogue words, the words typed
-// again are no change); a main window's mail flags its lines for the copy, and where the record
-// cannot say its window, the clerk is told the copy is not made.
+// again are no change); a line whose code the price list gave to another product since is settled
+// by the build before it is held back, and never named to be typed again; a main window's mail flags its
+// lines for the copy, and where the record cannot say its window, the clerk is told the copy is not made.
 void VersioniPrecedentiTest::registroDiPrima(const RegistroDiPrima &c, bool sottocartella)
 {
     const Strada &tagliata = strade[c.tagliata];
@@ -404,6 +416,9 @@ void VersioniPrecedentiTest::registroDiPrima(const RegistroDiPrima &c, bool sott
     if (c.variante == Variante::ListinoBianco) {
         ASSERT_NO_FATAL_FAILURE(inserimentoVeloce(articoloDelListino().ean, QStringLiteral("3")));
     }
+    if (c.variante == Variante::AltriProdotti) {
+        ASSERT_NO_FATAL_FAILURE(listinoAdAltriProdotti());
+    }
     const orders::Line prima = orders::rigaIntera(s.dati, 2024, 1, 1).value_or(orders::Line{});
 
     // The next sending.
@@ -422,6 +437,9 @@ void VersioniPrecedentiTest::registroDiPrima(const RegistroDiPrima &c, bool sott
     }
     const QString detto = ts.shown().join(u'|');
     EXPECT_FALSE(detto.contains(QStringLiteral("danneggiato"))) << detto.toStdString();
+    // Lines that went are never named to be typed again.
+    EXPECT_FALSE(detto.contains(QStringLiteral("un codice che il listino dà ora a un altro prodotto")))
+        << detto.toStdString();
     EXPECT_TRUE(detto.contains(QStringLiteral("dell'invio interrotto è arrivato")) ||
                 detto.contains(QStringLiteral("di un invio precedente, interrotto, è arrivato")))
         << detto.toStdString();
@@ -447,8 +465,11 @@ void VersioniPrecedentiTest::registroDiPrima(const RegistroDiPrima &c, bool sott
     EXPECT_EQ(andata.quantita, 3);
     EXPECT_EQ(andata.eanrig, prima.eanrig);
     EXPECT_EQ(andata.descrizione, prima.descrizione);
-    // What no change rewrote keeps the catalogue's words it holds.
-    if (!cresciuta) {
+    // What no change rewrote keeps the catalogue's words it holds; where the price list changed the
+    // words the document carried, a record that kept them records them on the line as they went.
+    if (c.variante == Variante::AltriProdotti && c.forma == FormaDelRegistro::Rifilata) {
+        EXPECT_EQ(andata.des50, articoloDelListino().lunga);
+    } else if (!cresciuta) {
         EXPECT_EQ(andata.des50, prima.des50);
     }
     // The copy.
@@ -528,7 +549,7 @@ TEST_F(VersioniPrecedentiTest, AnEarlierRecordsNoKeepsNothingOfTheArticleTheCler
         const auto *r = std::get_if<RegistroDiPrima>(&c.forma);
         // The records of a mail whose lines keep the article, quantity and price only.
         if (!r || strade[r->tagliata].modo != 0 || r->forma < FormaDelRegistro::ConArticolo ||
-            r->forma == FormaDelRegistro::Rifilata)
+            r->forma == FormaDelRegistro::Rifilata || r->variante == Variante::AltriProdotti)
             continue;
         SCOPED_TRACE(c.nome);
         ++righe;
