@@ -3080,10 +3080,12 @@ TEST_F(NomeSulServerTest, ACutUploadOnAServerThatNeverListsIsSettledByTheNextSen
             s.setClock([m = minuto++] { return QDateTime(QDate(2024, 3, 5), QTime(9, m)); });
             ts.messages().clear();
             ts.messages().script(risposta);
+            // The build settles the cut sending first: the server answers so from there.
+            ftp.rispondi(QStringList{senzaElenco} + risposte);
             const std::unique_ptr<FinestraInvio> w = finestraDi(r.strada);
             premi(*w, r.strada.crea);
-            ftp.rispondi(QStringList{senzaElenco} + risposte);
-            premi(*w, "Command3");
+            if (attivo(*w, "Command3"))
+                premi(*w, "Command3");
             ftp.rispondi({});
             return ts.shown().join(u'|') + u'|' + statoFinestra(*w);
         };
