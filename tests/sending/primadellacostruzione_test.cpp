@@ -130,8 +130,8 @@ protected:
     }
 
     // The main window's mail of orders 2 and 9 (order 1 left out of the choice, then chosen again),
-    // whose XXX copy's upload the site cuts at its rename and whose folder it then will not list:
-    // the mail went, the copy's record stays. The copy's passing file, by its path on the account.
+    // whose XXX copy's upload the site cuts at its rename and whose folder it then will not list for
+    // now (450): the mail went, the copy's record stays. The copy's passing file, by its path on the account.
     void copiaTagliata(const FtpTestServer &ftp, const SmtpTestServer &buono, QString *parte)
     {
         ASSERT_NE(orders::cambiaSelezione(s.dati, 2024, 1).value_or(QStringLiteral("X")),
@@ -141,7 +141,7 @@ protected:
         premi(*w, "Command1");
         ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
         ftp.rispondi({QStringLiteral("RNFR=CUT"), QStringLiteral("DELE=550 Permission denied."),
-                      QStringLiteral("LIST>RNFR=550 Permission denied.")});
+                      QStringLiteral("LIST>RNFR=450 Try again later.")});
         premi(*w, "Command3");
         ftp.rispondi({});
         ASSERT_EQ(buono.mails().size(), 1) << ts.shown().join('|').toStdString();

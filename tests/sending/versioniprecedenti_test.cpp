@@ -324,7 +324,9 @@ protected:
 
     void taglioDiPrima(const RegistroDiPrima &c, const FtpTestServer &ftp, const SmtpTestServer &buono,
                        const SmtpTestServer &perso, QString *percorso, QStringList *suServer);
-    void registroDiPrima(const RegistroDiPrima &c);
+    // With `sottocartella`, the next sending meets an order folder holding a sub-folder, which the
+    // server answers as a name that holds no file (as vsftpd does), and builds what waits again.
+    void registroDiPrima(const RegistroDiPrima &c, bool sottocartella = false);
 
     void testataDiPrima(const TestataDiPrima &c);
 };
@@ -375,7 +377,7 @@ void VersioniPrecedentiTest::taglioDiPrima(const RegistroDiPrima &c, const FtpTe
 // again are no change); a line whose code the price list gave to another product since is settled
 // by the build before it is held back, and never named to be typed again; a main window's mail flags its
 // lines for the copy, and where the record cannot say its window, the clerk is told the copy is not made.
-void VersioniPrecedentiTest::registroDiPrima(const RegistroDiPrima &c)
+void VersioniPrecedentiTest::registroDiPrima(const RegistroDiPrima &c, bool sottocartella)
 {
     const Strada &tagliata = strade[c.tagliata];
     const Strada &dopo = strade[c.dopo];
@@ -396,6 +398,14 @@ void VersioniPrecedentiTest::registroDiPrima(const RegistroDiPrima &c)
     QString percorso;
     QStringList suServer;
     ASSERT_NO_FATAL_FAILURE(taglioDiPrima(c, ftp, buono, perso, &percorso, &suServer));
+    // The distributor's pickup filed the cut file into "elaborati": the folder holds that sub-folder alone.
+    if (sottocartella) {
+        const QString elaborati = ftp.folder() + QStringLiteral("/tarvek.it/tarvek/elaborati/");
+        ASSERT_TRUE(QDir().mkpath(elaborati));
+        for (const QString &f : std::as_const(suServer))
+            ASSERT_TRUE(QFile::rename(f, elaborati + QFileInfo(f).fileName()));
+        suServer = nellaCartellaOrdini(ftp);
+    }
 
     // After the cut.
     ts.messages().clear();
@@ -413,8 +423,13 @@ void VersioniPrecedentiTest::registroDiPrima(const RegistroDiPrima &c)
 
     // The next sending.
     ASSERT_NO_FATAL_FAILURE(serverInLocale(ftp, buono, dopo.diretto));
-    if (posta)
-        ts.messages().script(msg::Answer::Yes); // the distributor received the mail
+    const QStringList vsftpd{QStringLiteral("SIZE:missing=550 Could not get file size."),
+                             QStringLiteral("MDTM:missing=550 Could not get file modification time."),
+                             QStringLiteral("RETR:missing=550 Failed to open file.")};
+    if (sottocartella)
+        ftp.rispondi(vsftpd);
+    if (posta || sottocartella)
+        ts.messages().script(msg::Answer::Yes); // the distributor received the mail, or the file
     {
         const std::unique_ptr<FinestraInvio> w = finestraDella(dopo);
         premi(*w, dopo.crea);
@@ -464,6 +479,22 @@ void VersioniPrecedentiTest::registroDiPrima(const RegistroDiPrima &c)
     EXPECT_EQ(detto.contains(QStringLiteral("La copia XXX di quel messaggio non viene fatta")),
               c.copia == Copia::Detta)
         << detto.toStdString();
+    if (!sottocartella)
+        return;
+    // Built again on the same server: what waits goes, once, beside the file that arrived.
+    ts.messages().clear();
+    {
+        const std::unique_ptr<FinestraInvio> w = finestraDella(dopo);
+        premi(*w, dopo.crea);
+        premi(*w, "Command3");
+    }
+    const QString poi = ts.shown().join(u'|');
+    EXPECT_TRUE(poi.contains(QStringLiteral("con successo"), Qt::CaseInsensitive)) << poi.toStdString();
+    EXPECT_FALSE(poi.contains(QStringLiteral("Il distributore ha ricevuto"))) << poi.toStdString();
+    EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T")) << poi.toStdString();
+    EXPECT_EQ(righeInviate(2024, 1), 2);
+    EXPECT_EQ(nellaCartellaOrdini(ftp).size(), suServer.size() + 1) << poi.toStdString();
+    EXPECT_FALSE(QFile::exists(percorso));
 }
 
 TEST_F(VersioniPrecedentiTest, EveryEarlierRecordOfAnUploadIsSettledByTheNextSending)
@@ -473,6 +504,20 @@ TEST_F(VersioniPrecedentiTest, EveryEarlierRecordOfAnUploadIsSettledByTheNextSen
             SCOPED_TRACE(c.nome);
             ASSERT_NO_FATAL_FAILURE(registroDiPrima(*r));
         }
+}
+
+// The previous version's records (no word of whether the file took its name) on the upgrade day, the
+// distributor's pickup having filed the cut file into a sub-folder of the order folder, which the
+// server answers as a name that holds no file: the clerk, asked, says it arrived, and the next sending
+// goes once, under a passing name and directly.
+TEST_F(VersioniPrecedentiTest, ThePreviousVersionsRecordBesideASubFolderLetsTheNextSendingGoOnce)
+{
+    for (const RegistroDiPrima &r :
+         {RegistroDiPrima{FormaDelRegistro::Rifilata, ftpPassaggio, ftpPassaggio, Variante::MasterPos},
+          RegistroDiPrima{FormaDelRegistro::Rifilata, ftpDiretto, ftpDiretto, Variante::MasterPos}}) {
+        SCOPED_TRACE(strade[r.tagliata].nome);
+        ASSERT_NO_FATAL_FAILURE(registroDiPrima(r, true));
+    }
 }
 
 TEST_F(VersioniPrecedentiTest, EveryEarlierRecordOfAMailIsSettledByTheNextSending)
