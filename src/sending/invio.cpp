@@ -270,10 +270,12 @@ void Invio::avvisaRigheEscluse(const SentOrders &inviati, bool fileOrdine)
     m_s.messages().inform(testo, msg::Icon::Exclamation);
 }
 
-QString Invio::trasmesso() const
+QString Invio::trasmesso(Portato portato) const
 {
+    const bool documento = portato == Portato::Documento;
     if (!m_restano)
-        return QStringLiteral("Ordine Trasmesso con successo ");
+        return documento ? QStringLiteral("Ordine Trasmesso con successo ")
+                         : QStringLiteral("L'ordine è stato  trasmesso con successo ");
     QList<OrderKey> restano = m_marcata.inAttesa;
     std::sort(restano.begin(), restano.end(), [](const OrderKey &a, const OrderKey &b) {
         return std::pair(a.anno, a.numero) < std::pair(b.anno, b.numero);
@@ -286,11 +288,13 @@ QString Invio::trasmesso() const
                               : QStringLiteral("negli ordini ") +
                                     ordini.mid(0, ordini.size() - 1).join(QStringLiteral(", ")) +
                                     QStringLiteral(" e ") + ordini.last();
-    return QStringLiteral("Ordine Trasmesso, ma non per intero: ") +
-           (m_marcata.righeInAttesa == 1
-                ? QStringLiteral("1 riga non era nel documento e resta da inviare ")
-                : QStringLiteral("%1 righe non erano nel documento e restano da inviare ")
-                      .arg(m_marcata.righeInAttesa)) +
+    const QString dove = documento ? QStringLiteral("nel documento") : QStringLiteral("nel file");
+    return (documento ? QStringLiteral("Ordine Trasmesso, ma non per intero: ")
+                      : QStringLiteral("L'ordine è stato trasmesso, ma non per intero: ")) +
+           (m_marcata.righeInAttesa == 1 ? QStringLiteral("1 riga non era %1 e resta da inviare ").arg(dove)
+                                         : QStringLiteral("%1 righe non erano %2 e restano da inviare ")
+                                               .arg(m_marcata.righeInAttesa)
+                                               .arg(dove)) +
            quali + u'.';
 }
 

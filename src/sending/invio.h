@@ -383,9 +383,15 @@ private:
     bool copiaSulSito(const InvioInCorso &r, const QString &inCorso, QString *perche);
     // Who makes a copy whose lines wait, as the sending mode says.
     QString chiFaLaCopia() const;
-    // The closing words of the main window's mailing once its copy is on the site: with lines that
-    // were not in the document left to send, the order went but not whole, and they say where.
-    QString trasmesso() const;
+    // What carried an order's lines to the distributor, for the closing words.
+    enum class Portato
+    {
+        Documento, // the main window's mail
+        File,      // the order file on the server
+    };
+    // The closing words of a sending that went: with lines that were not in the document or the file
+    // left to send, the order went but not whole, and they say where.
+    QString trasmesso(Portato portato) const;
     // After an order mailing: when a mail did not go, a message with the first reason.
     void avvisaPosta(const Esito &esito);
     // The shop's second and third recipients, each with its own success line.

@@ -179,14 +179,14 @@ void Invio::uploadCopia(Esito &esito, const SentOrders &righe)
                 QStringLiteral("La copia %1 è arrivata sul sito, che l'ha già presa.").arg(record.file);
             m_status(parole);
             if (m_esclusi.isEmpty())
-                messages.inform(trasmesso() + u'\n' + parole, msg::Icon::Information);
+                messages.inform(trasmesso(Portato::Documento) + u'\n' + parole, msg::Icon::Information);
             esito.svuotaCaselle = true;
             return;
         }
     }
     // With orders left out, the box that names them says that the others went.
     if (m_esclusi.isEmpty())
-        messages.inform(trasmesso(), msg::Icon::Information);
+        messages.inform(trasmesso(Portato::Documento), msg::Icon::Information);
     esito.svuotaCaselle = true;
 }
 

@@ -371,7 +371,7 @@ void Invio::segnaCaricati(std::unique_ptr<Transaction> &blocco, const Spedizione
     if (preso)
         m_status(giaPreso(record.file));
     if (m_esclusi.isEmpty() && !m.nonSegnato)
-        m_s.messages().inform(QStringLiteral("L'ordine è stato  trasmesso con successo ") +
+        m_s.messages().inform(trasmesso(Portato::File) +
                               (numero.isEmpty() ? QString() : QLatin1Char('\n') + numero) +
                               (preso ? QLatin1Char('\n') + giaPreso(record.file) : QString()));
 }

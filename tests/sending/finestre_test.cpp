@@ -179,7 +179,10 @@ TEST_F(FinestreTest, MainWindowBuildsAndUploadsTheOrderFile)
         EXPECT_EQ(chosenOrders(s.dati, LineOrder::Group).lines.size(), 1);
         EXPECT_EQ(leggiTesta(2023, 9).value(0).toString(), QStringLiteral("T"));
         EXPECT_EQ(smtp.mails().size(), 1);
-        EXPECT_EQ(ts.shown(), QStringList{QStringLiteral("L'ordine è stato  trasmesso con successo ")});
+        // The closing box says so too: the file went, and the line added since waits in its order.
+        EXPECT_EQ(ts.shown(),
+                  QStringList{QStringLiteral("L'ordine è stato trasmesso, ma non per intero: 1 riga "
+                                             "non era nel file e resta da inviare nell'ordine 2/2024.")});
         EXPECT_FALSE(attivo(w, "Command3"));
         EXPECT_TRUE(attivo(w, "Command2"));
         EXPECT_FALSE(figlio<QCheckBox>(w, "nor")->isChecked());
@@ -1445,7 +1448,11 @@ TEST_F(FinestreTest, AnOrderOfLastYearSentInJanuaryIsToldOnlyOfANumberThatWentBe
         ASSERT_TRUE(sulServer(ftp).contains(QString::fromLatin1(invio.file)))
             << sulServer(ftp).join(u' ').toStdString() << " " << ts.shown().join('|').toStdString();
         EXPECT_TRUE(leggiFile(cartella + QString::fromLatin1(invio.file)).startsWith(invio.record));
-        const QString fine = QStringLiteral("L'ordine è stato  trasmesso con successo ");
+        // A line added after the build waits: the closing words say the order went, not whole.
+        const QString fine =
+            invio.aggiunta ? QStringLiteral("L'ordine è stato trasmesso, ma non per intero: 1 riga non era "
+                                            "nel file e resta da inviare nell'ordine 2/2024.")
+                           : QStringLiteral("L'ordine è stato  trasmesso con successo ");
         if (invio.detto) {
             EXPECT_TRUE(statoFinestra(w).contains(QString::fromUtf8(invio.detto)))
                 << statoFinestra(w).toStdString();
