@@ -10,6 +10,8 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/setup.sh"
 "$here/scripts/build.sh"
 build=${TARVEK_BUILD_DIR:-$here/build}
+# proftpd and pure-ftpd for the FTP tests that start them (they skip without).
+"$here/scripts/ftp-servers.sh" "$build/ftp-servers"
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
 # Each ctest entry runs in a D-Bus session with an unlocked keyring of its own

@@ -23,6 +23,9 @@ trap 'rm -rf "$tmp"' EXIT
 export XDG_DATA_HOME="$tmp/data" XDG_RUNTIME_DIR="$tmp/run" TMPDIR="$tmp/tmp"
 mkdir -p "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" "$TMPDIR"
 chmod 700 "$XDG_RUNTIME_DIR"
+# Passed through, never listed, by others: an FTP server a test starts runs as nobody when root runs
+# the tests, and must reach its account's folder in TMPDIR.
+chmod 711 "$tmp"
 eval "$(printf 'tarvek-test' | gnome-keyring-daemon --daemonize --unlock --components=secrets)"
 export GNOME_KEYRING_CONTROL
 "$@"

@@ -62,23 +62,17 @@ bool nessunFileArrivato(net::Problem problem)
     }
 }
 
-std::optional<NomiSulServer> nomiSulServer(Uploader &ftp, const QString &proprio, QString *motivo)
+NomiSulServer nomiSulServer(const QString &proprio, const QStringList &nostri)
 {
-    // A listing may leave a file out: each name is asked for by itself as the file goes up, and after
-    // one the server says it holds comes the next free minute's.
-    auto presenti = std::make_shared<QStringList>();
-    const bool risposto = ftp.list(presenti.get());
+    // No listing is needed: each name is asked for by itself as the file goes up, and after one the
+    // server says it holds comes the next free minute's.
+    auto tenuti = std::make_shared<QStringList>(nostri);
     NomiSulServer nomi;
-    nomi.primo = risposto ? nomeLibero(proprio, *presenti) : QString();
-    if (nomi.primo.isEmpty()) {
-        *motivo = QStringLiteral("non è stato possibile controllare quali file sono già sul server, e il "
-                                 "file non deve sostituirne uno.\n") +
-                  (risposto ? QString() : ftp.lastError());
-        return std::nullopt;
-    }
-    nomi.scelta.next = [presenti, proprio](const QString &tenuto) {
-        presenti->append(tenuto);
-        return nomeLibero(proprio, *presenti);
+    nomi.primo = nomeLibero(proprio, *tenuti);
+    nomi.scelta.ours = nostri;
+    nomi.scelta.next = [tenuti, proprio](const QString &tenuto) {
+        tenuti->append(tenuto);
+        return nomeLibero(proprio, *tenuti);
     };
     return nomi;
 }
@@ -88,55 +82,67 @@ QString giaPreso(const QString &file)
     return QStringLiteral("Il file %1 è arrivato al server ed è già stato preso dal distributore.").arg(file);
 }
 
-bool elencaAncora(Uploader &ftp, const QString &name)
+bool forseAncora(Uploader &ftp, const QString &name, const QStringList &nostri)
 {
-    QStringList names;
-    return !ftp.list(&names) || names.contains(name);
+    return ftp.presence({name}, nostri).value(0, net::Presence::Unknown) != net::Presence::Absent;
 }
 
 const QString motivoSparito = QStringLiteral(
     "il file non è sul server: il distributore può averlo già preso, oppure non vi è mai arrivato.");
 
-Arrivo arrivo(Uploader &ftp, const InvioInCorso &r, const QStringList &nomi, QByteArray *copia,
-              QString *perche)
+Arrivo arrivo(Uploader &ftp, const InvioInCorso &r, const QStringList &nostri, Visto *visto,
+              QByteArray *copia, QString *perche)
 {
+    Visto v;
+    v.parte = r.parte.isEmpty() ? net::Presence::Absent : net::Presence::Unknown;
+    const auto visti = [&](Arrivo a) {
+        if (visto)
+            *visto = v;
+        return a;
+    };
     const std::optional<QByteArray> letto = rilettura(ftp, r.file);
     if (perche)
         perche->clear();
     if (letto) {
+        v.file = net::Presence::Present;
         if (copia)
             *copia = *letto;
-        return fileInviato(*letto, r) ? Arrivo::Intero : Arrivo::Tagliato;
+        return visti(fileInviato(*letto, r) ? Arrivo::Intero : Arrivo::Tagliato);
     }
     // Not handed back: the name and its passing name asked against a name that cannot be there. A
-    // file listed, or one the server says is there, is there all the same; only a name said free is
-    // not, and it may have been collected unless its passing file is still there.
+    // file the server says is there is there all the same; only a name said free is not, and it may
+    // have been collected unless its passing file is still there.
     const net::Failure lettura = ftp.lastFailure();
-    if (nomi.contains(r.file)) {
-        if (perche)
-            *perche = motivoIgnoto(lettura);
-        return Arrivo::Ignoto;
-    }
     const QList<net::Presence> detto =
-        ftp.presence(r.parte.isEmpty() ? QStringList{r.file} : QStringList{r.file, r.parte});
+        ftp.presence(r.parte.isEmpty() ? QStringList{r.file} : QStringList{r.file, r.parte}, nostri);
+    const net::Failure chiesto = ftp.lastFailure();
+    v.file = detto.value(0, net::Presence::Unknown);
+    if (!r.parte.isEmpty())
+        v.parte = detto.value(1, net::Presence::Unknown);
+    // A "not now" of the server or the line: a later question may tell.
+    const auto perOra = [](const net::Failure &f) {
+        return net::lineLost(f) || f.problem == net::Problem::Busy || net::kindOf(f.reply) == u'4';
+    };
     // The read back's own refusal says why, unless it was of a file not there.
     const bool lettoRifiutato = lettura.problem != net::Problem::NotFound;
-    if (detto.value(0) != net::Presence::Absent) {
+    if (v.file != net::Presence::Absent) {
+        const bool dallaLettura = v.file == net::Presence::Present || lettoRifiutato;
+        v.perOra = (dallaLettura && perOra(lettura)) || perOra(chiesto);
         if (perche)
-            *perche = detto.value(0) == net::Presence::Present || lettoRifiutato
-                          ? motivoIgnoto(lettura)
-                          : QStringLiteral("il server non dice se il file c'è. ") + ftp.lastError();
-        return Arrivo::Ignoto;
+            *perche = dallaLettura ? motivoIgnoto(lettura)
+                                   : QStringLiteral("il server non dice se il file c'è. ") + ftp.lastError();
+        return visti(Arrivo::Ignoto);
     }
     // Still under its passing name: the file never took the name the distributor reads.
-    if (!r.parte.isEmpty() && detto.value(1) == net::Presence::Present)
-        return Arrivo::Assente;
-    if (!r.parte.isEmpty() && detto.value(1) != net::Presence::Absent) {
+    if (v.parte == net::Presence::Present)
+        return visti(Arrivo::Assente);
+    if (v.parte != net::Presence::Absent) {
+        v.perOra = perOra(chiesto);
         if (perche)
             *perche = QStringLiteral("il server non dice se il file c'è. ") + ftp.lastError();
-        return Arrivo::Ignoto;
+        return visti(Arrivo::Ignoto);
     }
-    return Arrivo::Sparito;
+    return visti(Arrivo::Sparito);
 }
 
 QString motivoIgnoto(const net::Failure &lettura)

@@ -6,8 +6,10 @@
 #include "platform/files/readfile.h"
 #include "sending/testiinvio.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 #include <utility>
 
 // "Invia Ordine": the road of the sending mode, and what every road shares (the archive's lock,
@@ -73,6 +75,10 @@ Esito Invio::inviaOrdine(Finestra finestra, qint16 modo, const Spedizione &spedi
     esito.nomefile = spedizione.nomefile;
     if (!spedisce(finestra, modo))
         return esito;
+    // Whatever the road, a sending cut before its marking is settled before anything of this one
+    // is checked: the orders of a file that arrived are not sent again, by mail nor by FTP.
+    if (!primaDellaCostruzione(esito))
+        return esito;
     // Whatever the road, what goes is what was built, or nothing.
     if (!documentiCostruiti(spedizione)) {
         esito.eseguito = true;
@@ -118,14 +124,19 @@ void Invio::rifatto(Spedizione &spedizione, const Rifatto &resto)
     spedizione.impronte.insert(resto.nomefile, impronteDi(m_s, {resto.nomefile}).value(resto.nomefile));
 }
 
-bool Invio::sistemato(Esito &esito)
+bool Invio::primaDellaCostruzione(Esito &esito)
 {
-    // Whatever its road, a sending first settles one that was cut before its marking: the orders
-    // of a file that arrived are not sent again by mail, nor by FTP.
-    if (riprendiInterrotto(esito) == Ripresa::Nessuna)
+    // The connections of the settling share the password the user typed.
+    const servers::Giro giro(m_s);
+    // The passing files set aside and the XXX copy in flight go or are told first: neither stops
+    // what follows.
+    riprendiParti();
+    riprendiCopia();
+    const Ripresa ripresa = riprendiInterrotto(esito);
+    if (ripresa == Ripresa::Nessuna)
         return true;
     esito.eseguito = true;
-    esito.assestato = true;
+    esito.assestato = ripresa == Ripresa::Segnata;
     return false;
 }
 
@@ -206,6 +217,7 @@ Marcatura Invio::segna(std::unique_ptr<Transaction> &blocco, const std::function
         if (!m.nulla())
             m_state.numero_ordine = m.ultimo;
         m_restano = !m.inAttesa.isEmpty();
+        m_marcata = m;
         return m;
     } catch (const DbError &e) {
         blocco.reset();
@@ -256,6 +268,34 @@ void Invio::avvisaRigheEscluse(const SentOrders &inviati, bool fileOrdine)
             QStringLiteral(" righe senza tipo di merce (articoli non trovati nel catalogo) restano per il "
                            "prossimo invio: il documento le lascia fuori con i surgelati sotto il minimo.");
     m_s.messages().inform(testo, msg::Icon::Exclamation);
+}
+
+QString Invio::trasmesso(Portato portato) const
+{
+    const bool documento = portato == Portato::Documento;
+    if (!m_restano)
+        return documento ? QStringLiteral("Ordine Trasmesso con successo ")
+                         : QStringLiteral("L'ordine è stato  trasmesso con successo ");
+    QList<OrderKey> restano = m_marcata.inAttesa;
+    std::sort(restano.begin(), restano.end(), [](const OrderKey &a, const OrderKey &b) {
+        return std::pair(a.anno, a.numero) < std::pair(b.anno, b.numero);
+    });
+    QStringList ordini;
+    for (const OrderKey &o : std::as_const(restano))
+        ordini << QStringLiteral("%1/%2").arg(o.numero).arg(o.anno);
+    const QString quali = ordini.size() == 1
+                              ? QStringLiteral("nell'ordine ") + ordini.first()
+                              : QStringLiteral("negli ordini ") +
+                                    ordini.mid(0, ordini.size() - 1).join(QStringLiteral(", ")) +
+                                    QStringLiteral(" e ") + ordini.last();
+    const QString dove = documento ? QStringLiteral("nel documento") : QStringLiteral("nel file");
+    return (documento ? QStringLiteral("Ordine Trasmesso, ma non per intero: ")
+                      : QStringLiteral("L'ordine è stato trasmesso, ma non per intero: ")) +
+           (m_marcata.righeInAttesa == 1 ? QStringLiteral("1 riga non era %1 e resta da inviare ").arg(dove)
+                                         : QStringLiteral("%1 righe non erano %2 e restano da inviare ")
+                                               .arg(m_marcata.righeInAttesa)
+                                               .arg(dove)) +
+           quali + u'.';
 }
 
 void Invio::esitoMarcatura(const Marcatura &m, bool fallite)

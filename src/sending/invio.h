@@ -32,6 +32,7 @@ struct ServerRole;
 namespace sending {
 
 enum class Arrivo; // arrivo.h
+struct Visto;      // arrivo.h
 
 enum class Finestra
 {
@@ -92,8 +93,8 @@ struct Esito
     QString nomefile;           // the window's path box afterwards (the XXX copy once written)
     bool daRifare = false;      // orders were refused: the file is to be built again for them
     bool consegnato = false;    // handed over to the user's mail program: once per build
-    // The settling of a cut sending stopped this one: nothing of its own file went (what the
-    // settling marked is the cut sending's).
+    // The settling of a cut sending marked what of it arrived and stopped this one: nothing of its
+    // own file went (what was marked is the cut sending's).
     bool assestato = false;
 };
 
@@ -102,12 +103,22 @@ class Invio
 public:
     Invio(Session &session, SendingState &state, StatusSink status, Transport transport);
 
-    // "Invia Ordine": the routine of the sending mode for this window. Each road that sends first
-    // settles a sending cut before its marking (riprendiInterrotto).
+    // "Invia Ordine": the routine of the sending mode for this window. Whatever the road, the
+    // records of sendings in flight are settled first (primaDellaCostruzione), before anything of
+    // this one is checked.
     Esito inviaOrdine(Finestra finestra, qint16 modo, const Spedizione &spedizione);
+    // What every road that builds or sends does before it reads what is to be sent: every record of
+    // a sending in flight is settled, so that the orders it carried are marked as they went, or left
+    // to send, before their lines are checked: the passing files set aside (riprendiParti), the XXX
+    // copy in flight (riprendiCopia), then the cut sending (riprendiInterrotto). False when the
+    // settling stopped the road: the cut sending was marked (`esito.assestato`), or it is still to
+    // settle (the clerk cancelled, the record cannot be read); the clerk was told.
+    bool primaDellaCostruzione(Esito &esito);
     // Hears how far the long steps of a sending are (the check before it, the marking), in percent.
     void seguiCon(Avanzamento avanzamento) { m_avanzamento = std::move(avanzamento); }
 
+    // The roads of inviaOrdine, each by itself: they settle no record in flight (inviaOrdine does it
+    // before them); the program reaches them only through it.
     Esito viaFtp(Spedizione spedizione);  // mode 3: the distributor's order server
     Esito viaFtpA(Spedizione spedizione); // mode 4: the agent's folder
     Esito sendmail2(Finestra finestra, Spedizione spedizione);
@@ -174,8 +185,8 @@ private:
     // one that goes: its digest replaces the old one's.
     void rifatto(Spedizione &spedizione, const Rifatto &resto);
     // After a failed upload that may have gone whole (a reply lost): the file read back under its
-    // name is the one sent.
-    bool arrivatoIntero(const InvioInCorso &r);
+    // name is the one sent. `visto`: what the server said of the upload's names.
+    bool arrivatoIntero(const InvioInCorso &r, Visto *visto = nullptr);
     // After an upload the server aborted (426): unless it is whole under its name, the file goes again,
     // once, on a new connection (a cut file under its own name removed first). The connection of the
     // new try, its failure in it; none when the file is whole or could not be tried again.
@@ -185,10 +196,10 @@ private:
     // The file under the upload's name removed by the program (cut, or not checked whole), the record
     // saying so before and after. False when the server refuses.
     bool togliCopia(Uploader &ftp, InvioInCorso &r, const QString &inCorso);
-    // What the server holds under the upload's name (`a`, the names `nomi` listed) when the record
-    // says the program removed the file there and did not send it again: a whole file, else the cut
-    // file still there (listed), else nothing: a file the program removed was not collected.
-    static Arrivo dopoLaCopiaTolta(const InvioInCorso &r, Arrivo a, const QStringList &nomi);
+    // What the server holds under the upload's name (`a`, what it said of the names `visto`) when the
+    // record says the program removed the file there and did not send it again: a whole file, else the
+    // cut file still there (said there), else nothing: a file the program removed was not collected.
+    static Arrivo dopoLaCopiaTolta(const InvioInCorso &r, Arrivo a, const Visto &visto);
     // What every road does first: a sending whose marking was cut is settled. A record whose marking
     // committed goes. When its file is whole on the server, its orders are marked (Segnata) as the
     // file carried them, what changed since named, and this sending stops. When the program cannot
@@ -207,21 +218,23 @@ private:
     // the server's answer does.
     Ripresa ripresaCaricamento(const InvioInCorso &r, const QString &inCorso, Esito &esito);
     Ripresa tagliatoSenzaServer(const InvioInCorso &r, const QString &inCorso, const QString &motivo);
-    Ripresa dopoLArrivo(InvioInCorso &r, const QString &inCorso, Uploader &ftp, const QStringList &nomi,
-                        Arrivo a, const QByteArray &copia, const QString &perche, Esito &esito);
+    Ripresa dopoLArrivo(InvioInCorso &r, const QString &inCorso, Uploader &ftp, const Visto &visto, Arrivo a,
+                        const QByteArray &copia, const QString &perche, Esito &esito);
     // A record that took no name: it goes once its passing file is gone, else it is set aside.
     Ripresa senzaNome(const InvioInCorso &r, const QString &inCorso);
     // The passing file of a record removed from its server: true when it is gone, or the server says
-    // nothing is under its name (a listing's silence says nothing); else false with why (`motivo`).
+    // nothing is under its name (a listing's silence says nothing); else false with why (`motivo`). A
+    // record with no passing name (the direct road) stored nothing before its name was said free: it
+    // is true without asking.
     bool parteTolta(const InvioInCorso &r, QString *motivo);
     // A record whose passing file stays: moved aside into its own file (percorsoParteRimasta), where
     // every later sending tries again (riprendiParti); the clerk's words, or why it could not be
     // moved (`spostato` false: it stays where it is).
     QString parteRimasta(const InvioInCorso &r, const QString &percorso, const QString &motivo,
                          bool *spostato = nullptr);
-    // What every sending does before its own record: the passing files set aside removed where they
-    // can be (the clerk told of each that stays), the XXX copy's upload in flight settled. Neither
-    // stops the sending.
+    // What every road that builds or sends does before the cut sending's record
+    // (primaDellaCostruzione): the passing files set aside removed where they can be (the clerk told
+    // of each that stays), the XXX copy's upload in flight settled. Neither stops the road.
     void riprendiParti();
     void riprendiCopia();
     // A record that cannot be read (`inCorso`): twins stop the sending; a damaged one is the clerk's
@@ -242,13 +255,11 @@ private:
     // After the mails: the mails whose end went and whose acceptance never came leave the record to
     // the next sending's question; the clerk hears it now.
     void postaIncerta(const InvioInCorso &record, const QString &inCorso);
-    // The first step of every road that sends (sendmail2, viaFtp, viaFtpA, tramiteOut): false when
-    // the cut sending's settling stopped this one.
-    bool sistemato(Esito &esito);
     // The server could not tell whether the file of the cut sending arrived (`causa`): the clerk's
-    // answer. `ftp`, connected in the upload's folder, is null when the server was not reached.
-    Ripresa chiediInterrotto(const InvioInCorso &r, Uploader *ftp, const QStringList &nomi,
-                             const QString &causa, Esito &esito);
+    // answer. `ftp`, connected in the upload's folder, is null when the server was not reached;
+    // `visto`, what it said of the upload's names.
+    Ripresa chiediInterrotto(const InvioInCorso &r, Uploader *ftp, const Visto &visto, const QString &causa,
+                             Esito &esito);
     // The file of the cut sending arrived (`copia`: read back, when it was), or of its mails those
     // flagged in `arrivati` (one flag per step of the record; empty: all it carried): its orders are
     // marked as Invia would send them, the others named.
@@ -276,10 +287,10 @@ private:
     // A mailing cut before its marking: each mail accepted is marked, each whose acceptance was not
     // seen is the clerk's question by its documents, the rest goes again.
     Ripresa ripresaPosta(const InvioInCorso &r, Esito &esito);
-    // The server of an upload in flight, in the upload's folder, with the names it holds there;
-    // null with the reason (which step failed, and why) when it cannot be asked. Without `nomi`, the
-    // folder is not listed.
-    std::unique_ptr<Uploader> cartellaInCorso(const InvioInCorso &r, QStringList *nomi, QString *motivo);
+    // The server of an upload in flight, in the upload's folder (entered, never listed: every settling
+    // asks its names by the name question, arrivo() and parteTolta()); null with the reason (which step
+    // failed, and why) when it cannot be reached.
+    std::unique_ptr<Uploader> cartellaInCorso(const InvioInCorso &r, QString *motivo);
     // After a failed upload under the file's own name: a cut file there goes at once. What the
     // clerk must know when it stays (the server keeps it, or could not be asked); empty when none.
     // rifiutato: the server refused the upload, so a file it does not show is not there. `forse`: the
@@ -307,10 +318,12 @@ private:
     // A file that carries a number a cut file keeps is rewritten under the next free one: false, with
     // why (`perche`), when it cannot be.
     bool numeroLibero(Spedizione &spedizione, QString *perche);
-    // The names the file may take on the server (see nomiSulServer); none, with why, when the folder
-    // cannot be listed.
-    std::optional<NomiSulServer> nomiLiberi(Uploader &ftp, const Spedizione &spedizione,
-                                            const QString &cartellaRemota, QString *perche);
+    // The names the file may take on the server (see nomiSulServer).
+    NomiSulServer nomiLiberi(const Spedizione &spedizione);
+    // The names this program itself stored on the servers: every file of file_inviati, and the names
+    // of every record of a sending in flight (the order's, the copy's, those set aside). A server is never
+    // asked whether they are free. `tranne`: a record being settled, whose own names are the question.
+    QStringList nomiNostri(const InvioInCorso *tranne = nullptr);
     // The names to try, the one chosen told in the status and written in the record before the file
     // takes it (the file's own name is `proprio`).
     net::FtpSession::Naming sceltaDelNome(net::FtpSession::Naming scelta, const QString &proprio,
@@ -348,11 +361,12 @@ private:
     // written before its first byte: on the site whole, its lines lose their flag; else they keep it
     // for the next copy. The clerk reads where the copy stands.
     void uploadCopia(Esito &esito, const SentOrders &righe);
-    // Where the copy of a record stands, asked of the site (now, after its upload failed, or at the
-    // next sending): on the site (its lines' flags gone, its record too), to be made again (its
-    // record gone, or set aside for a passing file that stays), or not known for want of the site
-    // (its record stays). `rifiutata`: the site refused the upload, so a name it does not show holds
-    // nothing.
+    // Where the copy of a record stands, asked of the site by the name question as an upload's (now,
+    // after its upload failed, or at the next sending; a copy that took no name is not asked of, only
+    // its passing file): on the site (its lines' flags gone, its record too), to be made again (its
+    // record gone, or set aside for a passing file that stays), or not known for now: the site not
+    // reached, or answering "not now" (its record stays). `rifiutata`: the site refused the upload, so
+    // a name it does not say is there holds nothing.
     enum class Copia
     {
         SulSito,
@@ -369,6 +383,15 @@ private:
     bool copiaSulSito(const InvioInCorso &r, const QString &inCorso, QString *perche);
     // Who makes a copy whose lines wait, as the sending mode says.
     QString chiFaLaCopia() const;
+    // What carried an order's lines to the distributor, for the closing words.
+    enum class Portato
+    {
+        Documento, // the main window's mail
+        File,      // the order file on the server
+    };
+    // The closing words of a sending that went: with lines that were not in the document or the file
+    // left to send, the order went but not whole, and they say where.
+    QString trasmesso(Portato portato) const;
     // After an order mailing: when a mail did not go, a message with the first reason.
     void avvisaPosta(const Esito &esito);
     // The shop's second and third recipients, each with its own success line.
@@ -387,6 +410,7 @@ private:
     FixedText<35> m_nomeNegozio;
     bool m_nonSegnato = false; // the orders went but could not be marked
     bool m_restano = false;    // after the marking, lines and their orders still wait
+    Marcatura m_marcata;       // the marking of this sending
     bool m_daRifare = false;   // the sending was refused until its file is built again
     // Why the first failed mail of this sending did not go, in the user's words.
     QString m_motivoPosta;

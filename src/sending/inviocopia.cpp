@@ -116,19 +116,13 @@ void Invio::uploadCopia(Esito &esito, const SentOrders &righe)
         return;
     }
     // As the order file: a copy already there is never replaced.
-    std::optional<NomiSulServer> nomi = nomiSulServer(*ftp, nome, &error);
+    NomiSulServer nomi = nomiSulServer(nome, nomiNostri());
     m_status(QStringLiteral("File locale  ") + QDir::toNativeSeparators(locale));
-    if (!nomi) {
-        ftp->disconnect();
-        nonCaricata(QStringLiteral("Copia dell'ordine non caricata sul sito: "),
-                    error + nellaCartella(remoteFolder));
-        return;
-    }
     // The record before the first byte: a copy cut on its way is found by the next sending.
     InvioInCorso record{servers::documenti().name,
                         remoteFolder,
-                        nomi->primo,
-                        ftp->directUpload().yes ? QString() : net::FtpSession::passingName(nomi->primo),
+                        nomi.primo,
+                        ftp->directUpload().yes ? QString() : net::FtpSession::passingName(nomi.primo),
                         QFileInfo(locale).size(),
                         files::digestOf(locale).value_or(QByteArray()),
                         righe};
@@ -142,7 +136,7 @@ void Invio::uploadCopia(Esito &esito, const SentOrders &righe)
                         QStringLiteral(" (") + error + QStringLiteral(")."));
         return;
     }
-    nomi->scelta.taking = [this, &record, &inCorso](const QString &preso) {
+    nomi.scelta.taking = [this, &record, &inCorso](const QString &preso) {
         m_status(QStringLiteral("File remoto  ") + preso);
         record.file = preso;
         record.nomeLibero = true;
@@ -152,9 +146,12 @@ void Invio::uploadCopia(Esito &esito, const SentOrders &righe)
         return QStringLiteral("Impossibile scrivere ") + QDir::toNativeSeparators(inCorso) +
                QStringLiteral(" (") + errore + QStringLiteral("): il file non è stato caricato.");
     };
-    if (!ftp->put(locale, nomi->primo, nomi->scelta)) {
+    if (!ftp->put(locale, nomi.primo, nomi.scelta)) {
         error = ftp->lastError();
         const bool rifiutata = nessunFileArrivato(ftp->lastFailure().problem);
+        // Stopped before its transfer began: no passing file went up, and the site is not asked.
+        if (!record.nomeLibero && !ftp->storeSent())
+            record.parte.clear();
         ftp->disconnect();
         // Where the copy stands is asked of the site at once, on a new connection.
         const DoveLaCopia dove = righe.carried.isEmpty() ? DoveLaCopia{Copia::DaRifare, {}}
@@ -182,15 +179,14 @@ void Invio::uploadCopia(Esito &esito, const SentOrders &righe)
                 QStringLiteral("La copia %1 è arrivata sul sito, che l'ha già presa.").arg(record.file);
             m_status(parole);
             if (m_esclusi.isEmpty())
-                messages.inform(QStringLiteral("Ordine Trasmesso con successo \n") + parole,
-                                msg::Icon::Information);
+                messages.inform(trasmesso(Portato::Documento) + u'\n' + parole, msg::Icon::Information);
             esito.svuotaCaselle = true;
             return;
         }
     }
     // With orders left out, the box that names them says that the others went.
     if (m_esclusi.isEmpty())
-        messages.inform(QStringLiteral("Ordine Trasmesso con successo "), msg::Icon::Information);
+        messages.inform(trasmesso(Portato::Documento), msg::Icon::Information);
     esito.svuotaCaselle = true;
 }
 
@@ -210,54 +206,66 @@ bool Invio::copiaSulSito(const InvioInCorso &r, const QString &inCorso, QString 
 
 Invio::DoveLaCopia Invio::assestaCopia(const InvioInCorso &r, const QString &inCorso, bool rifiutata)
 {
-    QStringList nomi;
-    QString motivo;
-    const std::unique_ptr<Uploader> ftp = cartellaInCorso(r, &nomi, &motivo);
-    if (!ftp)
-        return {Copia::DaControllare,
-                QStringLiteral("Non è stato possibile controllare se la copia %1 è arrivata sul sito: %2\nIl "
-                               "prossimo invio la controlla; fino ad allora le copie dei nuovi invii non si "
-                               "caricano.")
-                        .arg(r.file, motivo) +
-                    nellaCartella(r.cartella)};
-    QString perche;
-    Arrivo a = Arrivo::Assente;
-    if (r.nomeLibero)
-        a = dopoLaCopiaTolta(r, arrivo(*ftp, r, nomi, nullptr, &perche), nomi);
-    if (rifiutata && !nomi.contains(r.file) && (a == Arrivo::Sparito || a == Arrivo::Ignoto))
-        a = Arrivo::Assente;
-    if (a == Arrivo::Intero) {
-        if (!r.parte.isEmpty() && nomi.contains(r.parte))
-            ftp->remove(r.parte);
+    // Left for the next sending, which asks again; until then no new copy goes.
+    const auto daControllare = [&r](const QString &perche) {
+        return DoveLaCopia{
+            Copia::DaControllare,
+            QStringLiteral("Non è stato possibile controllare se la copia %1 è arrivata sul sito: %2\nIl "
+                           "prossimo invio la controlla; fino ad allora le copie dei nuovi invii non si "
+                           "caricano.")
+                    .arg(r.file, perche) +
+                nellaCartella(r.cartella)};
+    };
+    QString perche, parole, motivo;
+    Visto visto{net::Presence::Absent, r.parte.isEmpty() ? net::Presence::Absent : net::Presence::Unknown};
+    // A copy whose name the site never said free went under no name the site reads: only its passing
+    // file may be there (parteTolta), and on the direct road nothing went, the site not asked at all.
+    if (r.nomeLibero) {
+        const std::unique_ptr<Uploader> ftp = cartellaInCorso(r, &motivo);
+        if (!ftp)
+            return daControllare(motivo);
+        Arrivo a = dopoLaCopiaTolta(r, arrivo(*ftp, r, nomiNostri(&r), &visto, nullptr, &perche), visto);
+        if (rifiutata && visto.file != net::Presence::Present &&
+            (a == Arrivo::Sparito || a == Arrivo::Ignoto))
+            a = Arrivo::Assente;
+        // The site answered "not now" (a 4xx, a line cut, silence): a later question may tell.
+        if (a == Arrivo::Ignoto && visto.perOra) {
+            ftp->disconnect();
+            return daControllare(perche);
+        }
+        if (a == Arrivo::Intero) {
+            if (!r.parte.isEmpty() && visto.parte != net::Presence::Absent)
+                ftp->remove(r.parte);
+            ftp->disconnect();
+            if (!copiaSulSito(r, inCorso, &perche))
+                return {Copia::DaControllare,
+                        QStringLiteral("La copia %1 è sul sito, ma le sue righe non sono state segnate come "
+                                       "copiate (%2): il prossimo invio la controlla.")
+                            .arg(r.file, perche)};
+            return {Copia::SulSito, QStringLiteral("La copia %1 è sul sito.").arg(r.file)};
+        }
+        InvioInCorso tolta = r;
+        if (a == Arrivo::Tagliato && !togliCopia(*ftp, tolta, inCorso))
+            parole = QStringLiteral("ATTENZIONE: la copia %1 è arrivata incompleta sul sito e non è stato "
+                                    "possibile cancellarla: cancellarla a mano.\n")
+                         .arg(r.file) +
+                     ftp->lastError() + nellaCartella(r.cartella) + QLatin1Char('\n');
+        else if (a == Arrivo::Tagliato)
+            parole = QStringLiteral("La copia %1 era arrivata incompleta sul sito: è stata cancellata.\n")
+                         .arg(r.file);
+        else if (a == Arrivo::Sparito || a == Arrivo::Ignoto)
+            parole =
+                QStringLiteral("Non si può sapere se la copia %1 è arrivata sul sito (%2): si fa di nuovo, "
+                               "e il sito può averla due volte.\n")
+                    .arg(r.file,
+                         a == Arrivo::Sparito ? QStringLiteral("il sito può averla già presa") : perche);
+        else
+            parole = QStringLiteral("La copia %1 non è sul sito.\n").arg(r.file);
         ftp->disconnect();
-        if (!copiaSulSito(r, inCorso, &perche))
-            return {Copia::DaControllare,
-                    QStringLiteral("La copia %1 è sul sito, ma le sue righe non sono state segnate come "
-                                   "copiate (%2): il prossimo invio la controlla.")
-                        .arg(r.file, perche)};
-        return {Copia::SulSito, QStringLiteral("La copia %1 è sul sito.").arg(r.file)};
     }
-    QString parole;
-    InvioInCorso tolta = r;
-    if (a == Arrivo::Tagliato && !togliCopia(*ftp, tolta, inCorso))
-        parole = QStringLiteral("ATTENZIONE: la copia %1 è arrivata incompleta sul sito e non è stato "
-                                "possibile cancellarla: cancellarla a mano.\n")
-                     .arg(r.file) +
-                 ftp->lastError() + nellaCartella(r.cartella) + QLatin1Char('\n');
-    else if (a == Arrivo::Tagliato)
-        parole =
-            QStringLiteral("La copia %1 era arrivata incompleta sul sito: è stata cancellata.\n").arg(r.file);
-    else if (a == Arrivo::Sparito || a == Arrivo::Ignoto)
-        parole =
-            QStringLiteral("Non si può sapere se la copia %1 è arrivata sul sito (%2): si fa di nuovo, e il "
-                           "sito può averla due volte.\n")
-                .arg(r.file, a == Arrivo::Sparito ? QStringLiteral("il sito può averla già presa") : perche);
-    else
-        parole = QStringLiteral("La copia %1 non è sul sito.\n").arg(r.file);
-    ftp->disconnect();
     // What the upload left under its passing name goes; the record with it, or set aside until it can.
     QString rimasta;
-    if (!r.parte.isEmpty() && (a == Arrivo::Assente || nomi.contains(r.parte)) && !parteTolta(r, &motivo))
+    if (!r.parte.isEmpty() && visto.parte != net::Presence::Absent && !parteTolta(r, &motivo))
         rimasta = parteRimasta(r, inCorso, motivo) + QLatin1Char('\n');
     else
         togliRegistro(inCorso, false);
@@ -281,7 +289,12 @@ void Invio::riprendiCopia()
     if (!l.record)
         return;
     const DoveLaCopia dove = assestaCopia(*l.record, inCorso, false);
-    const QString testa = QStringLiteral("La copia XXX di un invio precedente, interrotto: ");
+    const QString testa =
+        l.record->nomeLibero
+            ? QStringLiteral("La copia XXX di un invio precedente, interrotto: ")
+            : QStringLiteral("La copia %1 di un invio precedente, interrotto prima che prendesse il suo nome "
+                             "sul sito: ")
+                  .arg(l.record->file);
     if (dove.stato == Copia::SulSito)
         m_status(testa + dove.parole);
     else

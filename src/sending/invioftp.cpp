@@ -6,12 +6,14 @@
 #include "platform/files/readfile.h"
 #include "platform/net/ftpsession.h"
 #include "sending/arrivo.h"
+#include "sending/letturaincorso.h"
 #include "sending/orderfile.h"
 #include "sending/testiinvio.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 
 // The FTP road of a sending: the order file up to the distributor's server (mode 3) or the agent's
 // folder (mode 4), under the record of a sending in flight, then marked and noticed by mail.
@@ -40,7 +42,7 @@ Esito Invio::caricaFtp(bool agente, Spedizione &spedizione)
     Esito esito;
     esito.eseguito = true;
     esito.nomefile = spedizione.nomefile;
-    if (!agenteImpostato(agente) || !sistemato(esito))
+    if (!agenteImpostato(agente))
         return esito;
     const net::ServerRole &role = agente ? servers::aggiornamenti() : servers::ordini();
     QString cartellaRemota;
@@ -66,13 +68,11 @@ Esito Invio::caricaFtp(bool agente, Spedizione &spedizione)
     if (!numeroLibero(spedizione, &perche))
         return fallito(perche);
     esito.nomefile = spedizione.nomefile;
-    const std::optional<NomiSulServer> nomi = nomiLiberi(*ftp, spedizione, cartellaRemota, &perche);
-    if (!nomi)
-        return fallito(perche);
-    const bool diretto = caricamentoDiretto(*ftp, nomi->primo);
+    const NomiSulServer nomi = nomiLiberi(spedizione);
+    const bool diretto = caricamentoDiretto(*ftp, nomi.primo);
     const QString inCorso = percorsoInvioInCorso(m_s);
     std::optional<InvioInCorso> record =
-        registraCaricamento(role, cartellaRemota, nomi->primo, diretto, spedizione, inCorso, &perche);
+        registraCaricamento(role, cartellaRemota, nomi.primo, diretto, spedizione, inCorso, &perche);
     if (!record)
         return fallito(perche);
     const QString numero =
@@ -81,7 +81,7 @@ Esito Invio::caricaFtp(bool agente, Spedizione &spedizione)
         m_status(numero);
     const QString proprio = remoteOrderName(fileName(spedizione.nomefile));
     if (!carica(*ftp, *record, m_s.local(spedizione.nomefile), inCorso, diretto, blocco,
-                sceltaDelNome(nomi->scelta, proprio, *record, inCorso)))
+                sceltaDelNome(nomi.scelta, proprio, *record, inCorso)))
         return esito;
     const bool preso = ftp->takenAway();
     ftp->disconnect();
@@ -147,19 +147,37 @@ bool Invio::numeroLibero(Spedizione &spedizione, QString *perche)
     return true;
 }
 
-std::optional<NomiSulServer> Invio::nomiLiberi(Uploader &ftp, const Spedizione &spedizione,
-                                               const QString &cartellaRemota, QString *perche)
+NomiSulServer Invio::nomiLiberi(const Spedizione &spedizione)
 {
     // A file the server already holds is never replaced: a second sending within the minute goes
     // under the next free name.
-    QString error;
-    std::optional<NomiSulServer> nomi =
-        nomiSulServer(ftp, remoteOrderName(fileName(spedizione.nomefile)), &error);
-    if (!nomi) {
-        *perche = QStringLiteral("L'ordine NON è stato inviato: ") + error + nellaCartella(cartellaRemota);
-        return std::nullopt;
-    }
+    const NomiSulServer nomi = nomiSulServer(remoteOrderName(fileName(spedizione.nomefile)), nomiNostri());
     m_status(QStringLiteral("File locale  ") + QDir::toNativeSeparators(m_s.local(spedizione.nomefile)));
+    return nomi;
+}
+
+QStringList Invio::nomiNostri(const InvioInCorso *tranne)
+{
+    QStringList nomi;
+    QSqlQuery q = m_s.dati.exec(QStringLiteral("SELECT file FROM file_inviati WHERE file IS NOT NULL"));
+    while (q.next())
+        nomi << q.value(0).toString();
+    // Every record of a sending in flight: the order's, the mail copy's, and those set aside for a
+    // passing file left on a server.
+    for (const QString &percorso :
+         QStringList{percorsoInvioInCorso(m_s), percorsoCopiaInCorso(m_s)} + partiRimaste(m_s)) {
+        if (const LetturaInCorso l = leggiInvioInCorso(percorso); l.record) {
+            nomi << l.record->file;
+            if (!l.record->parte.isEmpty())
+                nomi << l.record->parte;
+        }
+    }
+    // A record being settled asks whether its own names hold its file: they are the question.
+    if (tranne) {
+        nomi.removeAll(tranne->file);
+        nomi.removeAll(tranne->parte);
+    }
+    nomi.removeAll(QString());
     return nomi;
 }
 
@@ -234,13 +252,15 @@ bool Invio::carica(Uploader &ftp, InvioInCorso &record, const QString &locale, c
 {
     if (ftp.put(locale, record.file, scelta))
         return true;
+    // Stopped before its transfer began: no passing file went up, and none is asked for.
+    if (!record.nomeLibero && !ftp.storeSent())
+        record.parte.clear();
     if (!record.nomeLibero && ftp.lastFailure().reply.startsWith(QLatin1String("426"))) {
         // The server aborted the passing file's transfer: nothing took a name, and it goes once more on
         // a new connection (a passing file left behind is replaced).
         ftp.disconnect();
-        QStringList nomi;
         QString motivo;
-        const std::unique_ptr<Uploader> nuovo = cartellaInCorso(record, &nomi, &motivo);
+        const std::unique_ptr<Uploader> nuovo = cartellaInCorso(record, &motivo);
         if (nuovo && nuovo->put(locale, record.file, scelta))
             return true;
         if (nuovo && !record.nomeLibero)
@@ -308,7 +328,8 @@ bool Invio::caricoFallito(Uploader &ftp, InvioInCorso &record, const QString &in
     if (diretto) {
         ftp.disconnect();
         rimasto = togliTagliato(record, inCorso, rifiutato, &forse);
-    } else if (rifiutato && (ftp.remove(record.parte) || !elencaAncora(ftp, record.parte))) {
+    } else if (rifiutato &&
+               (ftp.remove(record.parte) || !forseAncora(ftp, record.parte, nomiNostri(&record)))) {
         togliRegistro(inCorso);
     } else if (!rifiutato) {
         rimasto = QStringLiteral("Il file ") + record.file +
@@ -350,7 +371,7 @@ void Invio::segnaCaricati(std::unique_ptr<Transaction> &blocco, const Spedizione
     if (preso)
         m_status(giaPreso(record.file));
     if (m_esclusi.isEmpty() && !m.nonSegnato)
-        m_s.messages().inform(QStringLiteral("L'ordine è stato  trasmesso con successo ") +
+        m_s.messages().inform(trasmesso(Portato::File) +
                               (numero.isEmpty() ? QString() : QLatin1Char('\n') + numero) +
                               (preso ? QLatin1Char('\n') + giaPreso(record.file) : QString()));
 }
@@ -360,18 +381,18 @@ std::unique_ptr<Uploader> Invio::caricaDiNuovo(InvioInCorso &r, const QString &l
 {
     // The server aborted the transfer (vsftpd's "426 Failure reading network stream."), perhaps
     // after its last byte: what it kept is read back by name.
-    if (arrivatoIntero(r)) {
+    Visto visto;
+    if (arrivatoIntero(r, &visto)) {
         m_status(QStringLiteral("Il server ha interrotto il trasferimento, ma il file ") + r.file +
                  QStringLiteral(" è sul server intero"));
         *arrivato = true;
         return nullptr;
     }
-    QStringList nomi;
     QString motivo;
-    std::unique_ptr<Uploader> ftp = cartellaInCorso(r, &nomi, &motivo);
+    std::unique_ptr<Uploader> ftp = cartellaInCorso(r, &motivo);
     if (!ftp)
         return nullptr;
-    if (diretto && nomi.contains(r.file) && !togliCopia(*ftp, r, inCorso))
+    if (diretto && visto.file == net::Presence::Present && !togliCopia(*ftp, r, inCorso))
         return ftp;
     // From its first byte the file under its name may be whole and collected: the record says so
     // first, or the file does not go again. It goes up under that name's own passing name.
@@ -401,21 +422,24 @@ bool Invio::togliCopia(Uploader &ftp, InvioInCorso &r, const QString &inCorso)
     return tolto;
 }
 
-bool Invio::arrivatoIntero(const InvioInCorso &r)
+bool Invio::arrivatoIntero(const InvioInCorso &r, Visto *visto)
 {
-    QStringList nomi;
     QString motivo;
-    const std::unique_ptr<Uploader> ftp = cartellaInCorso(r, &nomi, &motivo);
+    const std::unique_ptr<Uploader> ftp = cartellaInCorso(r, &motivo);
     if (!ftp)
         return false;
-    const bool intero = arrivo(*ftp, r, nomi) == Arrivo::Intero;
-    if (intero && !r.parte.isEmpty() && nomi.contains(r.parte))
+    Visto v;
+    const bool intero = arrivo(*ftp, r, nomiNostri(&r), &v) == Arrivo::Intero;
+    // A passing file the rename may have left: gone where it can be (its absence is no failure).
+    if (intero && !r.parte.isEmpty() && v.parte != net::Presence::Absent)
         ftp->remove(r.parte);
     ftp->disconnect();
+    if (visto)
+        *visto = v;
     return intero;
 }
 
-std::unique_ptr<Uploader> Invio::cartellaInCorso(const InvioInCorso &r, QStringList *nomi, QString *motivo)
+std::unique_ptr<Uploader> Invio::cartellaInCorso(const InvioInCorso &r, QString *motivo)
 {
     const net::ServerRole &role = r.ruolo == servers::aggiornamenti().name ? servers::aggiornamenti()
                                   : r.ruolo == servers::documenti().name   ? servers::documenti()
@@ -429,12 +453,9 @@ std::unique_ptr<Uploader> Invio::cartellaInCorso(const InvioInCorso &r, QStringL
     };
     if (!servers::collega(m_s, role, *ftp, &cartella, &errore))
         return nonChiesto(QStringLiteral("non è stato possibile collegarsi al server: "), errore);
+    // Entered, never listed: what the folder holds is asked name by name (arrivo, parteTolta).
     if (!ftp->changeFolder(r.cartella))
         return nonChiesto(QStringLiteral("non è stato possibile entrare nella cartella del server: "),
-                          ftp->lastError());
-    // A refused listing is told as such: the file's name could not be looked for.
-    if (nomi && !ftp->list(nomi))
-        return nonChiesto(QStringLiteral("non è stato possibile cercare il file nella cartella del server: "),
                           ftp->lastError());
     return ftp;
 }
@@ -444,10 +465,9 @@ QString Invio::togliTagliato(InvioInCorso &r, const QString &inCorso, bool rifiu
     // A new connection: the line may have died with the upload. When the server cannot be asked or
     // refuses the removal, the record stays and the next sending settles it; a whole file (the
     // server's last reply lost) stays for the next sending to mark. A file the server refused never
-    // took the name: not read back and not listed, it is not there, and the record goes.
-    QStringList nomi;
+    // took the name: not read back and not said there, it is not there, and the record goes.
     QString motivo;
-    const std::unique_ptr<Uploader> ftp = cartellaInCorso(r, &nomi, &motivo);
+    const std::unique_ptr<Uploader> ftp = cartellaInCorso(r, &motivo);
     // The file may be there whole as well as cut: the next sending asks.
     const auto nonControllato = [&r](const QString &causa) {
         return QStringLiteral("ATTENZIONE: non è stato possibile controllare se il file ") + r.file +
@@ -460,8 +480,9 @@ QString Invio::togliTagliato(InvioInCorso &r, const QString &inCorso, bool rifiu
     if (!ftp)
         return nonControllato(motivo);
     QString rimasto, perche;
-    Arrivo a = dopoLaCopiaTolta(r, arrivo(*ftp, r, nomi, nullptr, &perche), nomi);
-    if (rifiutato && !nomi.contains(r.file) && (a == Arrivo::Sparito || a == Arrivo::Ignoto))
+    Visto visto;
+    Arrivo a = dopoLaCopiaTolta(r, arrivo(*ftp, r, nomiNostri(&r), &visto, nullptr, &perche), visto);
+    if (rifiutato && visto.file != net::Presence::Present && (a == Arrivo::Sparito || a == Arrivo::Ignoto))
         a = Arrivo::Assente;
     *forse = a == Arrivo::Ignoto || a == Arrivo::Sparito || a == Arrivo::Intero;
     if (a == Arrivo::Assente || (a == Arrivo::Tagliato && togliCopia(*ftp, r, inCorso)))

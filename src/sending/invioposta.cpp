@@ -63,10 +63,6 @@ FuoriDalBlocco Invio::fuoriDalBlocco(Posta *posta, Spedizione &spedizione)
 
 Esito Invio::sendmail2(Finestra finestra, Spedizione spedizione)
 {
-    Esito fermato;
-    fermato.nomefile = spedizione.nomefile;
-    if (!sistemato(fermato))
-        return fermato;
     m_partite = 0;
     m_bloccoPerso = false;
     m_dopoIlBlocco.clear();

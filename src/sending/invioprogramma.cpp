@@ -19,8 +19,6 @@ Esito Invio::tramiteOut(Spedizione spedizione)
     Esito esito;
     esito.eseguito = true;
     esito.nomefile = spedizione.nomefile;
-    if (!sistemato(esito))
-        return esito;
     const QString programma = programmaPosta();
     const QString trovato = m_transport.find(programma);
     if (trovato.isEmpty()) {

@@ -198,7 +198,9 @@ QList<Rifiuto> nonPiuDaInviare(const SentOrders &sent, const Riscontro &ora,
             continue;
         }
         if (!orders::daInviare(testa->stato)) {
-            rifiuti.append({o, Rifiuto::Motivo::NonDaInviare, {}});
+            Rifiuto r{o, Rifiuto::Motivo::NonDaInviare, {}};
+            r.stato = testa->stato;
+            rifiuti.append(std::move(r));
             continue;
         }
         // The site the file or document went under, against the order's site now.
@@ -240,7 +242,8 @@ QString perche(const Rifiuto &r)
     const QString ordine = QStringLiteral("l'ordine %1/%2 ").arg(r.ordine.numero).arg(r.ordine.anno);
     switch (r.motivo) {
     case Rifiuto::Motivo::NonDaInviare:
-        return ordine + QStringLiteral("è già stato inviato o annullato");
+        // Named as the order store names a state that takes nothing more.
+        return ordine + orders::nonPrende(r.stato).value_or(QStringLiteral("non è più da trasmettere"));
     case Rifiuto::Motivo::Cancellato:
         return ordine + QStringLiteral("è stato cancellato dopo la creazione del file");
     case Rifiuto::Motivo::Sede:

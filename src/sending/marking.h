@@ -93,6 +93,7 @@ struct Rifiuto
         bool inviata = false;
     };
     QList<RigaCambiata> cambiate;
+    QString stato; // NonDaInviare: the order's state now (fl3ts)
 };
 
 // Read again under the archive's lock before anything goes out: each order of the sending that is

@@ -41,7 +41,7 @@ bool Invio::parteTolta(const InvioInCorso &r, QString *motivo)
 {
     if (r.parte.isEmpty())
         return true;
-    const std::unique_ptr<Uploader> ftp = cartellaInCorso(r, nullptr, motivo);
+    const std::unique_ptr<Uploader> ftp = cartellaInCorso(r, motivo);
     if (!ftp)
         return false;
     // Removed, or a name the server says holds nothing: asked against a name that cannot be there,
@@ -51,7 +51,7 @@ bool Invio::parteTolta(const InvioInCorso &r, QString *motivo)
     if (!tolta) {
         *motivo = ftp->lastError();
         const QString rifiuto = ftp->lastFailure().reply;
-        const net::Presence detto = ftp->presence({r.parte}).value(0);
+        const net::Presence detto = ftp->presence({r.parte}, nomiNostri(&r)).value(0);
         tolta =
             detto == net::Presence::Absent || (detto == net::Presence::Unknown && rifiuto.startsWith(u'5') &&
                                                net::refusalOf(rifiuto) == net::Refusal::Absent);
@@ -219,8 +219,6 @@ QString percorsiNativi(const QStringList &percorsi)
 
 Invio::Ripresa Invio::riprendiInterrotto(Esito &esito)
 {
-    riprendiParti();
-    riprendiCopia();
     const QString inCorso = percorsoInvioInCorso(m_s);
     const LetturaInCorso lettura = leggiInvioInCorso(inCorso);
     if (!lettura.illeggibile.isEmpty())
@@ -264,18 +262,18 @@ Invio::Ripresa Invio::ripresaCaricamento(const InvioInCorso &r, const QString &i
     // After its first upload, the file the program removed from under its name (cut) and did not send
     // again: nothing of it can have been collected whole.
     const Passo *ultimo = ultimoCaricamento(r);
-    QStringList nomi;
     QString motivo;
-    const std::unique_ptr<Uploader> ftp = cartellaInCorso(r, &nomi, &motivo);
+    const std::unique_ptr<Uploader> ftp = cartellaInCorso(r, &motivo);
     if (!ftp && ultimo && ultimo->tipo == Passo::Tipo::Tolto)
         return tagliatoSenzaServer(r, inCorso, motivo);
     if (!ftp)
         return chiediInterrotto(r, nullptr, {}, ricaricato(r, ultimo, motivo), esito);
     QByteArray copia;
     QString perche;
-    const Arrivo a = dopoLaCopiaTolta(r, arrivo(*ftp, r, nomi, &copia, &perche), nomi);
+    Visto visto;
+    const Arrivo a = dopoLaCopiaTolta(r, arrivo(*ftp, r, nomiNostri(&r), &visto, &copia, &perche), visto);
     InvioInCorso daSistemare = r;
-    return dopoLArrivo(daSistemare, inCorso, *ftp, nomi, a, copia, perche, esito);
+    return dopoLArrivo(daSistemare, inCorso, *ftp, visto, a, copia, perche, esito);
 }
 
 Invio::Ripresa Invio::tagliatoSenzaServer(const InvioInCorso &r, const QString &inCorso,
@@ -296,18 +294,17 @@ Invio::Ripresa Invio::tagliatoSenzaServer(const InvioInCorso &r, const QString &
     return Ripresa::Nessuna;
 }
 
-Invio::Ripresa Invio::dopoLArrivo(InvioInCorso &r, const QString &inCorso, Uploader &ftp,
-                                  const QStringList &nomi, Arrivo a, const QByteArray &copia,
-                                  const QString &perche, Esito &esito)
+Invio::Ripresa Invio::dopoLArrivo(InvioInCorso &r, const QString &inCorso, Uploader &ftp, const Visto &visto,
+                                  Arrivo a, const QByteArray &copia, const QString &perche, Esito &esito)
 {
     const Passo *ultimo = ultimoCaricamento(r);
     if (a == Arrivo::Ignoto) {
         appendErrorLog(m_s.dati.logFile(), QStringLiteral("invio interrotto"), ftp.lastFailure().detail,
                        r.cartella + QLatin1Char('/') + r.file);
-        return chiediInterrotto(r, &ftp, nomi, ricaricato(r, ultimo, perche), esito);
+        return chiediInterrotto(r, &ftp, visto, ricaricato(r, ultimo, perche), esito);
     }
     if (a == Arrivo::Sparito)
-        return chiediInterrotto(r, &ftp, nomi, ricaricato(r, ultimo, motivoSparito), esito);
+        return chiediInterrotto(r, &ftp, visto, ricaricato(r, ultimo, motivoSparito), esito);
     if (a == Arrivo::Intero) {
         ftp.disconnect();
         return segnaArrivato(r, &copia, esito);
@@ -330,20 +327,22 @@ Invio::Ripresa Invio::dopoLArrivo(InvioInCorso &r, const QString &inCorso, Uploa
                                   msg::Icon::Exclamation);
         }
     }
-    if (!r.parte.isEmpty() && nomi.contains(r.parte))
+    // A passing file the upload may have left goes (its absence is no failure).
+    if (!r.parte.isEmpty() && visto.parte != net::Presence::Absent)
         ftp.remove(r.parte);
     ftp.disconnect();
     togliRegistro(inCorso);
     return Ripresa::Nessuna;
 }
 
-Arrivo Invio::dopoLaCopiaTolta(const InvioInCorso &r, Arrivo a, const QStringList &nomi)
+Arrivo Invio::dopoLaCopiaTolta(const InvioInCorso &r, Arrivo a, const Visto &visto)
 {
     const Passo *ultimo = ultimoCaricamento(r);
     if (!ultimo || ultimo->tipo != Passo::Tipo::Tolto || a == Arrivo::Intero)
         return a;
-    return a == Arrivo::Tagliato || (a == Arrivo::Ignoto && nomi.contains(r.file)) ? Arrivo::Tagliato
-                                                                                   : Arrivo::Assente;
+    return a == Arrivo::Tagliato || (a == Arrivo::Ignoto && visto.file == net::Presence::Present)
+               ? Arrivo::Tagliato
+               : Arrivo::Assente;
 }
 
 Invio::Ripresa Invio::ripresaPosta(const InvioInCorso &r, Esito &esito)
@@ -382,7 +381,7 @@ Invio::Ripresa Invio::ripresaPosta(const InvioInCorso &r, Esito &esito)
     return segnaArrivato(r, nullptr, esito, arrivati);
 }
 
-Invio::Ripresa Invio::chiediInterrotto(const InvioInCorso &r, Uploader *ftp, const QStringList &nomi,
+Invio::Ripresa Invio::chiediInterrotto(const InvioInCorso &r, Uploader *ftp, const Visto &visto,
                                        const QString &causa, Esito &esito)
 {
     MessageService &messages = m_s.messages();
@@ -413,18 +412,20 @@ Invio::Ripresa Invio::chiediInterrotto(const InvioInCorso &r, Uploader *ftp, con
         togliRegistro(percorsoInvioInCorso(m_s));
         return Ripresa::Nessuna;
     }
-    // Sent again: the file of the cut sending must not be read beside the new one. Unless it is gone
-    // from the server by this program's hand, its number stays its own.
-    const bool tolto = ftp && nomi.contains(r.file) && ftp->remove(r.file);
+    // Sent again: the file of the cut sending must not be read beside the new one, and goes unless the
+    // server said its name free. Unless it is gone from the server by this program's hand, its number
+    // stays its own.
+    const bool forse = visto.file != net::Presence::Absent;
+    const bool tolto = ftp && forse && ftp->remove(r.file);
     if (!tolto)
         numeroTenuto(r);
-    if (ftp && nomi.contains(r.file) && !tolto)
+    if (ftp && visto.file == net::Presence::Present && !tolto)
         messages.inform(QStringLiteral("ATTENZIONE: il file ") + r.file +
                             QStringLiteral(" dell'invio interrotto resta sul server e non è stato possibile "
                                            "cancellarlo: avvisare il distributore di non leggerlo.\n") +
                             ftp->lastError() + nellaCartella(r.cartella),
                         msg::Icon::Exclamation);
-    else if (!ftp)
+    else if (forse && !tolto)
         messages.inform(
             QStringLiteral("ATTENZIONE: se il file ") + r.file +
                 QStringLiteral(" dell'invio interrotto è sul server, avvisare il distributore di "
@@ -432,7 +433,7 @@ Invio::Ripresa Invio::chiediInterrotto(const InvioInCorso &r, Uploader *ftp, con
                 nellaCartella(r.cartella),
             msg::Icon::Exclamation);
     if (ftp) {
-        if (!r.parte.isEmpty() && nomi.contains(r.parte))
+        if (!r.parte.isEmpty() && visto.parte != net::Presence::Absent)
             ftp->remove(r.parte);
         ftp->disconnect();
     }

@@ -19,10 +19,13 @@ public:
         return m_ftp.put(localPath, remoteName, naming);
     }
     bool takenAway() const override { return m_ftp.takenAway(); }
-    bool list(QStringList *names) override { return m_ftp.list(names); }
+    bool storeSent() const override { return m_ftp.storeSent(); }
     bool remove(const QString &remoteName) override { return m_ftp.remove(remoteName); }
     bool size(const QString &remoteName, qint64 *bytes) override { return m_ftp.size(remoteName, bytes); }
-    QList<net::Presence> presence(const QStringList &names) override { return m_ftp.presence(names); }
+    QList<net::Presence> presence(const QStringList &names, const QStringList &ours) override
+    {
+        return m_ftp.presence(names, {}, ours);
+    }
     bool get(const QString &remoteName, const QString &localPath) override
     {
         return m_ftp.readBack(remoteName, localPath);

@@ -26,22 +26,20 @@ public:
                      const net::FtpSession::Naming &naming = {}) = 0;
     // After a put() that succeeded: the file was taken from the server at once by the other side.
     virtual bool takenAway() const { return false; }
-    // The names in the current folder, and the removal of one; an uploader that cannot tell
-    // fails.
-    virtual bool list(QStringList *names)
-    {
-        names->clear();
-        return false;
-    }
+    // After a put() that failed: whether the file's transfer began, so that something of it may be on
+    // the server (false: nothing went under any of its names). An uploader that cannot tell says it did.
+    virtual bool storeSent() const { return true; }
+    // The removal of a file in the current folder; an uploader that cannot tell fails. A sending
+    // never lists a folder: what is under a name is asked by the name (presence()).
     virtual bool remove(const QString &) { return false; }
     // The size of a file in the current folder, and a copy of it as the server hands it over
     // (whatever its SIZE answer says); an uploader that cannot tell fails.
     virtual bool size(const QString &, qint64 *) { return false; }
     virtual bool get(const QString &, const QString &) { return false; }
     // Whether the current folder holds a file under each name, asked by the names themselves against
-    // a name that cannot be there (see net::FtpSession::presence); an uploader that cannot tell does
-    // not know.
-    virtual QList<net::Presence> presence(const QStringList &names)
+    // a name that cannot be there (see net::FtpSession::presence); `ours`, names this program itself
+    // stored there, are held whatever the server says. An uploader that cannot tell does not know.
+    virtual QList<net::Presence> presence(const QStringList &names, const QStringList & /*ours*/)
     {
         return QList<net::Presence>(names.size(), net::Presence::Unknown);
     }

@@ -408,6 +408,9 @@ TEST_F(SoftwareTest, EveryOtherFtpRoadEntersItsFolderByNameAndTellsARefusal)
     // Whether the road meets the refusal; diretto: its server takes files under their own name.
     using Incontra = std::function<bool(const Strada &, bool diretto)>;
     const Incontra elenco = [](const Strada &strada, bool) { return strada.elenca; };
+    // A listing not given for now stops an upload too, which takes the listing once to see the names
+    // it holds; one refused for good says nothing of a name, and the upload goes.
+    const Incontra elencoOCarica = [](const Strada &strada, bool) { return strada.elenca || strada.carica; };
     const struct
     {
         const char *nome;
@@ -438,12 +441,12 @@ TEST_F(SoftwareTest, EveryOtherFtpRoadEntersItsFolderByNameAndTellsARefusal)
          {QStringLiteral("LIST=450 Try again later.")},
          {QStringLiteral("ha rifiutato l'elenco dei file della cartella"),
           QStringLiteral("\"450 Try again later.\"")},
-         elenco},
+         elencoOCarica},
         {"elenco, linea tagliata",
          0,
          {QStringLiteral("LIST=CUT")},
          {QStringLiteral("si è interrotto")},
-         elenco},
+         elencoOCarica},
         // A size refused is no refused download.
         {"SIZE 550",
          0,
@@ -473,12 +476,13 @@ TEST_F(SoftwareTest, EveryOtherFtpRoadEntersItsFolderByNameAndTellsARefusal)
          {QStringLiteral("CONNECT=421 Troppi collegamenti.")},
          {QStringLiteral("ha chiuso il collegamento"), QStringLiteral("\"421 Troppi collegamenti.\"")},
          [](const Strada &, bool) { return true; }},
-        // An upload asks RETR of the names it may take: a line closed there frees none.
+        // An upload asks RETR of the names it may take only where SIZE and MDTM cannot tell, and reads its
+        // file back on a new line where RETR closes it: a line closed there stops a download alone.
         {"RETR 421",
          0,
          {QStringLiteral("RETR=421 Timeout.")},
          {QStringLiteral("ha chiuso il collegamento"), QStringLiteral("\"421 Timeout.\"")},
-         [](const Strada &strada, bool) { return strada.scarica || strada.carica; }},
+         [](const Strada &strada, bool) { return strada.scarica; }},
         {"STOR 421",
          0,
          {QStringLiteral("STOR=421 Timeout.")},

@@ -38,6 +38,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QGroupBox>
 #include <QJsonDocument>
@@ -231,6 +232,17 @@ protected:
         s.dati.exec(QStringLiteral("INSERT OR IGNORE INTO articolo (codart) SELECT articoli FROM movimenti"));
     }
 
+    // Every file on the loopback account, by its path there.
+    static QStringList tuttiSulServer(const FtpTestServer &ftp)
+    {
+        QStringList files;
+        QDirIterator it(ftp.folder(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << QDir(ftp.folder()).relativeFilePath(it.next());
+        files.sort();
+        return files;
+    }
+
     QString statoFinestra(QWidget &w) { return figlio<QPlainTextEdit>(w, "txtStatus")->toPlainText(); }
 
     // Every server role on the loopback account: the order server, the agents' folder and the
@@ -287,6 +299,23 @@ protected:
         const download::ImportListinoOutcome esito =
             listinotest::scaricato(s, {cento, articoloDelListino(101)});
         ASSERT_TRUE(esito.done()) << esito.messaggio.toStdString();
+    }
+
+    // The distributor's price list gives articles 100 and 101, which every line of ordiniDelListino
+    // names, to other products, imported as its download imports it: every such line's code now
+    // names another product.
+    void listinoAdAltriProdotti()
+    {
+        listinotest::Articolo cento = articoloDelListino(100), centouno = articoloDelListino(101);
+        cento.descrizione = QStringLiteral("OLIO DI SEMI");
+        cento.lunga = QStringLiteral("OLIO DI SEMI DI GIRASOLE");
+        centouno.descrizione = QStringLiteral("ACETO DI VINO");
+        centouno.lunga = QStringLiteral("ACETO DI VINO ROSSO");
+        const download::ImportListinoOutcome esito = listinotest::scaricato(s, {cento, centouno});
+        ASSERT_TRUE(esito.done()) << esito.messaggio.toStdString();
+        ASSERT_EQ(
+            s.dati.scalar(QStringLiteral("SELECT trim(desart) FROM articolo WHERE codart = 100")).toString(),
+            QStringLiteral("OLIO DI SEMI"));
     }
 
     // The fixture's orders, the catalogue as the price list gives it, and order 1's line as the

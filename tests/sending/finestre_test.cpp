@@ -1,4 +1,5 @@
 #include "finestre_fixture.h"
+#include "sending/numerofile.h"
 #include "terminals/engine/importprofile.h"
 
 #include <QGroupBox>
@@ -178,7 +179,10 @@ TEST_F(FinestreTest, MainWindowBuildsAndUploadsTheOrderFile)
         EXPECT_EQ(chosenOrders(s.dati, LineOrder::Group).lines.size(), 1);
         EXPECT_EQ(leggiTesta(2023, 9).value(0).toString(), QStringLiteral("T"));
         EXPECT_EQ(smtp.mails().size(), 1);
-        EXPECT_EQ(ts.shown(), QStringList{QStringLiteral("L'ordine è stato  trasmesso con successo ")});
+        // The closing box says so too: the file went, and the line added since waits in its order.
+        EXPECT_EQ(ts.shown(),
+                  QStringList{QStringLiteral("L'ordine è stato trasmesso, ma non per intero: 1 riga "
+                                             "non era nel file e resta da inviare nell'ordine 2/2024.")});
         EXPECT_FALSE(attivo(w, "Command3"));
         EXPECT_TRUE(attivo(w, "Command2"));
         EXPECT_FALSE(figlio<QCheckBox>(w, "nor")->isChecked());
@@ -699,6 +703,13 @@ TEST_F(FinestreTest, APromotionLineLeftOutOfTheMailedDocumentGoesByTheRoadTheWor
         EXPECT_EQ(smtp.mails().size(), 1);
         ASSERT_FALSE(ts.shown().isEmpty());
         EXPECT_EQ(ts.shown().first(), esclusa + QString::fromUtf8(c.detto));
+        // The main window's copy, on the site, closes the mailing: the order went, not whole.
+        const QStringList chiude =
+            QByteArray(c.finestra) == "trxordM"
+                ? QStringList{QStringLiteral("Ordine Trasmesso, ma non per intero: 1 riga non era nel "
+                                             "documento e resta da inviare nell'ordine 2/2024.")}
+                : QStringList{};
+        EXPECT_EQ(ts.shown().mid(1), chiude);
         EXPECT_FALSE(statoFinestra(*w).contains(QStringLiteral("TUTTI GLI ORDINI SONO STATI INVIATI.")))
             << statoFinestra(*w).toStdString();
         EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T"));
@@ -1437,7 +1448,11 @@ TEST_F(FinestreTest, AnOrderOfLastYearSentInJanuaryIsToldOnlyOfANumberThatWentBe
         ASSERT_TRUE(sulServer(ftp).contains(QString::fromLatin1(invio.file)))
             << sulServer(ftp).join(u' ').toStdString() << " " << ts.shown().join('|').toStdString();
         EXPECT_TRUE(leggiFile(cartella + QString::fromLatin1(invio.file)).startsWith(invio.record));
-        const QString fine = QStringLiteral("L'ordine è stato  trasmesso con successo ");
+        // A line added after the build waits: the closing words say the order went, not whole.
+        const QString fine =
+            invio.aggiunta ? QStringLiteral("L'ordine è stato trasmesso, ma non per intero: 1 riga non era "
+                                            "nel file e resta da inviare nell'ordine 2/2024.")
+                           : QStringLiteral("L'ordine è stato  trasmesso con successo ");
         if (invio.detto) {
             EXPECT_TRUE(statoFinestra(w).contains(QString::fromUtf8(invio.detto)))
                 << statoFinestra(w).toStdString();
@@ -1449,6 +1464,108 @@ TEST_F(FinestreTest, AnOrderOfLastYearSentInJanuaryIsToldOnlyOfANumberThatWentBe
     }
     EXPECT_EQ(righeInviate(2024, 2), 3);
     EXPECT_EQ(leggiTesta(2024, 2).value(0).toString(), QStringLiteral("T"));
+}
+
+// Built, then an order of the sending sent or cancelled by another program, or the file's number
+// taken by a file that went meanwhile: "Invia Ordine" (clicked) names the order's state as it is,
+// the others go, and "Numero" is the number of the file that went, from the moment the sending
+// rewrote it: the order file's own (its name and its records), or the order the mail's subject names.
+TEST_F(FinestreTest, ASendingRewrittenWithoutAnOrderNamesItsStateAndNumeroFollowsTheFile)
+{
+    const QString cartella = QStringLiteral("/tarvek.it/tarvek/");
+    const struct
+    {
+        const char *nome;
+        qint16 modo;
+        const char *intanto;   // run by another program between the build and "Invia Ordine"
+        qint64 inviatoPrima;   // a number a file of 2024 had before the build (0: none)
+        qint64 inviatoIntanto; // a number a file took between the build and "Invia Ordine"
+        const char *stato;     // how the clerk reads order 2's state; nullptr: order 2 goes
+        const char *numero;    // "Numero" once the file is rewritten, and after the sending
+    } casi[] = {
+        {"FTP, l'ordine 2 trasmesso", 3, "UPDATE testa SET fl3ts = 'T' WHERE anno = 2024 AND numero = 2", 1,
+         0, "è già stato trasmesso", "9"},
+        {"FTP, l'ordine 2 annullato", 3, "UPDATE testa SET fl3ts = 'A' WHERE anno = 2024 AND numero = 2", 1,
+         0, "è stato annullato", "9"},
+        {"FTP, il numero 2 preso da un file", 3, nullptr, 0, 2, nullptr, "1"},
+        {"posta, l'ordine 2 trasmesso", 0, "UPDATE testa SET fl3ts = 'T' WHERE anno = 2024 AND numero = 2", 0,
+         0, "è già stato trasmesso", "1"},
+        {"posta, l'ordine 2 annullato", 0, "UPDATE testa SET fl3ts = 'A' WHERE anno = 2024 AND numero = 2", 0,
+         0, "è stato annullato", "1"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        FtpTestServer ftp;
+        SmtpTestServer smtp;
+        ordiniDaCapo();
+        daCapo();
+        ASSERT_NO_FATAL_FAILURE(serverInLocale(ftp, smtp, false));
+        s.modo_invio = c.modo;
+        if (c.inviatoPrima)
+            sending::registraNumero(s.dati, {1234, 2024, c.inviatoPrima}, QStringLiteral("prima.TXT"));
+        trxordM w(s);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QTest::mouseClick(figlio<QPushButton>(w, "Command1"), Qt::LeftButton);
+        ASSERT_TRUE(attivo(w, "Command3")) << ts.shown().join('|').toStdString();
+        // The build carries order 2 last, and its number.
+        EXPECT_EQ(testo(w, "numerw"), QStringLiteral("2"));
+        if (c.intanto)
+            s.dati.exec(QString::fromLatin1(c.intanto));
+        if (c.inviatoIntanto)
+            sending::registraNumero(s.dati, {1234, 2024, c.inviatoIntanto}, QStringLiteral("intanto.TXT"));
+        // "Numero" as each box of the sending shows, the rewrite done.
+        QStringList numeroAlBox;
+        ts.messages().whileShown([&](const Message &) { numeroAlBox << testo(w, "numerw"); });
+        QTest::mouseClick(figlio<QPushButton>(w, "Command3"), Qt::LeftButton);
+        ts.messages().whileShown({});
+
+        const QString numero = QString::fromLatin1(c.numero);
+        ASSERT_FALSE(ts.shown().isEmpty());
+        if (c.stato) {
+            const QString perche = QStringLiteral("l'ordine 2/2024 ") + QString::fromUtf8(c.stato);
+            EXPECT_EQ(ts.shown().last(),
+                      QStringLiteral("Questi ordini NON sono stati inviati:\n- ") + perche +
+                          QStringLiteral("\nGli altri ordini del file sono stati inviati.\n"
+                                         "Creare di nuovo il file per inviare ciò che "
+                                         "resta da inviare."));
+            EXPECT_TRUE(statoFinestra(w).contains(QStringLiteral("NON INVIATO: ") + perche))
+                << statoFinestra(w).toStdString();
+            EXPECT_EQ(leggiTesta(2024, 2).value(0).toString(),
+                      QString::fromLatin1(c.intanto).section(u'\'', 1, 1));
+            EXPECT_EQ(righeInviate(2024, 2), 0);
+        } else {
+            EXPECT_EQ(ts.shown().last(), QStringLiteral("L'ordine è stato  trasmesso con successo "));
+            EXPECT_EQ(leggiTesta(2024, 2).value(0).toString(), QStringLiteral("T"));
+        }
+        for (const auto &[anno, n] : {std::pair{2024, 1}, {2023, 9}})
+            EXPECT_EQ(leggiTesta(anno, n).value(0).toString(), QStringLiteral("T")) << anno << '/' << n;
+        EXPECT_EQ(numeroAlBox.last(), numero) << numeroAlBox.join(u' ').toStdString();
+        EXPECT_EQ(testo(w, "numerw"), numero);
+        if (c.modo == 3) {
+            // The number the distributor reads: the name's five digits and every record's third field.
+            const QStringList file = sulServer(ftp);
+            ASSERT_EQ(file.size(), 1) << ts.shown().join('|').toStdString();
+            EXPECT_EQ(file.first().mid(6, 5), numero.rightJustified(5, u'0')) << file.first().toStdString();
+            const QList<QByteArray> righe = leggiFile(ftp.folder() + cartella + file.first()).split('\n');
+            ASSERT_GT(righe.size(), 3);
+            for (const QByteArray &r : righe.mid(0, righe.size() - 3))
+                EXPECT_EQ(r.split(';').value(2), numero.rightJustified(5, u'0').toLatin1()) << r.constData();
+            EXPECT_EQ(QFileInfo(testo(w, "nomefile")).fileName(), QStringLiteral("ORD") + file.first());
+        } else {
+            QStringList oggetti;
+            for (const QVariantMap &m : smtp.mails())
+                if (m.value(QStringLiteral("subject")).toString().startsWith(QStringLiteral("Ordine nr. ")))
+                    oggetti << m.value(QStringLiteral("subject")).toString();
+            ASSERT_FALSE(oggetti.isEmpty()) << ts.shown().join('|').toStdString();
+            for (const QString &oggetto : std::as_const(oggetti))
+                EXPECT_TRUE(oggetto.startsWith(QStringLiteral("Ordine nr. %1  ").arg(numero)))
+                    << oggetto.toStdString();
+        }
+        if (c.modo == 3 && c.stato)
+            guarda(w, QStringLiteral("trxordM-numero-riscritto"));
+        w.close();
+    }
 }
 
 // The server goes away mid-upload, before the file took a name: the clerk reads that the line dropped

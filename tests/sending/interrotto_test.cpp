@@ -111,6 +111,20 @@ protected:
         return w;
     }
 
+    // "Crea" with a cut sending to settle: the settling comes first; once it marked what arrived, the
+    // build stops, nothing built, and is offered again.
+    void sistematoDallaCostruzione(FinestraInvio &w, const char *crea)
+    {
+        premi(w, crea);
+        ASSERT_FALSE(attivo(w, "Command3")) << ts.shown().join('|').toStdString();
+        EXPECT_TRUE(attivo(w, "Command1"));
+        EXPECT_EQ(testo(w, "nomefile"), QString());
+        EXPECT_TRUE(statoFinestra(w).endsWith(
+            QStringLiteral("Elaborazione interrotta, nessun file creato. L'invio precedente, interrotto, è "
+                           "stato sistemato: creare di nuovo il file.")))
+            << statoFinestra(w).toStdString();
+    }
+
     // The file built and its sending cut by the program's end before anything went: the record stays.
     std::unique_ptr<FinestraInvio> tagliatoPrimaDiPartire(const FtpTestServer &ftp,
                                                           const SmtpTestServer &smtp)
@@ -133,17 +147,6 @@ protected:
         premi(*w, "Command1");
         premi(*w, "Command3");
         return ts.messages().shown().empty() ? Message{} : ts.messages().shown().front();
-    }
-
-    // Every file on the loopback account, by its path there.
-    static QStringList tuttiSulServer(const FtpTestServer &ftp)
-    {
-        QStringList files;
-        QDirIterator it(ftp.folder(), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            files << QDir(ftp.folder()).relativeFilePath(it.next());
-        files.sort();
-        return files;
     }
 
     // The file the order server holds under that name.
@@ -191,9 +194,7 @@ protected:
             // Asked whether the mail arrived: it did.
             ts.messages().script(msg::Answer::Yes);
             trxordM w(s);
-            premi(w, "Command1");
-            ASSERT_TRUE(attivo(w, "Command3")) << ts.shown().join('|').toStdString();
-            premi(w, "Command3");
+            ASSERT_NO_FATAL_FAILURE(sistematoDallaCostruzione(w, "Command1"));
             const QString detto = ts.shown().join(u'|');
             // Nothing went by this sending.
             EXPECT_EQ(tuttiSulServer(ftp).filter(QStringLiteral("tarvek.it/tarvek/")).size(), posta ? 0 : 1);
@@ -307,9 +308,7 @@ TEST_F(InterruzioneTest, EveryRoadSettlesACutSendingAsInviaWould)
         }
 
         const std::unique_ptr<FinestraInvio> w = finestraDi(strada);
-        premi(*w, strada.crea);
-        ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
-        premi(*w, "Command3");
+        ASSERT_NO_FATAL_FAILURE(sistematoDallaCostruzione(*w, strada.crea));
         const QString detto = ts.shown().join(u'|');
         EXPECT_TRUE(
             detto.contains(QStringLiteral("Il file ") + primoNome +
@@ -510,9 +509,7 @@ TEST_F(InterruzioneTest, EveryChangeAfterACutIsSettledByWhatWent)
             }
 
             const std::unique_ptr<FinestraInvio> w = finestraDi(strada);
-            premi(*w, strada.crea);
-            ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
-            premi(*w, "Command3");
+            ASSERT_NO_FATAL_FAILURE(sistematoDallaCostruzione(*w, strada.crea));
             const QString detto = ts.shown().join(u'|');
             for (const QString &d : caso.detti)
                 EXPECT_TRUE(detto.contains(QStringLiteral("\n- ") + d)) << detto.toStdString();
@@ -810,8 +807,8 @@ TEST_F(InterruzioneTest, ARecordOfThePreviousVersionTakesTheBarcodeThatWentFromT
     }
 }
 
-// After a sending, a settling or a refusal at "Invia" the window shows the order it sent (the clerk
-// had none in hand: never 0) and offers the build again, "Crea Aggiunta" too.
+// After a settling at "Crea Aggiunta", or a refusal at "Invia", the window shows the order it sent
+// or settled (the clerk had none in hand: never 0) and offers the build again, "Crea Aggiunta" too.
 TEST_F(InterruzioneTest, AfterInviaTheWindowShowsItsOrderAndOffersTheAdditionAgain)
 {
     for (const bool taglio : {true, false}) {
@@ -830,12 +827,12 @@ TEST_F(InterruzioneTest, AfterInviaTheWindowShowsItsOrderAndOffersTheAdditionAga
         // No order in hand: no number.
         EXPECT_EQ(testo(*w, "numerw"), QString());
         premi(*w, "Command4");
-        ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
-        EXPECT_FALSE(figlio<QWidget>(*w, "Command4")->isVisibleTo(w.get()));
         if (!taglio) {
+            ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
+            EXPECT_FALSE(figlio<QWidget>(*w, "Command4")->isVisibleTo(w.get()));
             ASSERT_NO_FATAL_FAILURE(quantitaCambiata());
+            premi(*w, "Command3");
         }
-        premi(*w, "Command3");
         EXPECT_TRUE(ts.shown().join('|').contains(taglio ? QStringLiteral("è arrivato al server")
                                                          : QStringLiteral("l'ordine 1/2024")))
             << ts.shown().join('|').toStdString();
@@ -849,17 +846,16 @@ TEST_F(InterruzioneTest, AfterInviaTheWindowShowsItsOrderAndOffersTheAdditionAga
     }
 }
 
-// The workbook-only window settles a cut sending before its mails, as every road does.
-TEST_F(InterruzioneTest, TheWorkbookRoadSettlesACutSendingFirstLibreOffice)
+// The workbook-only window settles a cut sending before its build, as every road does: nothing goes
+// to LibreOffice.
+TEST_F(InterruzioneTest, TheWorkbookRoadSettlesACutSendingFirst)
 {
     FtpTestServer ftp;
     SmtpTestServer smtp;
     ASSERT_NO_FATAL_FAILURE(invioTagliato(ftp, smtp, false));
     s.modo_invio = 0;
     trxordMB w(s);
-    premi(w, "Command1");
-    ASSERT_TRUE(attivo(w, "Command3")) << ts.shown().join('|').toStdString();
-    premi(w, "Command3");
+    ASSERT_NO_FATAL_FAILURE(sistematoDallaCostruzione(w, "Command1"));
     EXPECT_EQ(smtp.mails().size(), 0);
     ASSERT_FALSE(ts.shown().isEmpty());
     EXPECT_TRUE(ts.shown().first().startsWith(QStringLiteral("Il file ") + primoNome))
@@ -1283,7 +1279,7 @@ enum class Taglio
     Gemello,       // cut after; a case twin of the record appears
     Danneggiato,   // cut after; the record is cut in half
     Preso,         // cut after; the distributor collected the file from the server
-    NonElencato    // cut after; the server's name list leaves the file out (a capped list)
+    NonElencato    // cut after; the server's name list leaves the file out (it lists no names)
 };
 
 const char *nomeTaglio(Taglio t)
@@ -1325,21 +1321,6 @@ public:
 private:
     std::unique_ptr<MailSender> m_mailer;
     bool m_spedita;
-};
-
-// A server whose name list leaves out the order files (a list capped short of them).
-class ElencoCorto : public UploaderInoltro
-{
-public:
-    using UploaderInoltro::UploaderInoltro;
-    bool list(QStringList *names) override
-    {
-        if (!m_ftp->list(names))
-            return false;
-        names->removeIf(
-            [](const QString &n) { return n.endsWith(QLatin1String(".TXT"), Qt::CaseInsensitive); });
-        return true;
-    }
 };
 
 } // namespace
@@ -1442,14 +1423,13 @@ void InterruzioneTest::ogniTaglio(int prima, int ultima)
             s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 16)); });
             ts.messages().script(primaConsegne > 0 ? msg::Answer::Yes : msg::Answer::No);
             const std::unique_ptr<FinestraInvio> w = finestraDi(dopo);
-            if (taglio == Taglio::NonElencato) {
-                Transport t = Transport::standard();
-                t.uploader = [u = t.uploader] { return std::make_unique<ElencoCorto>(u()); };
-                w->setTransport(t);
-            }
+            if (taglio == Taglio::NonElencato)
+                ftp.rispondi({QStringLiteral("LIST=EMPTY")});
+            // The build settles the cut sending first, and goes on only where nothing of it arrived.
             premi(*w, dopo.crea);
-            ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
-            premi(*w, "Command3");
+            ASSERT_EQ(attivo(*w, "Command3"), primaConsegne == 0) << ts.shown().join('|').toStdString();
+            if (primaConsegne == 0)
+                premi(*w, "Command3");
             const QString detto = ts.shown().join('|');
             const bool chiesto = !domandeFatte().empty();
             // The program could not know: a mail, a file absent, a damaged record. An upload cut before
@@ -1680,7 +1660,8 @@ TEST_F(InterruzioneTest, ALostRenameThatCannotBeReadBackMayHaveArrived)
 // sending, nothing is marked and nothing stays on the server; whatever it meets, the clerk reads the
 // server's own words, and no record of a sending in flight is left for the next "Invia" to ask about:
 // a refusal is never "may have arrived". A refusal the road does not meet (a rename under the file's
-// own name, the notice mail after an upload, an upload after a mailing) keeps nothing from going.
+// own name, a listing, which says nothing of a name the road asks by itself, the notice mail after an
+// upload, an upload after a mailing) keeps nothing from going.
 // Every road that uploads (the order file, the agent's file, the copy after a mailing) runs with its
 // server's "direct_upload" absent and true: with true the file arrives under its own name.
 TEST_F(InterruzioneTest, APermanentRefusalIsARefusalOnEveryRoad)
@@ -1716,14 +1697,14 @@ TEST_F(InterruzioneTest, APermanentRefusalIsARefusalOnEveryRoad)
                 ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
                 premi(*w, "Command3");
 
-                const bool rinominaDiretta = r.limiti == FtpTestServer::RinominaRifiutata && diretto;
+                const bool nonIncontrato = (r.limiti == FtpTestServer::RinominaRifiutata && diretto) ||
+                                           r.limiti == FtpTestServer::ElencoRifiutato;
                 // The refusal meets the order's own sending; or any step: the notice mailed after an
                 // upload, the copy uploaded after a mailing.
-                const bool proprio = perFtp ? !r.data && !rinominaDiretta : r.data;
-                const bool incontrato =
-                    perFtp ? !rinominaDiretta : r.data || (caricaCopia && !rinominaDiretta);
+                const bool proprio = perFtp ? !r.data && !nonIncontrato : r.data;
+                const bool incontrato = perFtp ? !nonIncontrato : r.data || (caricaCopia && !nonIncontrato);
                 // What reached the server: the order's file, or the copy a mailing uploads.
-                const bool caricato = perFtp ? !proprio : caricaCopia && rinominaDiretta;
+                const bool caricato = perFtp ? !proprio : caricaCopia && nonIncontrato;
                 const QString detto = ts.shown().join('|');
                 for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 1}, {2024, 2}})
                     EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(),
@@ -1749,38 +1730,6 @@ TEST_F(InterruzioneTest, APermanentRefusalIsARefusalOnEveryRoad)
             }
         }
     }
-}
-
-// A sending cut once its file went, then a server that refuses every listing: the next sending
-// cannot look for the file's name, and the clerk's question says so in the server's words (never
-// that the server could not be reached); Cancel sends nothing and keeps the record.
-TEST_F(InterruzioneTest, ACutSendingOnAServerThatWillNotListIsAskedInItsWords)
-{
-    FtpTestServer ftp;
-    SmtpTestServer smtp;
-    ASSERT_NO_FATAL_FAILURE(invioTagliato(ftp, smtp, false));
-    FtpTestServer senzaElenco(false, 0, true, 0, FtpTestServer::ElencoRifiutato);
-    ASSERT_GT(senzaElenco.port(), 0) << senzaElenco.error().toStdString();
-    serverInLocale(senzaElenco, smtp, false);
-    ASSERT_TRUE(QDir(senzaElenco.folder()).mkpath(QStringLiteral("tarvek.it/tarvek")));
-    ASSERT_TRUE(QFile::copy(ftp.folder() + QStringLiteral("/tarvek.it/tarvek/") + primoNome,
-                            senzaElenco.folder() + QStringLiteral("/tarvek.it/tarvek/") + primoNome));
-    ts.messages().script(msg::Answer::Cancel);
-    trxordM w(s);
-    premi(w, "Command1");
-    premi(w, "Command3");
-    ASSERT_FALSE(ts.messages().shown().empty());
-    const Message &domanda = ts.messages().shown().front();
-    EXPECT_EQ(domanda.icon, msg::Icon::Question);
-    for (const QString &parola :
-         {QStringLiteral(
-              "non è stato possibile cercare il file nella cartella del server: Il server 127.0.0.1 "
-              "non permette all'utente del programma di elencare i file della cartella."),
-          QStringLiteral("\"550 Permission denied.\"")})
-        EXPECT_TRUE(domanda.text.contains(parola)) << domanda.text.toStdString();
-    EXPECT_FALSE(domanda.text.contains(QStringLiteral("collegarsi"))) << domanda.text.toStdString();
-    EXPECT_TRUE(QFile::exists(percorsoInvioInCorso(s)));
-    EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
 }
 
 // The workbook-only window's mail refused for good (DATA): nothing marked, no record of a sending in
@@ -2176,7 +2125,7 @@ TEST_F(InterruzioneTest, AnExportOverTheBuiltWorkbookIsNotSentLibreOffice)
 
 // The main window shows what is there now after every step that leaves nothing of its build to send:
 // the totals a build would carry now, no file, the order last settled or else the clerk's, "Invia"
-// off. A cut sending settled at "Invia" (its orders now sent); a build stopped by a held line after a
+// off. A cut sending settled at the build (its orders now sent); a build stopped by a held line after a
 // sending that left that order out (the box named the file that went); a built file left behind by
 // the window's leaving for the editor's export, where the status box says why "Invia" went off. Then
 // the build is offered again.
@@ -2193,8 +2142,11 @@ TEST_F(InterruzioneTest, AfterEveryStepTheWindowShowsWhatIsThereNowLibreOffice)
                                               // totalled the order again)
         QString detto;                        // the status line that says why "Invia" went off
     } casi[] = {
-        {"un invio interrotto assestato", true, [](trxordM &w) { premi(w, "Command3"); },
-         QStringLiteral("0,00"), QStringLiteral("0"), QStringLiteral("2"), QString()},
+        {"un invio interrotto assestato", true, [](trxordM &) {}, QStringLiteral("0,00"), QStringLiteral("0"),
+         QStringLiteral("2"),
+         QStringLiteral(
+             "Elaborazione interrotta, nessun file creato. L'invio precedente, interrotto, è stato "
+             "sistemato: creare di nuovo il file.")},
         {"una creazione fermata da una riga senza articolo", false,
          [this](trxordM &w) {
              ASSERT_NO_FATAL_FAILURE(rigaSenzaArticolo(QStringLiteral("8009999999999")));
@@ -2239,8 +2191,9 @@ TEST_F(InterruzioneTest, AfterEveryStepTheWindowShowsWhatIsThereNowLibreOffice)
         s.orderHandOver().makeCurrent(2024, 1, QStringLiteral("04/03/2024"));
         trxordM w(s);
         premi(w, "Command1");
-        ASSERT_TRUE(attivo(w, "Command3")) << ts.shown().join('|').toStdString();
-        ASSERT_FALSE(testo(w, "nomefile").isEmpty());
+        // A cut sending is settled by the build, which then stops.
+        ASSERT_EQ(attivo(w, "Command3"), !c.tagliato) << ts.shown().join('|').toStdString();
+        ASSERT_EQ(testo(w, "nomefile").isEmpty(), c.tagliato);
         ASSERT_NO_FATAL_FAILURE(c.passo(w));
 
         {
@@ -2394,16 +2347,18 @@ protected:
     // diretto), the orders built again and the server's folders emptied; with `precedente`, an earlier
     // file under the name the road's file takes (for the mail, the copy's: XXX, the shop's code, the
     // window's order when it sends, the last it built: 2; the minute); then "Invia", the FTP and the
-    // mail server answering as scripted.
+    // mail server answering as scripted. With `dallaCostruzione` the FTP server answers so from the
+    // build on, which settles what earlier sendings left, and the boxes are the build's too.
     Lasciato inviaCon(const Strada &strada, bool diretto, const QStringList &risposte,
-                      const QStringList &posta = {}, bool precedente = true)
+                      const QStringList &posta = {}, bool precedente = true, bool dallaCostruzione = false)
     {
-        ftp.rispondi({});
+        ftp.rispondi(dallaCostruzione ? risposte : QStringList{});
         smtp.rispondi({});
         // A record a row before left (and said so) does not ask this one's clerk.
         QFile::remove(percorsoInvioInCorso(s));
         Lasciato l;
         const std::unique_ptr<FinestraInvio> w = costruito(strada, ftp, smtp, diretto);
+        const QStringList allaCostruzione = ts.shown();
         const bool perFtp = strada.modo >= 3;
         l.cartella = ftp.folder() + (strada.modo == 4   ? QStringLiteral("/tarvek.it/AGENTI/AGENTE1/")
                                      : strada.modo == 3 ? QStringLiteral("/tarvek.it/tarvek/")
@@ -2419,13 +2374,19 @@ protected:
                         : orderFileName(OrderFileKind::Xxx, 1234, 2, s.now());
         if (precedente)
             posaFile(l.cartella + l.nome, "di un invio precedente");
+        // A sending of this program left it, and its record says so.
+        if (precedente && precedenteNostro)
+            s.dati.exec(
+                QStringLiteral("INSERT INTO file_inviati (codice, anno, numero, file) VALUES (1234, 2023, "
+                               "99999, ?)"),
+                {l.nome});
         ftp.rispondi(risposte);
         smtp.rispondi(posta);
         ts.messages().clear();
         premi(*w, "Command3");
         ftp.rispondi({});
         smtp.rispondi({});
-        l.detto = ts.shown().join(u'|');
+        l.detto = ((dallaCostruzione ? allaCostruzione : QStringList{}) + ts.shown()).join(u'|');
         l.stato = statoFinestra(*w);
         l.file = leggiFile(perFtp ? costruiti.first().filePath()
                                   : s.local(QStringLiteral("C:\\tarvek\\") + l.nome));
@@ -2500,22 +2461,28 @@ protected:
     void nessunFileSostituito(const Strada &strada);
     // The table of a road over servers' words for a missing file (see below).
     void ogniLingua(const Strada &strada);
+    // The table of a road over sub-folders and servers that answer by a name's form (see below).
+    void sottocartelleEForme(const Strada &strada, bool diretto);
+    // The direct road's table over drop boxes that hide what they hold (see below).
+    void cassettaCheNasconde(const Strada &strada);
 
     FtpTestServer ftp;
     SmtpTestServer smtp;
+    // inviaCon's earlier file is one this program sent.
+    bool precedenteNostro = false;
 };
 
 // A file of the same name already on the server (an order of the same minute not yet collected),
 // with every answer of a listing and of SIZE, on a road that uploads, under its passing name and its
-// own. A listing not given (450 "Try again later.", 550, a cut line) is no empty folder: nothing
-// goes, the server's words are told. A listing given (the names, 226 with none, 450 "No files
-// found.") may leave the file out: each name is asked for by itself, and a refused SIZE says
-// nothing of it (the server's MDTM does, vsftpd's words too); the file goes under the next free
-// minute. A line cut while asking sends nothing, and so does a server that answers MDTM and RETR in
-// words that say nothing of the file ("Operation not permitted", RFC 959's "file not found, no
-// access", "Failed to open file."), told in its words. Whatever the answers, the earlier file keeps
-// its bytes and nothing is marked that did not go; a mail went all the same, and its copy's failure
-// says so.
+// own. A listing not given for now (450 "Try again later.", a cut line) is no empty folder: nothing
+// goes, the server's words are told. A listing refused for good (550) says nothing of a name, and
+// one given (the names, 226 with none, 450 "No files found.") may leave the file out: each name is
+// asked for by itself, and a refused SIZE says nothing of it (the server's MDTM does, vsftpd's words
+// too); the file goes under the next free minute. A line cut while asking sends nothing, and so does
+// a server that answers every name, the passing file's too, in the same words ("Operation not
+// permitted", RFC 959's "file not found, no access", "Failed to open file."), told in its words.
+// Whatever the answers, the earlier file keeps its bytes and nothing is marked that did not go; a
+// mail went all the same, and its copy's failure says so.
 void NomeSulServerTest::nessunFileSostituito(const Strada &strada)
 {
     const struct
@@ -2529,7 +2496,7 @@ void NomeSulServerTest::nessunFileSostituito(const Strada &strada)
         {"450 No files found", QStringLiteral("LIST=450 No files found."), {}},
         {"450 Try again later", QStringLiteral("LIST=450 Try again later."),
          QStringLiteral("\"450 Try again later.\"")},
-        {"550", QStringLiteral("LIST=550 Permission denied."), QStringLiteral("\"550 Permission denied.\"")},
+        {"550", QStringLiteral("LIST=550 Permission denied."), {}},
         {"linea tagliata", QStringLiteral("LIST=CUT"), QStringLiteral("si è interrotto")},
     };
     struct Nome
@@ -2551,7 +2518,7 @@ void NomeSulServerTest::nessunFileSostituito(const Strada &strada)
         nomi.push_back(
             {"SIZE, MDTM e RETR: " + r.toStdString(),
              {QStringLiteral("SIZE=") + r, QStringLiteral("MDTM=") + r, QStringLiteral("RETR=") + r},
-             QStringLiteral("MDTM \"%1\", RETR \"%1\"").arg(r)});
+             QStringLiteral("MDTM \"%1\"").arg(r)});
     for (const bool diretto : {false, true}) {
         for (const auto &e : elenchi) {
             for (const Nome &n : nomi) {
@@ -2621,7 +2588,8 @@ QString presaDa(const Strada &strada)
 // there under its name, whole, and marked: also where the account may not read it back (RETR
 // refused in words that say nothing of the file) and the listing hides it, the server's time of the
 // name (MDTM) and the passing name gone telling it. Where the server says nothing of the name
-// either, the file may have arrived: never "not on the server", the orders not marked, the record
+// either (every name refused in words of rights, or of two classes, once renamed), the file may have
+// arrived: never "not on the server", the orders not marked, the record
 // kept, and the next sending asks the clerk, nothing uploaded again.
 TEST_F(NomeSulServerTest, ARenameIsDoneOnlyWhenTheNameHoldsTheWholeFile)
 {
@@ -2655,9 +2623,11 @@ TEST_F(NomeSulServerTest, ARenameIsDoneOnlyWhenTheNameHoldsTheWholeFile)
         const QStringList senzaLettura{QStringLiteral("LIST=EMPTY"), QStringLiteral("RETR=") + rifiuto,
                                        QStringLiteral("SIZE=") + rifiuto};
         righe.push_back({senzaLettura, {}, Esito::Fatto});
-        // The name and the passing name answered as a name that cannot be there: taken as it came.
-        righe.push_back(
-            {senzaLettura + QStringList{QStringLiteral("MDTM>RNTO=") + rifiuto}, presa, Esito::Fatto});
+        // The name and the passing name answered as a name that cannot be there: taken as it came; in
+        // words of two classes (RFC 959's), which say nothing of a name, it may have arrived.
+        const bool dueClassi = net::saysNothingOfAName(rifiuto);
+        righe.push_back({senzaLettura + QStringList{QStringLiteral("MDTM>RNTO=") + rifiuto},
+                         dueClassi ? u'"' + rifiuto + u'"' : presa, dueClassi ? Esito::Forse : Esito::Fatto});
     }
     // Every name refused in words of rights once renamed, nothing there to ask: it may have arrived.
     const QString negato = QStringLiteral("550 Permission denied.");
@@ -2812,9 +2782,10 @@ TEST_F(NomeSulServerTest, AMailsCopyGoesWhateverTheWordsOfAMissingFile)
 }
 
 // The distributor's pickup takes each file as soon as it has its own name: inside the rename, or
-// right after it (the name and the passing name then answered as a name that cannot be there, in the
-// server's words or vsftpd's, and "550 Delete operation failed." to the passing name). On every road
-// that uploads under a passing name the file is delivered once: its orders marked, the clerk told the
+// right after it, out of the account's reach or into the sub-folder "elaborati" of the folder, which
+// the listing then shows alone (the name and the passing name then answered as a name that cannot be
+// there, in the server's words or vsftpd's, and "550 Delete operation failed." to the passing name). On every
+// road that uploads under a passing name the file is delivered once: its orders marked, the clerk told the
 // distributor took it, never "non è sul server" nor a passing name left; no record stays, and
 // "Invia" pressed again sends nothing more. An order made before the next sending goes with it alone.
 TEST_F(NomeSulServerTest, AFileTakenAsItGetsItsNameIsDeliveredOnce)
@@ -2832,21 +2803,33 @@ TEST_F(NomeSulServerTest, AFileTakenAsItGetsItsNameIsDeliveredOnce)
                              QStringLiteral("MDTM:missing=550 Could not get file modification time."),
                              QStringLiteral("RETR:missing=550 Failed to open file."),
                              QStringLiteral("DELE:missing=550 Delete operation failed.")};
-    const std::pair<const char *, QStringList> righe[] = {
-        {"preso nel cambio di nome", {QStringLiteral("RNTO=MOVED")}},
-        {"preso nel cambio di nome, parole di vsftpd", QStringList{QStringLiteral("RNTO=MOVED")} + vsftpd},
-        {"preso subito dopo", {QStringLiteral("RNTO=MOVED-AFTER")}},
+    // Filed into "elaborati" inside the folder itself, the listing then shows that sub-folder alone.
+    const QString elaborati = QStringLiteral("RNTO=MOVED-INTO:elaborati");
+    const struct
+    {
+        const char *nome;
+        QStringList risposte;
+        bool sottocartella; // taken into "elaborati" beside the file, else out of the account's reach
+    } righe[] = {
+        {"preso nel cambio di nome", {QStringLiteral("RNTO=MOVED")}, false},
+        {"preso nel cambio di nome, parole di vsftpd", QStringList{QStringLiteral("RNTO=MOVED")} + vsftpd,
+         false},
+        {"preso subito dopo", {QStringLiteral("RNTO=MOVED-AFTER")}, false},
+        {"preso in una sottocartella, parole di vsftpd", QStringList{elaborati} + vsftpd, true},
+        {"preso in una sottocartella, come pyftpdlib", {elaborati}, true},
     };
     for (const Strada *strada : {&strade[0], &strade[2], &strade[3], &strade[4]}) {
         const bool perFtp = strada->modo >= 3;
-        for (const auto &[nome, risposte] : righe) {
+        for (const auto &[nome, risposte, sottocartella] : righe) {
             SCOPED_TRACE(std::string(strada->nome) + ", " + nome);
-            QDir(ftp.preso()).removeRecursively();
-            const std::unique_ptr<FinestraInvio> w = costruito(*strada, ftp, smtp);
             const QString cartella =
                 ftp.folder() + (strada->modo == 4   ? QStringLiteral("/tarvek.it/AGENTI/AGENTE1/")
                                 : strada->modo == 3 ? QStringLiteral("/tarvek.it/tarvek/")
                                                     : QStringLiteral("/tarvek.it/clienti/ordini/"));
+            const QString dovePreso = sottocartella ? cartella + QStringLiteral("elaborati") : ftp.preso();
+            QDir(ftp.preso()).removeRecursively();
+            QDir(cartella + QStringLiteral("elaborati")).removeRecursively();
+            const std::unique_ptr<FinestraInvio> w = costruito(*strada, ftp, smtp);
             for (const QString &f : QDir(cartella).entryList(QDir::Files))
                 QFile::remove(cartella + f);
             QFile::remove(percorsoInvioInCorso(s));
@@ -2868,9 +2851,9 @@ TEST_F(NomeSulServerTest, AFileTakenAsItGetsItsNameIsDeliveredOnce)
             EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
             // Taken once, whole; nothing left where the road uploads.
             EXPECT_EQ(QDir(cartella).entryList(QDir::Files), QStringList{});
-            const QStringList presi = QDir(ftp.preso()).entryList(QDir::Files);
+            const QStringList presi = QDir(dovePreso).entryList(QDir::Files);
             ASSERT_EQ(presi.size(), 1);
-            EXPECT_EQ(leggiFile(ftp.preso() + u'/' + presi.first()),
+            EXPECT_EQ(leggiFile(dovePreso + u'/' + presi.first()),
                       leggiFile(s.local(QStringLiteral("C:\\tarvek\\") +
                                         (perFtp ? QStringLiteral("ORD") : QString()) + presi.first())));
             // The next sending, the window opened again, carries an order made since, alone: the
@@ -2889,12 +2872,12 @@ TEST_F(NomeSulServerTest, AFileTakenAsItGetsItsNameIsDeliveredOnce)
             EXPECT_EQ(leggiTesta(2024, nuovo).value(0).toString(), QStringLiteral("T")) << poi.toStdString();
             EXPECT_EQ(ordiniTrasmessi(), inviati + QStringList{QStringLiteral("%1/2024").arg(nuovo)});
             EXPECT_EQ(QDir(cartella).entryList(QDir::Files), QStringList{});
-            QStringList poiPresi = QDir(ftp.preso()).entryList(QDir::Files);
+            QStringList poiPresi = QDir(dovePreso).entryList(QDir::Files);
             poiPresi.removeOne(presi.first());
             EXPECT_EQ(poiPresi.size(), 1) << poi.toStdString();
             // Each record of an order line begins with the year and the shop's code.
             QStringList righeDelFile;
-            for (const QByteArray &r : leggiFile(ftp.preso() + u'/' + poiPresi.value(0)).split('\n'))
+            for (const QByteArray &r : leggiFile(dovePreso + u'/' + poiPresi.value(0)).split('\n'))
                 if (r.startsWith("2024;001234;"))
                     righeDelFile << QString::fromLatin1(r.trimmed());
             EXPECT_EQ(righeDelFile.size(), 1) << righeDelFile.join(u'\n').toStdString();
@@ -2911,9 +2894,10 @@ TEST_F(NomeSulServerTest, AFileTakenAsItGetsItsNameIsDeliveredOnce)
 // and its orders are marked; the copy is not on the site, its lines keep their mark for the next
 // copy, and the box says where the copy stands, in the status box too. What the upload left goes: at
 // once where the site lets it; else its record is kept (set aside where the passing file could not
-// be removed, where it is where the site could not be asked) and the next sending settles it. The
-// next mail makes the copy of those lines beside its own; nothing of the cut one is left on the site,
-// nor any record.
+// be removed, where it is where the site answered "not now") and the next sending settles it. A
+// listing refused for good says nothing and stops nothing: the copy's name and its passing name are
+// asked by themselves. The next mail makes the copy of those lines beside its own; nothing of the cut
+// one is left on the site, nor any record.
 TEST_F(NomeSulServerTest, ACutCopyIsMadeAgainByTheNextMailAndItsPassingFileGoes)
 {
     const Strada &strada = strade[4];
@@ -2939,12 +2923,19 @@ TEST_F(NomeSulServerTest, ACutCopyIsMadeAgainByTheNextMailAndItsPassingFileGoes)
              "il file di passaggio %1.part è rimasto sul server e non è stato possibile cancellarlo: "),
          true,
          false},
-        {"e il sito non si elenca più",
+        {"e il sito non si elenca per ora",
          {QStringLiteral("RNFR=CUT"), QStringLiteral("DELE=550 Permission denied."),
-          QStringLiteral("LIST>RNFR=550 Permission denied.")},
+          QStringLiteral("LIST>RNFR=450 Try again later.")},
          QStringLiteral("Non è stato possibile controllare se la copia %1 è arrivata sul sito"),
          false,
          true},
+        {"e il sito non si elenca più",
+         {QStringLiteral("RNFR=CUT"), QStringLiteral("DELE=550 Permission denied."),
+          QStringLiteral("LIST>RNFR=550 Permission denied.")},
+         QStringLiteral(
+             "il file di passaggio %1.part è rimasto sul server e non è stato possibile cancellarlo: "),
+         true,
+         false},
     };
     for (const auto &r : righe) {
         SCOPED_TRACE(r.nome);
@@ -2977,8 +2968,9 @@ TEST_F(NomeSulServerTest, ACutCopyIsMadeAgainByTheNextMailAndItsPassingFileGoes)
         const qint32 nuovo = ordineDiSetteCartoni();
         s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 17)); });
         const std::unique_ptr<FinestraInvio> w = finestraDi(strada);
-        premi(*w, strada.crea);
+        // The build settles the cut copy first.
         ts.messages().clear();
+        premi(*w, strada.crea);
         premi(*w, "Command3");
         s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 15)); });
         guarda(*w, QStringLiteral("trxordM-copia-rifatta-") + QString::number(&r - righe));
@@ -2997,6 +2989,154 @@ TEST_F(NomeSulServerTest, ACutCopyIsMadeAgainByTheNextMailAndItsPassingFileGoes)
         EXPECT_EQ(segnate(), 0);
         EXPECT_TRUE(partiRimaste(s).isEmpty());
         EXPECT_FALSE(QFile::exists(percorsoCopiaInCorso(s)));
+    }
+}
+
+// A server that refuses every listing for good ("550 Permission denied.", as vsftpd with
+// dirlist_enable=NO), and an upload cut by the program's end on every FTP road (the order file under a
+// passing name and directly, "Crea Aggiunta", the agent's folder) or a mail's XXX copy: whole under its
+// name, or left under its passing name (the line cut at the rename, the passing file not removed). The
+// next sending settles it by its names alone and asks the clerk nothing: a whole order file is marked
+// and that sending stops; a whole copy is on the site, its lines lose their mark and the next copy
+// carries only what is new; a passing file goes, and the orders go under their name or the next copy
+// carries the cut one's lines. Where the server answers "not now" (450) the record stays: the order's is
+// the clerk's question in the server's words (Annulla keeps it), the copy's is told and holds the next
+// copies back; the sending after settles it. No record is left, nor any passing file.
+TEST_F(NomeSulServerTest, ACutUploadOnAServerThatNeverListsIsSettledByTheNextSending)
+{
+    const QString senzaElenco = QStringLiteral("LIST=550 Permission denied.");
+    const QStringList perOra{QStringLiteral("RETR=450 File busy."), QStringLiteral("SIZE=450 File busy.")};
+    const QStringList diPassaggio{QStringLiteral("RNFR=CUT"), QStringLiteral("DELE=550 Permission denied.")};
+    const auto segnate = [this] {
+        return s.dati.scalar(QStringLiteral("SELECT count(*) FROM movimenti WHERE sel = 'X'")).toInt();
+    };
+    const auto costruitoOra = [this] {
+        return QDir(s.local(QStringLiteral("C:\\tarvek\\")))
+            .entryInfoList({QStringLiteral("ORD*.TXT")}, QDir::Files, QDir::Time)
+            .value(0)
+            .filePath();
+    };
+    const struct
+    {
+        const char *nome;
+        const Strada &strada;
+        QStringList taglio; // the server's answers to the cut upload, beside the listing's
+        bool prima450;      // a sending meets "450 File busy." before the one that settles
+    } righe[] = {
+        {"ordine intero", strade[0], {}, false},
+        {"ordine sul nome di passaggio", strade[0], diPassaggio, false},
+        {"ordine, il server dice per ora", strade[0], {}, true},
+        {"ordine diretto intero", strade[1], {}, false},
+        {"ordine diretto, il server dice per ora", strade[1], {}, true},
+        {"aggiunta intera", strade[2], {}, false},
+        {"aggiunta sul nome di passaggio", strade[2], diPassaggio, false},
+        {"agente intero", strade[3], {}, false},
+        {"agente sul nome di passaggio", strade[3], diPassaggio, false},
+        {"copia intera", strade[4], {}, false},
+        {"copia sul nome di passaggio", strade[4], diPassaggio, false},
+        {"copia, il sito dice per ora", strade[4], {}, true},
+    };
+    for (const auto &r : righe) {
+        SCOPED_TRACE(r.nome);
+        const bool copia = r.strada.modo == 0;
+        const bool intero = r.taglio.isEmpty();
+        for (const QString &f : partiRimaste(s))
+            QFile::remove(f);
+        QFile::remove(percorsoInvioInCorso(s));
+        QFile::remove(percorsoCopiaInCorso(s));
+        ftp.rispondi({});
+        const QString cartella =
+            ftp.folder() + (copia                ? QStringLiteral("/tarvek.it/clienti/ordini/")
+                            : r.strada.modo == 4 ? QStringLiteral("/tarvek.it/AGENTI/AGENTE1/")
+                                                 : QStringLiteral("/tarvek.it/tarvek/"));
+        QString nome;
+        QByteArray tagliato;
+        {
+            const std::unique_ptr<FinestraInvio> w = costruito(r.strada, ftp, smtp);
+            for (const QString &f : QDir(cartella).entryList(QDir::Files))
+                QFile::remove(cartella + f);
+            w->setTransport(taglioDopoIlCaricamento());
+            ftp.rispondi(QStringList{senzaElenco} + r.taglio);
+            premi(*w, "Command3");
+        }
+        const LetturaInCorso l = leggiInvioInCorso(copia ? percorsoCopiaInCorso(s) : percorsoInvioInCorso(s));
+        ASSERT_TRUE(l.record) << ts.shown().join(u'|').toStdString();
+        nome = l.record->file;
+        tagliato = leggiFile(copia ? s.local(QStringLiteral("C:\\tarvek\\") + nome) : costruitoOra());
+        ASSERT_FALSE(tagliato.isEmpty());
+        EXPECT_EQ(QDir(cartella).entryList(QDir::Files),
+                  QStringList{intero ? nome : nome + QStringLiteral(".part")});
+        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QLatin1String(copia ? "T" : "I"));
+        const int righeDellaCopia = copia ? segnate() : 0;
+        if (copia) {
+            EXPECT_EQ(righeDellaCopia, tagliato.count("\r\n"));
+        }
+
+        // A sending by the same road, at the next minute (a mail of an order made since).
+        int minuto = 16;
+        const auto invia = [&](const QStringList &risposte, msg::Answer risposta) {
+            if (copia)
+                ordineDiSetteCartoni();
+            s.setClock([m = minuto++] { return QDateTime(QDate(2024, 3, 5), QTime(9, m)); });
+            ts.messages().clear();
+            ts.messages().script(risposta);
+            // The build settles the cut sending first: the server answers so from there.
+            ftp.rispondi(QStringList{senzaElenco} + risposte);
+            const std::unique_ptr<FinestraInvio> w = finestraDi(r.strada);
+            premi(*w, r.strada.crea);
+            if (attivo(*w, "Command3"))
+                premi(*w, "Command3");
+            ftp.rispondi({});
+            return ts.shown().join(u'|') + u'|' + statoFinestra(*w);
+        };
+        if (r.prima450) {
+            const QString detto = invia(perOra, msg::Answer::Cancel);
+            EXPECT_TRUE(detto.contains(QStringLiteral("\"450 File busy.\""))) << detto.toStdString();
+            EXPECT_EQ(domandeFatte().size(), copia ? 0u : 1u) << detto.toStdString();
+            EXPECT_TRUE(QFile::exists(copia ? percorsoCopiaInCorso(s) : percorsoInvioInCorso(s)));
+            if (copia) {
+                EXPECT_TRUE(detto.contains(
+                    QStringLiteral("Non è stato possibile controllare se la copia %1 è arrivata sul sito")
+                        .arg(nome)))
+                    << detto.toStdString();
+            }
+            EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QLatin1String(copia ? "T" : "I"));
+            EXPECT_EQ(QDir(cartella).entryList(QDir::Files), QStringList{nome});
+        }
+        const int attese = copia ? segnate() - (intero ? righeDellaCopia : 0) + 1 : 0;
+        const QString detto = invia({}, msg::Answer::Cancel);
+        EXPECT_TRUE(domandeFatte().empty()) << detto.toStdString();
+        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T")) << detto.toStdString();
+        EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
+        EXPECT_FALSE(QFile::exists(percorsoCopiaInCorso(s)));
+        EXPECT_TRUE(partiRimaste(s).isEmpty());
+        QStringList lassu = QDir(cartella).entryList(QDir::Files);
+        EXPECT_TRUE(lassu.filter(QStringLiteral(".part")).isEmpty()) << lassu.join(u' ').toStdString();
+        if (intero) {
+            // The cut file stays where it arrived whole.
+            EXPECT_EQ(leggiFile(cartella + nome), tagliato);
+            lassu.removeOne(nome);
+        }
+        if (copia) {
+            EXPECT_TRUE(detto.contains(QStringLiteral("Ordine Trasmesso con successo")))
+                << detto.toStdString();
+            EXPECT_TRUE(detto.contains(intero ? QStringLiteral("La copia %1 è sul sito.").arg(nome)
+                                              : QStringLiteral("La copia %1 non è sul sito.").arg(nome)))
+                << detto.toStdString();
+            ASSERT_EQ(lassu.size(), 1) << lassu.join(u' ').toStdString();
+            EXPECT_EQ(leggiFile(cartella + lassu.first()).count("\r\n"), attese);
+            EXPECT_EQ(segnate(), 0);
+        } else if (intero) {
+            EXPECT_TRUE(detto.contains(
+                QStringLiteral("Il file %1 dell'invio interrotto è arrivato al server").arg(nome)))
+                << detto.toStdString();
+            EXPECT_TRUE(lassu.isEmpty()) << lassu.join(u' ').toStdString();
+        } else {
+            EXPECT_TRUE(detto.contains(QStringLiteral("con successo"))) << detto.toStdString();
+            ASSERT_EQ(lassu.size(), 1) << lassu.join(u' ').toStdString();
+            EXPECT_EQ(leggiFile(cartella + lassu.first()), leggiFile(costruitoOra()));
+        }
+        s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 15)); });
     }
 }
 
@@ -3024,7 +3164,7 @@ TEST_F(NomeSulServerTest, APassingFileThatCannotBeRemovedKeepsItsRecordUntilItGo
         EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
         ASSERT_EQ(partiRimaste(s).size(), 1);
 
-        const Lasciato posta = inviaCon(strade[4], false, {negato}, {}, false);
+        const Lasciato posta = inviaCon(strade[4], false, {negato}, {}, false, true);
         EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T")) << posta.detto.toStdString();
         EXPECT_TRUE(posta.detto.contains(rimasta)) << posta.detto.toStdString();
         EXPECT_TRUE(QFile::exists(l.cartella + parte));
@@ -3036,6 +3176,221 @@ TEST_F(NomeSulServerTest, APassingFileThatCannotBeRemovedKeepsItsRecordUntilItGo
         EXPECT_FALSE(QFile::exists(l.cartella + parte));
         EXPECT_TRUE(partiRimaste(s).isEmpty());
     }
+}
+
+// An upload under a passing name stopped before its transfer began (the line cut as the program
+// clears a passing file a cut transfer may have left, before STOR), on every road: nothing went under
+// any of its names, so its record goes at once without asking the server (no new connection, the
+// server still cutting every removal), nothing is set aside, and the clerk reads that nothing went
+// (the mail went, its copy is still to make). The next sending by the road sends, the copy carrying
+// the lines the stopped one had.
+TEST_F(NomeSulServerTest, AnUploadStoppedBeforeItsTransferLeavesNoRecordAndAsksNothing)
+{
+    const auto segnate = [this] {
+        return s.dati.scalar(QStringLiteral("SELECT count(*) FROM movimenti WHERE sel = 'X'")).toInt();
+    };
+    for (const Strada *strada : {&strade[0], &strade[2], &strade[3], &strade[4]}) {
+        SCOPED_TRACE(strada->nome);
+        const bool perFtp = strada->modo >= 3;
+        const int prima = ftp.logins();
+        const Lasciato l = inviaCon(*strada, false, {QStringLiteral("DELE=CUT")}, {}, false);
+        ASSERT_FALSE(l.nome.isEmpty());
+        EXPECT_EQ(ftp.logins() - prima, 1) << l.detto.toStdString();
+        EXPECT_EQ(l.nuovi, QStringList{});
+        EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
+        EXPECT_FALSE(QFile::exists(percorsoCopiaInCorso(s)));
+        EXPECT_TRUE(partiRimaste(s).isEmpty());
+        EXPECT_FALSE(l.detto.contains(QStringLiteral(".part"))) << l.detto.toStdString();
+        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QLatin1String(perFtp ? "I" : "T"));
+        if (perFtp) {
+            EXPECT_TRUE(l.detto.startsWith(testi::trasmissioneFallita)) << l.detto.toStdString();
+        } else {
+            EXPECT_TRUE(l.detto.contains(QStringLiteral("La copia resta da fare"))) << l.detto.toStdString();
+        }
+        const int daCopiare = segnate();
+        EXPECT_EQ(daCopiare > 0, !perFtp);
+
+        const Lasciato dopo = inviaCon(*strada, false, {}, {}, false);
+        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T")) << dopo.detto.toStdString();
+        ASSERT_EQ(dopo.nuovi.size(), 1) << dopo.detto.toStdString();
+        EXPECT_TRUE(dopo.detto.contains(QStringLiteral("con successo"), Qt::CaseInsensitive))
+            << dopo.detto.toStdString();
+        if (!perFtp) {
+            EXPECT_GE(leggiFile(dopo.cartella + dopo.nuovi.first()).count("\r\n"), daCopiare);
+            EXPECT_EQ(segnate(), 0);
+        }
+        EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
+        EXPECT_FALSE(QFile::exists(percorsoCopiaInCorso(s)));
+    }
+}
+
+// The road's folder holds a sub-folder ("elaborati", where a distributor files what it took), which
+// vsftpd answers as it answers a name that holds no file and pyftpdlib as such but for RETR ("Is a
+// directory"); or the server answers each name by its form: another extension refused, a name longer
+// than 32 characters refused, a missing name answered with the count of the questions, or with the name
+// without its extension. With the sub-folder alone, or an earlier file of the same minute beside it, or
+// a listing refused for good: on every road, under a passing name and directly, the file goes once,
+// under its own name or the next free minute's, the earlier file keeps its bytes, the orders are marked,
+// no record stays, and nothing is told as may have arrived.
+void NomeSulServerTest::sottocartelleEForme(const Strada &strada, bool diretto)
+{
+    const QStringList vsftpd{QStringLiteral("SIZE:missing=550 Could not get file size."),
+                             QStringLiteral("MDTM:missing=550 Could not get file modification time."),
+                             QStringLiteral("RETR:missing=550 Failed to open file.")};
+    struct Riga
+    {
+        const char *nome;
+        QStringList risposte;
+        bool precedente; // an earlier file under the road's name
+    };
+    const QString rifiutato = QStringLiteral("LIST=550 Permission denied.");
+    const Riga righe[] = {
+        {"solo una sottocartella, come vsftpd", vsftpd, false},
+        {"solo una sottocartella, come pyftpdlib", {}, false},
+        {"sottocartella e file precedente, come vsftpd", vsftpd, true},
+        {"sottocartella e file precedente, come pyftpdlib", {}, true},
+        {"sottocartella, elenco rifiutato, come vsftpd", vsftpd + QStringList{rifiutato}, false},
+        {"sottocartella, elenco rifiutato, file precedente", vsftpd + QStringList{rifiutato}, true},
+        {"filtro per estensione", {QStringLiteral("EXT=.TXT .PART")}, true},
+        {"nomi di al più 32 caratteri", {QStringLiteral("MAXNAME=32")}, true},
+        {"richieste contate nelle parole", {QStringLiteral("MISSING=counter")}, true},
+        {"nome ripetuto senza estensione", {QStringLiteral("MISSING=stem")}, true},
+    };
+    const bool perFtp = strada.modo >= 3;
+    for (const Riga &r : righe) {
+        SCOPED_TRACE(std::string(strada.nome) + (diretto ? ", direct_upload, " : ", ") + r.nome);
+        for (const char *cartella :
+             {"tarvek.it/tarvek", "tarvek.it/AGENTI/AGENTE1", "tarvek.it/clienti/ordini"})
+            ASSERT_TRUE(
+                QDir(ftp.folder()).mkpath(QString::fromLatin1(cartella) + QStringLiteral("/elaborati")));
+        const Lasciato l = inviaCon(strada, diretto, r.risposte, {}, r.precedente);
+        ASSERT_FALSE(l.nome.isEmpty());
+        const QString nome = r.precedente ? nomeLibero(l.nome, {l.nome}) : l.nome;
+        if (r.precedente) {
+            EXPECT_EQ(leggiFile(l.cartella + l.nome), QByteArray("di un invio precedente"));
+        }
+        EXPECT_EQ(l.nuovi, QStringList{nome}) << l.detto.toStdString();
+        EXPECT_EQ(leggiFile(l.cartella + nome), l.file);
+        EXPECT_TRUE(l.detto.contains(QStringLiteral("con successo"), Qt::CaseInsensitive))
+            << l.detto.toStdString();
+        EXPECT_FALSE(l.detto.contains(QStringLiteral("può essere arrivato"))) << l.detto.toStdString();
+        EXPECT_FALSE(l.detto.contains(QStringLiteral("Il distributore ha ricevuto")))
+            << l.detto.toStdString();
+        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T")) << l.detto.toStdString();
+        EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT count(*) FROM file_inviati")).toInt(), perFtp ? 1 : 0);
+        s.dati.exec(QStringLiteral("DELETE FROM file_inviati"));
+        EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
+        EXPECT_EQ(QDir(l.cartella + QStringLiteral("elaborati")).entryList(QDir::Files), QStringList{});
+    }
+}
+
+// The table in parts, one for each road that uploads and each way it uploads, so that they run side by
+// side.
+TEST_F(NomeSulServerTest, AnOrderFileGoesBesideASubFolderAndWhateverTheFormOfItsName)
+{
+    sottocartelleEForme(strade[0], false);
+}
+
+TEST_F(NomeSulServerTest, AnOrderFileUpDirectlyGoesBesideASubFolderAndWhateverTheFormOfItsName)
+{
+    sottocartelleEForme(strade[1], true);
+}
+
+TEST_F(NomeSulServerTest, AnAdditionGoesBesideASubFolderAndWhateverTheFormOfItsName)
+{
+    sottocartelleEForme(strade[2], false);
+    sottocartelleEForme(strade[2], true);
+}
+
+TEST_F(NomeSulServerTest, AnAgentsFileGoesBesideASubFolderAndWhateverTheFormOfItsName)
+{
+    sottocartelleEForme(strade[3], false);
+    sottocartelleEForme(strade[3], true);
+}
+
+TEST_F(NomeSulServerTest, AMailsCopyGoesBesideASubFolderAndWhateverTheFormOfItsName)
+{
+    sottocartelleEForme(strade[4], false);
+    sottocartelleEForme(strade[4], true);
+}
+
+// Up under its own name at once into a drop box that hides what it holds (its listing empty), an
+// earlier file under the road's name, of the same minute. The server answers that file with SIZE "502"
+// and MDTM and RETR in words of rights, or of quota, a locked file or one in use, or German words of
+// rights, and a name that holds no file in words of a missing file: the earlier file keeps its bytes and
+// this one goes under the next minute. Where it answers every name so (nothing says a name is free),
+// the earlier file keeps its bytes whether this program stored it (it is held, whatever the server
+// says) or not, nothing goes, nothing is marked, no record stays, and the clerk reads that the server
+// does not say, in its words.
+void NomeSulServerTest::cassettaCheNasconde(const Strada &strada)
+{
+    const QString negato = QStringLiteral("550 Permission denied.");
+    const QString mancante = QStringLiteral("550 No such file or directory.");
+    const QString tedesco = QStringLiteral("550 Zugriff verweigert.");
+    // SIZE, MDTM and RETR of a file.
+    const std::vector<std::pair<const char *, QStringList>> muti = {
+        {"SIZE 502, MDTM e RETR negati", {QStringLiteral("502 Command not implemented."), negato, negato}},
+        {"quota, bloccato, in uso",
+         {QStringLiteral("550 Quota exceeded."), QStringLiteral("550 File locked."),
+          QStringLiteral("550 File in use.")}},
+        {"diritti in tedesco", {tedesco, tedesco, tedesco}},
+    };
+    const auto risposte = [](const char *chi, const QStringList &r) {
+        QStringList a;
+        for (qsizetype i = 0; i < 3; ++i)
+            a << QStringLiteral("%1:%2=%3")
+                     .arg(QLatin1String(i == 0   ? "SIZE"
+                                        : i == 1 ? "MDTM"
+                                                 : "RETR"),
+                          QLatin1String(chi), r.at(i));
+        return a;
+    };
+    for (const auto &[nome, muto] : muti) {
+        for (const int riga : {0, 1, 2}) {
+            // 0: a missing name in words of a missing file; 1, 2: every name so, the earlier file this
+            // program's (1) or not (2).
+            const bool detto = riga == 0;
+            const bool nostro = riga == 1;
+            SCOPED_TRACE(std::string(strada.nome) + ", " + nome + (detto ? ", mancante detto" : "") +
+                         (nostro ? ", file del programma" : ""));
+            QStringList r = risposte("there", muto) +
+                            risposte("missing", detto ? QStringList{mancante, mancante, mancante} : muto);
+            r << QStringLiteral("LIST=EMPTY");
+            precedenteNostro = nostro;
+            const Lasciato l = inviaCon(strada, true, r);
+            precedenteNostro = false;
+            ASSERT_FALSE(l.nome.isEmpty());
+            EXPECT_EQ(leggiFile(l.cartella + l.nome), QByteArray("di un invio precedente"));
+            EXPECT_EQ(l.nuovi, detto ? QStringList{nomeLibero(l.nome, {l.nome})} : QStringList{})
+                << l.detto.toStdString();
+            EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QLatin1String(detto ? "T" : "I"))
+                << l.detto.toStdString();
+            EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
+            if (detto) {
+                EXPECT_EQ(leggiFile(l.cartella + l.nuovi.value(0)), l.file);
+                continue;
+            }
+            // The program's own file is held unasked: the server is asked of the next minute's name.
+            EXPECT_TRUE(l.detto.contains(QStringLiteral("non dice se c'è un file ") +
+                                         (nostro ? nomeLibero(l.nome, {l.nome}) : l.nome)))
+                << l.detto.toStdString();
+            EXPECT_TRUE(l.detto.contains(u'"' + muto.at(1) + u'"')) << l.detto.toStdString();
+            EXPECT_FALSE(l.detto.contains(QStringLiteral("con successo"), Qt::CaseInsensitive))
+                << l.detto.toStdString();
+        }
+    }
+}
+
+// The table for the order file, "Crea Aggiunta" and the agent's file up directly.
+TEST_F(NomeSulServerTest, AnOrderFileUpDirectlyIntoADropBoxNeverReplacesAnEarlierFile)
+{
+    cassettaCheNasconde(strade[1]);
+}
+
+TEST_F(NomeSulServerTest, AnAdditionOrAnAgentsFileUpDirectlyIntoADropBoxNeverReplacesAnEarlierFile)
+{
+    cassettaCheNasconde(strade[2]);
+    cassettaCheNasconde(strade[3]);
 }
 
 // Every refusal and every end a server gives, on every road, is told in the server's own words: the
@@ -3236,9 +3591,11 @@ TEST_F(InterruzioneTest, EveryStopAfterTheServerAbortsAnUploadReachesTheDistribu
         ts.messages().script(msg::Answer::No);
         s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 16)); });
         const std::unique_ptr<FinestraInvio> w = finestraDi(strade[5]);
+        // The build settles the cut upload first: a whole file marks its orders and stops the build.
         premi(*w, "Command1");
-        ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
-        premi(*w, "Command3");
+        ASSERT_EQ(attivo(*w, "Command3"), arrivati == 0) << ts.shown().join('|').toStdString();
+        if (arrivati == 0)
+            premi(*w, "Command3");
         const QString detto = ts.shown().join('|');
         const std::vector<Message> domande = domandeFatte();
         ASSERT_EQ(domande.size(), c.chiesto ? 1u : 0u) << detto.toStdString();
@@ -3408,9 +3765,13 @@ void InterruzioneTest::ogniMessaggio(int prima, int ultima)
                                         u'I';
                              }))
                 break;
+            // The first build settles the cut mailing: once it marked what arrived it stops, and
+            // the next build takes the rest.
             premi(*w, "Command1");
-            ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
-            premi(*w, "Command3");
+            const bool costruito = volta > 0 || spediti == 0;
+            ASSERT_EQ(attivo(*w, "Command3"), costruito) << ts.shown().join('|').toStdString();
+            if (costruito)
+                premi(*w, "Command3");
         }
         const QString detto = ts.shown().join('|');
         const std::vector<Message> domande = domandeFatte();

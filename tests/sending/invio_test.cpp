@@ -43,26 +43,6 @@ QStringList destinatari(const QList<QVariantMap> &mails)
     return to;
 }
 
-// An order server whose listing misses the names that begin with one text (a listing of files only,
-// the name being a folder): the upload itself meets the name and is refused.
-class ElencoSenza : public UploaderInoltro
-{
-public:
-    ElencoSenza(std::unique_ptr<Uploader> ftp, QString nascosto)
-        : UploaderInoltro(std::move(ftp)), m_nascosto(std::move(nascosto))
-    {}
-    bool list(QStringList *names) override
-    {
-        if (!m_ftp->list(names))
-            return false;
-        names->removeIf([this](const QString &n) { return n.startsWith(m_nascosto); });
-        return true;
-    }
-
-private:
-    QString m_nascosto;
-};
-
 } // namespace
 
 class InvioTest : public SendingTest
@@ -315,9 +295,7 @@ TEST_F(InvioTest, EveryFtpFailureLeavesTheOrdersToSend)
         ftp.rispondi({});
         c.guasto();
         ts.messages().clear();
-        Transport t = Transport::standard();
-        t.uploader = [&remoto, u = t.uploader] { return std::make_unique<ElencoSenza>(u(), remoto); };
-        const Esito e = invio(t).inviaOrdine(Finestra::Principale, c.modo, sp);
+        const Esito e = invio().inviaOrdine(Finestra::Principale, c.modo, sp);
         ASSERT_EQ(ts.messages().shown().size(), 1u);
         EXPECT_TRUE(ts.messages().shown().front().text.startsWith(c.messaggio))
             << ts.shown().join('|').toStdString();
@@ -387,30 +365,29 @@ TEST_F(InvioTest, MailSendsTheDocumentWritesAndUploadsTheCopy)
 }
 
 // A file on the server is never replaced, the order file's nor the copy's: a copy already there keeps
-// its bytes and this one goes under the next free minute; a folder that cannot be listed gets no
-// file at all, the message saying why and where.
+// its bytes and this one goes under the next free minute. A listing the server refuses for now (450)
+// sends nothing, the message saying why and where; one it refuses for good (550) says nothing of a
+// name, and the file goes by its passing name, the order file and the copy alike.
 TEST_F(InvioTest, NoUploadReplacesAFileOnTheServer)
 {
-    class ElencoRifiutato : public UploaderInoltro
-    {
-    public:
-        using UploaderInoltro::UploaderInoltro;
-        bool list(QStringList *) override { return false; }
-    };
-    Transport senzaElenco = Transport::standard();
-    senzaElenco.uploader = [u = senzaElenco.uploader] { return std::make_unique<ElencoRifiutato>(u()); };
     const QString ordini = ftp.folder() + QStringLiteral("/tarvek.it/tarvek");
     const QString copie = ftp.folder() + QStringLiteral("/tarvek.it/clienti/ordini");
     QString copia, seguente; // the copy's own name, the next minute's
+    const auto daInviare = [this] {
+        s.dati.exec(QStringLiteral("UPDATE testa SET fl3ts = 'I', sel = 'X'"));
+        s.dati.exec(QStringLiteral("UPDATE movimenti SET bflag3 = 0"));
+    };
 
     {
-        SCOPED_TRACE("ordine, elenco rifiutato");
-        const Esito e = invio(senzaElenco).inviaOrdine(Finestra::Principale, 3, fileOrdine());
+        SCOPED_TRACE("ordine, elenco rifiutato per ora");
+        ftp.rispondi({QStringLiteral("LIST=450 Try again later.")});
+        const Esito e = invio().inviaOrdine(Finestra::Principale, 3, fileOrdine());
+        ftp.rispondi({});
         ASSERT_EQ(ts.shown().size(), 1) << ts.shown().join('|').toStdString();
-        EXPECT_TRUE(ts.shown().first().startsWith(
-            QStringLiteral("L'ordine NON è stato inviato: non è stato possibile controllare quali file")))
+        EXPECT_TRUE(ts.shown().first().contains(QStringLiteral("\"450 Try again later.\"")))
             << ts.shown().first().toStdString();
-        EXPECT_TRUE(ts.shown().first().contains(QStringLiteral("non deve sostituirne uno")));
+        EXPECT_TRUE(ts.shown().first().contains(QStringLiteral("per non sostituirlo")))
+            << ts.shown().first().toStdString();
         EXPECT_TRUE(ts.shown().first().endsWith(QStringLiteral("tarvek.it/tarvek")))
             << ts.shown().first().toStdString();
         EXPECT_TRUE(QDir(ordini).isEmpty());
@@ -418,9 +395,11 @@ TEST_F(InvioTest, NoUploadReplacesAFileOnTheServer)
         nessunoMarcato();
     }
     {
-        SCOPED_TRACE("copia, elenco rifiutato");
+        SCOPED_TRACE("copia, elenco rifiutato per ora");
         ts.messages().clear();
-        const Esito e = invio(senzaElenco).inviaOrdine(Finestra::Principale, 0, documento());
+        ftp.rispondi({QStringLiteral("LIST=450 Try again later.")});
+        const Esito e = invio().inviaOrdine(Finestra::Principale, 0, documento());
+        ftp.rispondi({});
         copia = QFileInfo(ts.local(e.nomefile)).fileName();
         ASSERT_TRUE(copia.endsWith(QStringLiteral("202403050915.TXT"))) << copia.toStdString();
         seguente = copia.chopped(6) + QStringLiteral("16.TXT");
@@ -434,7 +413,7 @@ TEST_F(InvioTest, NoUploadReplacesAFileOnTheServer)
             ts.shown().filter(QStringLiteral("Copia dell'ordine non caricata sul sito: "));
         ASSERT_EQ(detto.size(), 1) << ts.shown().join('|').toStdString();
         EXPECT_TRUE(detto.first().startsWith(QStringLiteral("Copia dell'ordine non caricata sul sito: ")));
-        EXPECT_TRUE(detto.first().contains(QStringLiteral("non deve sostituirne uno")))
+        EXPECT_TRUE(detto.first().contains(QStringLiteral("\"450 Try again later.\"")))
             << detto.first().toStdString();
         EXPECT_TRUE(detto.first().contains(QStringLiteral("tarvek.it/clienti/ordini/\n")))
             << detto.first().toStdString();
@@ -455,13 +434,14 @@ TEST_F(InvioTest, NoUploadReplacesAFileOnTheServer)
     {
         SCOPED_TRACE("copia gia' sul server");
         ts.messages().clear();
-        s.dati.exec(QStringLiteral("UPDATE testa SET fl3ts = 'I', sel = 'X'"));
-        s.dati.exec(QStringLiteral("UPDATE movimenti SET bflag3 = 0"));
+        daInviare();
         QFile prima(copie + QLatin1Char('/') + copia);
         ASSERT_TRUE(prima.open(QIODevice::WriteOnly));
         prima.write("di un invio precedente");
         prima.close();
+        ftp.rispondi({QStringLiteral("LIST=550 Permission denied.")});
         const Esito e = invio().inviaOrdine(Finestra::Principale, 0, documento());
+        ftp.rispondi({});
         EXPECT_EQ(leggi(copie + QLatin1Char('/') + copia), QByteArray("di un invio precedente"));
         ASSERT_EQ(QFileInfo(ts.local(e.nomefile)).fileName(), copia);
         EXPECT_EQ(leggi(copie + QLatin1Char('/') + seguente), leggi(ts.local(e.nomefile)));
@@ -469,6 +449,18 @@ TEST_F(InvioTest, NoUploadReplacesAFileOnTheServer)
             << ts.shown().join('|').toStdString();
         EXPECT_TRUE(stato.contains(QStringLiteral("File remoto  ") + seguente))
             << stato.join('\n').toStdString();
+    }
+    {
+        SCOPED_TRACE("ordine, elenco rifiutato per sempre");
+        ts.messages().clear();
+        daInviare();
+        ftp.rispondi({QStringLiteral("LIST=550 Permission denied.")});
+        const Esito e = invio().inviaOrdine(Finestra::Principale, 3, fileOrdine());
+        ftp.rispondi({});
+        EXPECT_TRUE(e.marcati) << ts.shown().join('|').toStdString();
+        const QStringList lassu = QDir(ordini).entryList(QDir::Files);
+        ASSERT_EQ(lassu.size(), 1);
+        EXPECT_EQ(leggi(ordini + QLatin1Char('/') + lassu.first()), leggi(ts.local(e.nomefile)));
     }
 }
 
@@ -924,6 +916,27 @@ TEST_F(InvioTest, PromotionLinesLeftOutKeepTheirOrderToSend)
     const Selection poi = chosenOrders(s.dati, LineOrder::Group);
     ASSERT_EQ(poi.lines.size(), 1);
     EXPECT_EQ(poi.lines.first().key, (LineKey{2024, 1, 2}));
+    // The copy on the site closes the mailing: the order went, not whole.
+    EXPECT_EQ(ts.shown().last(), QStringLiteral("Ordine Trasmesso, ma non per intero: 1 riga non era nel "
+                                                "documento e resta da inviare nell'ordine 1/2024."));
+
+    // Two lines of two orders left out, every order to send again: the words count and name both.
+    s.dati.exec(
+        QStringLiteral("UPDATE testa SET fl3ts = 'I', sel = 'X' WHERE NOT (anno = 2024 AND numero = 2)"));
+    s.dati.exec(QStringLiteral("UPDATE movimenti SET bflag3 = 0, sel = ''"));
+    ts.messages().clear();
+    Spedizione due = documento();
+    const QSet<LineKey> dueRighe{{2024, 1, 2}, {2023, 7, 1}};
+    due.inviati = SentOrders::from(chosenOrders(s.dati, LineOrder::Group), Documento::Reparti, dueRighe);
+    due.inviati.perVolantini = dueRighe;
+    EXPECT_TRUE(invio().inviaOrdine(Finestra::Principale, 0, due).marcati);
+    EXPECT_EQ(statoTesta(2023, 7), QStringLiteral("I/X"));
+    EXPECT_EQ(statoTesta(2024, 1), QStringLiteral("I/X"));
+    ASSERT_FALSE(ts.shown().isEmpty());
+    EXPECT_EQ(ts.shown().last(),
+              QStringLiteral("Ordine Trasmesso, ma non per intero: 2 righe non erano nel "
+                             "documento e restano da inviare negli ordini 7/2023 e 1/2024."))
+        << ts.shown().join('|').toStdString();
 }
 
 // A login the order server refuses: the password is asked for (unseen), the upload goes with it,

@@ -28,12 +28,15 @@ public:
     {
         return m_ftp->put(local, remote, naming);
     }
-    bool list(QStringList *names) override { return m_ftp->list(names); }
     bool remove(const QString &name) override { return m_ftp->remove(name); }
     bool size(const QString &name, qint64 *bytes) override { return m_ftp->size(name, bytes); }
     bool get(const QString &name, const QString &local) override { return m_ftp->get(name, local); }
-    QList<net::Presence> presence(const QStringList &names) override { return m_ftp->presence(names); }
+    QList<net::Presence> presence(const QStringList &names, const QStringList &ours) override
+    {
+        return m_ftp->presence(names, ours);
+    }
     bool takenAway() const override { return m_ftp->takenAway(); }
+    bool storeSent() const override { return m_ftp->storeSent(); }
     net::YesNo directUpload() const override { return m_ftp->directUpload(); }
     void disconnect() override { m_ftp->disconnect(); }
     QString lastError() const override { return m_ftp->lastError(); }

@@ -6,6 +6,7 @@
 #include "platform/workbook/office.h"
 #include "sending/costruzionecartelle.h"
 #include "sending/orderdocument.h"
+#include "sending/orderfile.h"
 #include "support/testdata.h"
 
 #include <QDirIterator>
@@ -74,6 +75,9 @@ enum class Variante
     // The catalogue's 50 characters blank, which every document printed for it; the line's own
     // words typed again by the quick entry after the cut.
     ListinoBianco,
+    // After the cut the price list gives the codes of every line it carried to other products:
+    // the settling comes before the build holds those lines back.
+    AltriProdotti,
 };
 
 // Whether the settling of a main window's mail flags its lines for the XXX copy.
@@ -164,6 +168,14 @@ const DiPrima censimento[] = {
     {"rifilata, finestra dei fogli, listino bianco",
      RegistroDiPrima{FormaDelRegistro::Rifilata, postaPrincipale, programmaDiPosta, Variante::ListinoBianco,
                      Copia::NonFatta, Documenti::Cartella}},
+    {"chiavi, FTP, codici ad altri prodotti",
+     RegistroDiPrima{FormaDelRegistro::Chiavi, ftpPassaggio, postaPrincipale, Variante::AltriProdotti}},
+    {"posta, finestra principale, codici ad altri prodotti",
+     RegistroDiPrima{FormaDelRegistro::ConPosta, postaPrincipale, postaPrincipale, Variante::AltriProdotti,
+                     Copia::Detta}},
+    {"rifilata, finestra principale, codici ad altri prodotti",
+     RegistroDiPrima{FormaDelRegistro::Rifilata, postaPrincipale, creaAggiunta, Variante::AltriProdotti,
+                     Copia::Fatta}},
     {"cliente di un foglio, da inviare",
      TestataDiPrima{FormaDellaTestata::ClienteDelFoglio, clienteDelFoglio, "VIA ROMA 1"}},
     {"cliente di un foglio, inviato",
@@ -312,7 +324,9 @@ protected:
 
     void taglioDiPrima(const RegistroDiPrima &c, const FtpTestServer &ftp, const SmtpTestServer &buono,
                        const SmtpTestServer &perso, QString *percorso, QStringList *suServer);
-    void registroDiPrima(const RegistroDiPrima &c);
+    // With `sottocartella`, the next sending meets an order folder holding a sub-folder, which the
+    // server answers as a name that holds no file (as vsftpd does), and builds what waits again.
+    void registroDiPrima(const RegistroDiPrima &c, bool sottocartella = false);
 
     void testataDiPrima(const TestataDiPrima &c);
 };
@@ -360,9 +374,10 @@ void VersioniPrecedentiTest::taglioDiPrima(const RegistroDiPrima &c, const FtpTe
 // record is read (never damaged), the file or mail arrived (the clerk says so of a mail), its
 // orders are marked once and nothing goes again; a line is recorded as it went in its own texts,
 // compared as that version kept them (a barcode's blank, blank catalogue words, the words typed
-// again are no change); a main window's mail flags its lines for the copy, and where the record
-// cannot say its window, the clerk is told the copy is not made.
-void VersioniPrecedentiTest::registroDiPrima(const RegistroDiPrima &c)
+// again are no change); a line whose code the price list gave to another product since is settled
+// by the build before it is held back, and never named to be typed again; a main window's mail flags its
+// lines for the copy, and where the record cannot say its window, the clerk is told the copy is not made.
+void VersioniPrecedentiTest::registroDiPrima(const RegistroDiPrima &c, bool sottocartella)
 {
     const Strada &tagliata = strade[c.tagliata];
     const Strada &dopo = strade[c.dopo];
@@ -383,6 +398,14 @@ void VersioniPrecedentiTest::registroDiPrima(const RegistroDiPrima &c)
     QString percorso;
     QStringList suServer;
     ASSERT_NO_FATAL_FAILURE(taglioDiPrima(c, ftp, buono, perso, &percorso, &suServer));
+    // The distributor's pickup filed the cut file into "elaborati": the folder holds that sub-folder alone.
+    if (sottocartella) {
+        const QString elaborati = ftp.folder() + QStringLiteral("/tarvek.it/tarvek/elaborati/");
+        ASSERT_TRUE(QDir().mkpath(elaborati));
+        for (const QString &f : std::as_const(suServer))
+            ASSERT_TRUE(QFile::rename(f, elaborati + QFileInfo(f).fileName()));
+        suServer = nellaCartellaOrdini(ftp);
+    }
 
     // After the cut.
     ts.messages().clear();
@@ -393,12 +416,20 @@ void VersioniPrecedentiTest::registroDiPrima(const RegistroDiPrima &c)
     if (c.variante == Variante::ListinoBianco) {
         ASSERT_NO_FATAL_FAILURE(inserimentoVeloce(articoloDelListino().ean, QStringLiteral("3")));
     }
+    if (c.variante == Variante::AltriProdotti) {
+        ASSERT_NO_FATAL_FAILURE(listinoAdAltriProdotti());
+    }
     const orders::Line prima = orders::rigaIntera(s.dati, 2024, 1, 1).value_or(orders::Line{});
 
     // The next sending.
     ASSERT_NO_FATAL_FAILURE(serverInLocale(ftp, buono, dopo.diretto));
-    if (posta)
-        ts.messages().script(msg::Answer::Yes); // the distributor received the mail
+    const QStringList vsftpd{QStringLiteral("SIZE:missing=550 Could not get file size."),
+                             QStringLiteral("MDTM:missing=550 Could not get file modification time."),
+                             QStringLiteral("RETR:missing=550 Failed to open file.")};
+    if (sottocartella)
+        ftp.rispondi(vsftpd);
+    if (posta || sottocartella)
+        ts.messages().script(msg::Answer::Yes); // the distributor received the mail, or the file
     {
         const std::unique_ptr<FinestraInvio> w = finestraDella(dopo);
         premi(*w, dopo.crea);
@@ -406,6 +437,9 @@ void VersioniPrecedentiTest::registroDiPrima(const RegistroDiPrima &c)
     }
     const QString detto = ts.shown().join(u'|');
     EXPECT_FALSE(detto.contains(QStringLiteral("danneggiato"))) << detto.toStdString();
+    // Lines that went are never named to be typed again.
+    EXPECT_FALSE(detto.contains(QStringLiteral("un codice che il listino dà ora a un altro prodotto")))
+        << detto.toStdString();
     EXPECT_TRUE(detto.contains(QStringLiteral("dell'invio interrotto è arrivato")) ||
                 detto.contains(QStringLiteral("di un invio precedente, interrotto, è arrivato")))
         << detto.toStdString();
@@ -431,8 +465,11 @@ void VersioniPrecedentiTest::registroDiPrima(const RegistroDiPrima &c)
     EXPECT_EQ(andata.quantita, 3);
     EXPECT_EQ(andata.eanrig, prima.eanrig);
     EXPECT_EQ(andata.descrizione, prima.descrizione);
-    // What no change rewrote keeps the catalogue's words it holds.
-    if (!cresciuta) {
+    // What no change rewrote keeps the catalogue's words it holds; where the price list changed the
+    // words the document carried, a record that kept them records them on the line as they went.
+    if (c.variante == Variante::AltriProdotti && c.forma == FormaDelRegistro::Rifilata) {
+        EXPECT_EQ(andata.des50, articoloDelListino().lunga);
+    } else if (!cresciuta) {
         EXPECT_EQ(andata.des50, prima.des50);
     }
     // The copy.
@@ -442,6 +479,22 @@ void VersioniPrecedentiTest::registroDiPrima(const RegistroDiPrima &c)
     EXPECT_EQ(detto.contains(QStringLiteral("La copia XXX di quel messaggio non viene fatta")),
               c.copia == Copia::Detta)
         << detto.toStdString();
+    if (!sottocartella)
+        return;
+    // Built again on the same server: what waits goes, once, beside the file that arrived.
+    ts.messages().clear();
+    {
+        const std::unique_ptr<FinestraInvio> w = finestraDella(dopo);
+        premi(*w, dopo.crea);
+        premi(*w, "Command3");
+    }
+    const QString poi = ts.shown().join(u'|');
+    EXPECT_TRUE(poi.contains(QStringLiteral("con successo"), Qt::CaseInsensitive)) << poi.toStdString();
+    EXPECT_FALSE(poi.contains(QStringLiteral("Il distributore ha ricevuto"))) << poi.toStdString();
+    EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T")) << poi.toStdString();
+    EXPECT_EQ(righeInviate(2024, 1), 2);
+    EXPECT_EQ(nellaCartellaOrdini(ftp).size(), suServer.size() + 1) << poi.toStdString();
+    EXPECT_FALSE(QFile::exists(percorso));
 }
 
 TEST_F(VersioniPrecedentiTest, EveryEarlierRecordOfAnUploadIsSettledByTheNextSending)
@@ -451,6 +504,20 @@ TEST_F(VersioniPrecedentiTest, EveryEarlierRecordOfAnUploadIsSettledByTheNextSen
             SCOPED_TRACE(c.nome);
             ASSERT_NO_FATAL_FAILURE(registroDiPrima(*r));
         }
+}
+
+// The previous version's records (no word of whether the file took its name) on the upgrade day, the
+// distributor's pickup having filed the cut file into a sub-folder of the order folder, which the
+// server answers as a name that holds no file: the clerk, asked, says it arrived, and the next sending
+// goes once, under a passing name and directly.
+TEST_F(VersioniPrecedentiTest, ThePreviousVersionsRecordBesideASubFolderLetsTheNextSendingGoOnce)
+{
+    for (const RegistroDiPrima &r :
+         {RegistroDiPrima{FormaDelRegistro::Rifilata, ftpPassaggio, ftpPassaggio, Variante::MasterPos},
+          RegistroDiPrima{FormaDelRegistro::Rifilata, ftpDiretto, ftpDiretto, Variante::MasterPos}}) {
+        SCOPED_TRACE(strade[r.tagliata].nome);
+        ASSERT_NO_FATAL_FAILURE(registroDiPrima(r, true));
+    }
 }
 
 TEST_F(VersioniPrecedentiTest, EveryEarlierRecordOfAMailIsSettledByTheNextSending)
@@ -482,7 +549,7 @@ TEST_F(VersioniPrecedentiTest, AnEarlierRecordsNoKeepsNothingOfTheArticleTheCler
         const auto *r = std::get_if<RegistroDiPrima>(&c.forma);
         // The records of a mail whose lines keep the article, quantity and price only.
         if (!r || strade[r->tagliata].modo != 0 || r->forma < FormaDelRegistro::ConArticolo ||
-            r->forma == FormaDelRegistro::Rifilata)
+            r->forma == FormaDelRegistro::Rifilata || r->variante == Variante::AltriProdotti)
             continue;
         SCOPED_TRACE(c.nome);
         ++righe;

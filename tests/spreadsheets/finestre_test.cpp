@@ -779,7 +779,7 @@ TEST_F(FinestreFogliTest, AWorkbookTakenAgainIsAskedByItsRowsAndTheThirdAnswerTa
          "101×2 102×1 103×3", "101×4 103×1", 3},
         // What lacks the door cannot import: two answers, the row named; part of it: the third
         // answer counts and writes only the rows it can.
-        {"a row added the door refuses", tre, piuIgnota, nullptr, msg::Answer::Part,
+        {"a row added the door refuses", tre, piuIgnota, nullptr, msg::Answer::No,
          QStringLiteral("3 delle sue 4 righe sono nell'ordine n. 1/2024"), QString(), "101×2 102×1 103×3",
          ""},
         {"rows added, one the door refuses, the third answer", tre, piuDueEIgnota, nullptr, msg::Answer::Part,

@@ -1,4 +1,5 @@
 #include "app/identity.h"
+#include "platform/ui/messages.h"
 #include "support/officestarts.h"
 #include "support/testpaths.h"
 
@@ -27,6 +28,8 @@ int main(int argc, char **argv)
         GTEST_FLAG_SET(output, ("json:" + times + '/' + entry + ".json").toStdString());
     }
     ::testing::InitGoogleMock(&argc, argv);
+    // A box answered with a button it does not have: the running test fails where the box showed.
+    ScriptedMessageService::setNotOffered([](const QString &what) { ADD_FAILURE() << what.toStdString(); });
     // Owned by gtest's listener list once appended.
     if (auto starts = OfficeStarts::install())
         ::testing::UnitTest::GetInstance()->listeners().Append(starts.release());

@@ -22,4 +22,9 @@ QString office()
     return QStringLiteral(TARVEK_TEST_OFFICE);
 }
 
+QString ftpServers()
+{
+    return QStringLiteral(TARVEK_FTP_SERVERS);
+}
+
 } // namespace testpaths

@@ -15,5 +15,7 @@ QString sourceDir();
 QByteArray servers();
 // tests/support/office: the counting stand-in for LibreOffice.
 QString office();
+// Where scripts/ftp-servers.sh unpacks proftpd and pure-ftpd, in the build's folder.
+QString ftpServers();
 
 } // namespace testpaths

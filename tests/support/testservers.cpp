@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSettings>
@@ -241,16 +242,24 @@ void SmtpTestServer::rispondi(const QStringList &answers) const
     scriviRisposte(m_dir.path() + QStringLiteral("/risposte.txt"), answers);
 }
 
-VsftpdServer::VsftpdServer()
+OwnFtpServer::~OwnFtpServer()
 {
-    const QString program = QStringLiteral("/usr/sbin/vsftpd");
-    if (!QFile::exists(program)) {
-        m_error = QStringLiteral("vsftpd is not installed");
+    if (m_process.state() == QProcess::NotRunning)
         return;
-    }
+    m_process.terminate();
+    if (!m_process.waitForFinished(5000))
+        m_process.kill();
+    m_process.waitForFinished(2000);
+}
+
+bool OwnFtpServer::prepared()
+{
     const QString dir = m_dir.path();
+    // Every user the server may run as reaches the account's folder; the account's top may not be
+    // writable (vsftpd refuses it), its folder is.
+    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                   QFile::ExeOther);
     QDir(dir).mkpath(QStringLiteral("root/up"));
-    // The account's top may not be writable (vsftpd refuses it); its folder is.
     QFile::setPermissions(dir + QStringLiteral("/root"),
                           QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
     QFile::setPermissions(folder(), QFile::Permissions(0x7777));
@@ -263,31 +272,20 @@ VsftpdServer::VsftpdServer()
                    certificate()});
     if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0) {
         m_error = QStringLiteral("openssl: ") + QString::fromUtf8(openssl.readAllStandardError());
-        return;
+        return false;
     }
-    const int port = closedPort();
-    QFile conf(dir + QStringLiteral("/vsftpd.conf"));
-    if (!conf.open(QIODevice::WriteOnly)) {
-        m_error = conf.errorString();
-        return;
-    }
-    conf.write(QStringLiteral("listen=YES\nlisten_address=127.0.0.1\nlisten_port=%1\nbackground=NO\n"
-                              "run_as_launching_user=YES\nanonymous_enable=YES\nlocal_enable=NO\n"
-                              "write_enable=YES\nanon_upload_enable=YES\nanon_other_write_enable=YES\n"
-                              "anon_umask=022\nanon_root=%2/root\nno_anon_password=YES\nssl_enable=YES\n"
-                              "allow_anon_ssl=YES\nforce_anon_logins_ssl=YES\nforce_anon_data_ssl=YES\n"
-                              "require_ssl_reuse=YES\nrsa_cert_file=%3\nrsa_private_key_file=%2/key.pem\n"
-                              "seccomp_sandbox=NO\n")
-                   .arg(port)
-                   .arg(dir, certificate())
-                   .toUtf8());
-    conf.close();
-    m_process.start(program, {conf.fileName()});
+    return true;
+}
+
+void OwnFtpServer::started(const QString &program, const QStringList &arguments, int port)
+{
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.start(program, arguments);
     if (!m_process.waitForStarted(20000)) {
         m_error = m_process.errorString();
         return;
     }
-    // Ready once it takes a connection; a vsftpd that ended says why on its output.
+    // Ready once it takes a connection; a server that ended says why on its output.
     for (int attempt = 0; attempt < 500 && m_process.state() == QProcess::Running; ++attempt) {
         const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
@@ -304,17 +302,144 @@ VsftpdServer::VsftpdServer()
         }
         m_process.waitForFinished(10);
     }
-    m_error = QStringLiteral("vsftpd: ") + QString::fromUtf8(m_process.readAll());
+    m_error = QFileInfo(program).fileName() + QStringLiteral(": ") + QString::fromUtf8(m_process.readAll());
 }
 
-VsftpdServer::~VsftpdServer()
+VsftpdServer::VsftpdServer(const QStringList &settings)
 {
-    if (m_process.state() == QProcess::NotRunning)
+    const QString program = QStringLiteral("/usr/sbin/vsftpd");
+    if (!QFile::exists(program)) {
+        m_error = QStringLiteral("vsftpd is not installed");
         return;
-    m_process.terminate();
-    if (!m_process.waitForFinished(5000))
-        m_process.kill();
-    m_process.waitForFinished(2000);
+    }
+    if (!prepared())
+        return;
+    const QString dir = m_dir.path();
+    const int port = closedPort();
+    QFile conf(dir + QStringLiteral("/vsftpd.conf"));
+    if (!conf.open(QIODevice::WriteOnly)) {
+        m_error = conf.errorString();
+        return;
+    }
+    conf.write(QStringLiteral("listen=YES\nlisten_address=127.0.0.1\nlisten_port=%1\nbackground=NO\n"
+                              "run_as_launching_user=YES\nanonymous_enable=YES\nlocal_enable=NO\n"
+                              "write_enable=YES\nanon_upload_enable=YES\nanon_other_write_enable=YES\n"
+                              "anon_umask=022\nanon_root=%2/root\nno_anon_password=YES\nssl_enable=YES\n"
+                              "allow_anon_ssl=YES\nforce_anon_logins_ssl=YES\nforce_anon_data_ssl=YES\n"
+                              "require_ssl_reuse=YES\nrsa_cert_file=%3\nrsa_private_key_file=%2/key.pem\n"
+                              "seccomp_sandbox=NO\n")
+                   .arg(port)
+                   .arg(dir, certificate())
+                   .toUtf8());
+    for (const QString &line : settings)
+        conf.write(line.toUtf8() + '\n');
+    conf.close();
+    started(program, {conf.fileName()}, port);
+}
+
+bool UnpackedFtpServer::passwordFile(const QString &path, const QString &home, bool ownerOnly)
+{
+    // Run by root, the servers take the account as nobody's; run by a user, as that user's.
+    const bool root = ::getuid() == 0;
+    const QString uid = root ? QStringLiteral("65534") : QString::number(::getuid());
+    const QString gid = root ? QStringLiteral("65534") : QString::number(::getgid());
+    QProcess crypt;
+    crypt.start(QStringLiteral("openssl"),
+                {QStringLiteral("passwd"), QStringLiteral("-6"), QStringLiteral("-salt"),
+                 QStringLiteral("tarvektest"), FtpTestServer::password()});
+    QFile passwd(path);
+    if (!crypt.waitForFinished(20000) || crypt.exitCode() != 0 || !passwd.open(QIODevice::WriteOnly)) {
+        m_error = QStringLiteral("the password file cannot be written: ") + passwd.errorString();
+        return false;
+    }
+    passwd.write((FtpTestServer::user() + u':' +
+                  QString::fromLatin1(crypt.readAllStandardOutput()).trimmed() + u':' + uid + u':' + gid +
+                  QStringLiteral("::") + home + u'\n')
+                     .toUtf8());
+    passwd.close();
+    if (ownerOnly)
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return true;
+}
+
+UnpackedFtpServer::UnpackedFtpServer(Kind kind)
+{
+    const QString unpacked = testpaths::ftpServers();
+    const QString program = unpacked + (kind == Proftpd ? QStringLiteral("/usr/sbin/proftpd")
+                                                        : QStringLiteral("/usr/sbin/pure-ftpd"));
+    m_unpacked = QFile::exists(program);
+    if (!m_unpacked) {
+        m_error = program + QStringLiteral(" is not unpacked (scripts/ftp-servers.sh)");
+        return;
+    }
+    if (!prepared())
+        return;
+    const QString dir = m_dir.path();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_LIBRARY_PATH"), unpacked + QStringLiteral("/usr/lib/x86_64-linux-gnu"));
+    m_process.setProcessEnvironment(env);
+    const int port = closedPort();
+    if (kind == Proftpd) {
+        // proftpd takes no password file others may read.
+        if (!passwordFile(dir + QStringLiteral("/passwd"), dir + QStringLiteral("/root:/bin/sh"), true))
+            return;
+        QFile conf(dir + QStringLiteral("/proftpd.conf"));
+        if (!conf.open(QIODevice::WriteOnly)) {
+            m_error = conf.errorString();
+            return;
+        }
+        const bool root = ::getuid() == 0;
+        const QString user = root ? QStringLiteral("nobody") : qEnvironmentVariable("USER");
+        const QString group = root ? QStringLiteral("nogroup") : user;
+        conf.write(
+            QStringLiteral(
+                "ServerType standalone\nServerName \"tarvek test\"\nPort %1\n"
+                "DefaultAddress 127.0.0.1\nSocketBindTight on\nUseIPv6 off\nUseReverseDNS off\n"
+                "User %2\nGroup %3\nPidFile \"%4/proftpd.pid\"\nScoreboardFile \"%4/proftpd.scoreboard\"\n"
+                "DelayTable none\nWtmpLog off\nModulePath \"%5/usr/lib/proftpd\"\n"
+                "LoadModule mod_tls.c\nAuthOrder mod_auth_file.c\nAuthUserFile \"%4/passwd\"\n"
+                "RequireValidShell off\nDefaultRoot ~\nAllowOverwrite off\nUmask 022\n"
+                "TLSEngine on\nTLSRequired on\nTLSProtocol TLSv1.2 TLSv1.3\n"
+                "TLSRSACertificateFile \"%4/cert.pem\"\nTLSRSACertificateKeyFile \"%4/key.pem\"\n"
+                "TLSOptions NoSessionReuseRequired\nTLSVerifyClient off\n"
+                "<Directory />\n  <Limit WRITE>\n    AllowAll\n  </Limit>\n</Directory>\n")
+                .arg(port)
+                .arg(user, group, dir, unpacked)
+                .toUtf8());
+        conf.close();
+        started(program, {QStringLiteral("-n"), QStringLiteral("-q"), QStringLiteral("-c"), conf.fileName()},
+                port);
+        return;
+    }
+    // pure-ftpd's own hash of pure-pw takes seconds at every login: crypt(3)'s SHA-512, then its database.
+    const QString passwd = dir + QStringLiteral("/pure.passwd");
+    if (!passwordFile(passwd, dir + QStringLiteral("/root/./::::::::::::"), false))
+        return;
+    QProcess pw;
+    pw.setProcessEnvironment(env);
+    pw.start(unpacked + QStringLiteral("/usr/bin/pure-pw"),
+             {QStringLiteral("mkdb"), dir + QStringLiteral("/pure.pdb"), QStringLiteral("-f"), passwd});
+    if (!pw.waitForFinished(20000) || pw.exitCode() != 0) {
+        m_error = QStringLiteral("pure-pw: ") + QString::fromUtf8(pw.readAllStandardError());
+        return;
+    }
+    // The key and the certificate in one file.
+    QFile pem(dir + QStringLiteral("/pure.pem"));
+    QFile key(dir + QStringLiteral("/key.pem")), cert(certificate());
+    if (!pem.open(QIODevice::WriteOnly) || !key.open(QIODevice::ReadOnly) ||
+        !cert.open(QIODevice::ReadOnly)) {
+        m_error = QStringLiteral("pure-ftpd: the certificate cannot be written");
+        return;
+    }
+    pem.write(key.readAll() + cert.readAll());
+    pem.close();
+    QFile::setPermissions(pem.fileName(), QFile::ReadOwner | QFile::WriteOwner);
+    started(program,
+            {QStringLiteral("-S"), QStringLiteral("127.0.0.1,%1").arg(port), QStringLiteral("-l"),
+             QStringLiteral("puredb:") + dir + QStringLiteral("/pure.pdb"), QStringLiteral("-A"),
+             QStringLiteral("-E"), QStringLiteral("-H"), QStringLiteral("-Y"), QStringLiteral("2"),
+             QStringLiteral("-2"), pem.fileName()},
+            port);
 }
 
 QList<QVariantMap> SmtpTestServer::mails() const

@@ -61,8 +61,11 @@ public:
     // "CMD>EARLIER=REPLY": CMD answered so once the server took EARLIER, as "MDTM>RNTO=..."; "CMD:missing=
     // REPLY" and "CMD:there=REPLY": SIZE, MDTM, RETR or DELE of a name that holds no file, or one, answered
     // so, "{path}" standing for its path; "RNTO=MOVED": the file renamed and taken away at once into
-    // preso(), "RNTO=MOVED-AFTER": taken away before the next command), in place of those set here
-    // before; the server keeps running.
+    // preso(), "RNTO=MOVED-AFTER": taken away before the next command, "RNTO=MOVED-INTO:SUB": moved at once
+    // into the sub-folder SUB of its folder; "EXT=.TXT .PART", "MAXNAME=32": SIZE, MDTM and RETR of a name
+    // of another extension, or longer, refused; "MISSING=counter", "MISSING=stem" or "MISSING=ticket": a name
+    // that holds no file answered with the count of questions, the name without its extension, or random
+    // letters), in place of those set here before; the server keeps running.
     void rispondi(const QStringList &answers) const;
     QString folder() const { return m_root.path(); }
     // Where the files taken away as they got their name are (out of the account's reach).
@@ -81,24 +84,65 @@ private:
     std::unique_ptr<LoopbackServer> m_server;
 };
 
-// vsftpd as Debian ships it (TLS 1.3, FTPS and TLS session reuse required), on a free loopback port
-// with a configuration of its own: an anonymous account that may store, rename and delete in its
-// folder "up". port() is 0 where vsftpd is not installed or did not start (error() says why).
-class VsftpdServer
+// A real FTP server started as this process's own on a free loopback port, its account working in the
+// folder "up" of its top, TLS required with a certificate of its own; ended when the object goes.
+// port() is 0 where it did not start (error() says why).
+class OwnFtpServer
 {
 public:
-    VsftpdServer();
-    ~VsftpdServer();
+    OwnFtpServer(const OwnFtpServer &) = delete;
+    OwnFtpServer &operator=(const OwnFtpServer &) = delete;
     int port() const { return m_port; }
     QString error() const { return m_error; }
     QString folder() const { return m_dir.path() + QStringLiteral("/root/up"); }
     QString certificate() const { return m_dir.path() + QStringLiteral("/cert.pem"); }
 
-private:
+protected:
+    OwnFtpServer() = default;
+    ~OwnFtpServer();
+    // The folders made and the certificate; false, with error(), when it cannot be.
+    bool prepared();
+    // The program started with its arguments; port() once it takes connections.
+    void started(const QString &program, const QStringList &arguments, int port);
+
     QTemporaryDir m_dir;
     QProcess m_process;
     int m_port = 0;
     QString m_error;
+};
+
+// vsftpd as Debian ships it (TLS 1.3, FTPS and TLS session reuse required), with a configuration of
+// its own: an anonymous account that may store, rename and delete in its folder "up". port() is 0
+// where vsftpd is not installed or did not start. `settings`: lines added to its configuration
+// ("dirlist_enable=NO").
+class VsftpdServer : public OwnFtpServer
+{
+public:
+    explicit VsftpdServer(const QStringList &settings = {});
+};
+
+// proftpd (mod_tls, TLS required) or pure-ftpd (TLS required) as Debian ships them, unpacked into the
+// build folder by scripts/ftp-servers.sh (their packages conflict with vsftpd's, so they are never
+// installed), with a configuration of their own: the account FtpTestServer::user(), which may store,
+// rename and delete in its folder "up".
+class UnpackedFtpServer : public OwnFtpServer
+{
+public:
+    enum Kind
+    {
+        Proftpd,
+        PureFtpd
+    };
+    explicit UnpackedFtpServer(Kind kind);
+    // Whether scripts/ftp-servers.sh unpacked it: a server unpacked that does not start is a failure.
+    bool unpacked() const { return m_unpacked; }
+
+private:
+    // The account in a password file of crypt(3)'s form, its password hashed by SHA-512; false, with
+    // error(), when it cannot be written.
+    bool passwordFile(const QString &path, const QString &home, bool ownerOnly);
+
+    bool m_unpacked = false;
 };
 
 // A mail server whose accepted mails are read back as JSON objects.

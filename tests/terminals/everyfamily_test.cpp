@@ -2681,7 +2681,11 @@ TEST_P(CutTransfer, TheThirdAnswerCompletesACutReadingWhereverItsOrderStands)
                 if (state.sql)
                     db.exec(QString::fromLatin1(state.sql));
                 const QString went = whatWent(db);
-                const DoorOutcome completed = run(again, wholeFile, msg::Answer::Part);
+                // Where the cut run already wrote the whole transfer nothing lacks: the box offers no
+                // third answer, and the clerk answers "No".
+                const bool lacks = totals(first) != whole;
+                const DoorOutcome completed =
+                    run(again, wholeFile, lacks ? msg::Answer::Part : msg::Answer::No);
                 EXPECT_EQ(asked().size(), 1u) << completed.told.toStdString();
                 // What the short form wrote, the first run's beside the whole's first three readings.
                 const std::string b = codeB.toStdString();
@@ -3702,7 +3706,10 @@ TEST_P(ThirdAnswer, WritesEveryLineItsWordsCountWhereTheyNameIt)
             if (state.sql)
                 db.exec(QString::fromLatin1(state.sql));
             const QStringList before = allLines();
-            const DoorOutcome again = run(d, header + crlf(later), msg::Answer::Part);
+            // The clerk answers "Solo ciò che manca" where it can be: with only an unknown code lacking,
+            // the box offers no third answer, and "No".
+            const DoorOutcome again =
+                run(d, header + crlf(later), lack.known ? msg::Answer::Part : msg::Answer::No);
             const std::vector<Message> questions = asked();
             ASSERT_EQ(questions.size(), 1u) << again.told.toStdString();
             const Message &box = questions.front();

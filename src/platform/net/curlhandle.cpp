@@ -91,6 +91,7 @@ void CurlHandle::prepare(const Endpoint &endpoint, const QString &url)
     m_replies.clear();
     m_lastCommand.clear();
     m_answer.clear();
+    m_exchanges.clear();
     m_quitting = false;
     m_errorBuffer[0] = 0;
     m_host = endpoint.host;
@@ -163,6 +164,7 @@ int CurlHandle::onTrace(CURL *, int type, char *data, size_t size, void *self)
         if (!h->m_quitting) {
             h->m_lastCommand = command;
             h->m_answer.clear();
+            h->m_exchanges.append({command, {}});
         }
     } else if (type == CURLINFO_HEADER_IN && !h->m_quitting) {
         // The final line of a reply ("250 Done", not "250-" nor a text line in between).
@@ -170,11 +172,102 @@ int CurlHandle::onTrace(CURL *, int type, char *data, size_t size, void *self)
             const QByteArray l = line.trimmed();
             if (l.size() >= 3 &&
                 std::all_of(l.begin(), l.begin() + 3, [](char c) { return c >= '0' && c <= '9'; }) &&
-                (l.size() == 3 || l.at(3) == ' '))
+                (l.size() == 3 || l.at(3) == ' ')) {
                 h->m_answer = QString::fromUtf8(l);
+                if (!h->m_exchanges.isEmpty())
+                    h->m_exchanges.last().replies.append(h->m_answer);
+            }
         }
     }
     return 0;
+}
+
+namespace {
+
+// The replies a command can get (a refusal aside): its code, or its class where one digit stands.
+struct Expected
+{
+    const char *command;
+    const char *codes[3];
+    bool transfer; // a preliminary reply, then the final one
+};
+
+constexpr Expected expected[] = {
+    {"SIZE", {"213"}, false},   {"MDTM", {"213"}, false},   {"REST", {"350"}, false},
+    {"PASV", {"227"}, false},   {"EPSV", {"229"}, false},   {"TYPE", {"200"}, false},
+    {"NOOP", {"200"}, false},   {"CWD", {"2"}, false},      {"PWD", {"257"}, false},
+    {"RETR", {"1", "2"}, true}, {"STOR", {"1", "2"}, true}, {"NLST", {"1", "2"}, true},
+    {"LIST", {"1", "2"}, true}, {"DELE", {"2"}, false},     {"RNFR", {"3"}, false},
+    {"RNTO", {"2"}, false},
+};
+
+const Expected *expectedOf(const QString &command)
+{
+    const auto known = std::find_if(std::begin(expected), std::end(expected), [&command](const Expected &x) {
+        return command == QLatin1String(x.command);
+    });
+    return known == std::end(expected) ? nullptr : known;
+}
+
+} // namespace
+
+QList<CurlHandle::Exchange> CurlHandle::aligned() const
+{
+    QStringList all;
+    for (const Exchange &e : m_exchanges)
+        all << e.replies;
+    QList<Exchange> given;
+    qsizetype next = 0;
+    for (const Exchange &e : m_exchanges) {
+        Exchange a{e.command, {}};
+        const Expected *x = expectedOf(e.command);
+        if (next < all.size())
+            a.replies << all.at(next++);
+        if (x && x->transfer && !a.replies.isEmpty() && a.replies.last().startsWith(u'1') &&
+            next < all.size())
+            a.replies << all.at(next++);
+        given << a;
+    }
+    // Replies no command was left to take: given to the last, which then has more than it can get.
+    if (!given.isEmpty())
+        given.last().replies << all.mid(next);
+    return given;
+}
+
+QString CurlHandle::replyTo(const QString &command) const
+{
+    const QList<Exchange> given = aligned();
+    for (auto it = given.crbegin(); it != given.crend(); ++it)
+        if (it->command == command)
+            return it->replies.isEmpty() ? QString() : it->replies.last();
+    return {};
+}
+
+bool CurlHandle::inStep() const
+{
+    for (const Exchange &e : aligned()) {
+        const Expected *x = expectedOf(e.command);
+        if (!x)
+            continue;
+        if (e.replies.size() > (x->transfer ? 2 : 1))
+            return false;
+        for (const QString &r : e.replies) {
+            if (r.startsWith(u'4') || r.startsWith(u'5'))
+                continue;
+            if (std::none_of(std::begin(x->codes), std::end(x->codes),
+                             [&r](const char *c) { return c && r.startsWith(QLatin1String(c)); }))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool CurlHandle::shifted() const
+{
+    for (qsizetype i = 0; i + 1 < m_exchanges.size(); ++i)
+        if (m_exchanges.at(i).replies.isEmpty())
+            return true;
+    return false;
 }
 
 size_t CurlHandle::onHeader(char *data, size_t size, size_t count, void *self)

@@ -79,6 +79,28 @@ public:
     // the server's last reply to it (its final line); empty when the command got none.
     const QString &lastCommand() const { return m_lastCommand; }
     const QString &answer() const { return m_answer; }
+    // Each command of the last operation (its word) with the final lines the server answered it, as
+    // they came: a line left unread by an earlier operation shows as a reply no command of its word
+    // gets (see inStep()).
+    struct Exchange
+    {
+        QString command;
+        QStringList replies;
+    };
+    const QList<Exchange> &exchanges() const { return m_exchanges; }
+    // The replies of the last operation each given to its own command, in order (a transfer command
+    // takes its preliminary reply and the final one): libcurl, its data line's TLS refused after RETR,
+    // sends PASV and reads RETR's refusal as PASV's, which leaves PASV's own reply unread on the line.
+    QList<Exchange> aligned() const;
+    // The last final reply to the last command of that word in the last operation, each reply given to
+    // its own command (aligned()); empty: none.
+    QString replyTo(const QString &command) const;
+    // Whether every reply of the last operation can be its command's own (aligned(): none left over,
+    // each a reply its command can get).
+    bool inStep() const;
+    // Whether libcurl read a reply as another command's: one left without its reply before a later one
+    // got one. The line then still owes a reply: the next operation needs a new connection.
+    bool shifted() const;
 
 private:
     // The operation, to its end (libcurl's result).
@@ -92,6 +114,7 @@ private:
     QStringList m_replies;
     QString m_lastCommand;
     QString m_answer;
+    QList<Exchange> m_exchanges;
     bool m_quitting = false;
     bool m_verbose = false;
     bool m_moved = false; // something was traced since the last look

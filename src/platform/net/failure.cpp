@@ -154,7 +154,8 @@ enum class Says
     Absent,
     NotAllowed,
     Busy,
-    Empty
+    Empty,
+    Elsewhere // of the server's room, not of the name
 };
 
 // The words servers give a refused file, folder or listing command, each classed once. Every question
@@ -200,30 +201,52 @@ constexpr RefusalWords refusalWords[] = {
     {"non consentit", Says::NotAllowed},
     {"non autorizzat", Says::NotAllowed},
     {"negato", Says::NotAllowed},
+    {"verweigert", Says::NotAllowed},
+    {"berechtigung", Says::NotAllowed},
+    {"zugriff", Says::NotAllowed},
+    {"refus", Says::NotAllowed},
+    {"interdit", Says::NotAllowed},
+    {"denegado", Says::NotAllowed},
+    {"permiso", Says::NotAllowed},
     // A file in use.
     {"busy", Says::Busy},
     {"in use", Says::Busy},
     {"locked", Says::Busy},
     {"occupat", Says::Busy},
+    {"bloccat", Says::Busy},
+    {"gesperrt", Says::Busy},
+    {"in benutzung", Says::Busy},
+    {"verrouill", Says::Busy},
+    // The server's room.
+    {"quota", Says::Elsewhere},
+    {"disk full", Says::Elsewhere},
+    {"no space", Says::Elsewhere},
+    {"storage", Says::Elsewhere},
     // A folder that holds no files, as some servers refuse the listing of an empty folder.
     {"no files", Says::Empty},
     {"no file found", Says::Empty},
     {"nessun file", Says::Empty},
 };
 
+// The classes the reply's words say, one bit each.
+unsigned classesOf(const QString &reply)
+{
+    const QString words = reply.mid(3);
+    unsigned classes = 0;
+    for (const RefusalWords &w : refusalWords)
+        if (words.contains(QLatin1String(w.words), Qt::CaseInsensitive))
+            classes |= 1u << unsigned(w.says);
+    return classes;
+}
+
 // The one class the reply's words say; nothing when they say none, or more than one.
 std::optional<Says> saidOf(const QString &reply)
 {
-    const QString words = reply.mid(3);
-    std::optional<Says> said;
-    for (const RefusalWords &w : refusalWords) {
-        if (!words.contains(QLatin1String(w.words), Qt::CaseInsensitive))
-            continue;
-        if (said && *said != w.says)
-            return std::nullopt;
-        said = w.says;
-    }
-    return said;
+    const unsigned classes = classesOf(reply);
+    for (const Says s : {Says::Absent, Says::NotAllowed, Says::Busy, Says::Empty, Says::Elsewhere})
+        if (classes == 1u << unsigned(s))
+            return s;
+    return std::nullopt;
 }
 
 } // namespace
@@ -252,6 +275,17 @@ Refusal refusalOf(const QString &reply)
     if (said == Says::Busy)
         return Refusal::Busy;
     return Refusal::Unclear;
+}
+
+bool saysNothingOfAName(const QString &reply)
+{
+    if (!reply.startsWith(QLatin1Char('5')))
+        return true;
+    for (const char *notTaken : {"500", "501", "502", "504", "530", "532"})
+        if (reply.startsWith(QLatin1String(notTaken)))
+            return true;
+    const unsigned classes = classesOf(reply);
+    return classes != 0 && classes != 1u << unsigned(Says::Absent);
 }
 
 bool noFilesListed(const QString &reply)

@@ -65,6 +65,12 @@ enum class Refusal
 };
 Refusal refusalOf(const QString &reply);
 
+// A reply that says nothing of a name: no refusal for good, a command the server does not take (500,
+// 501, 502, 504; 530, 532: a login), words of rights, of a busy or locked file, of room or quota, of a
+// listing, or words of two classes. Only a refusal for good in other words (any, in any language)
+// refuses a name.
+bool saysNothingOfAName(const QString &reply);
+
 // The words of a file the server says it does not hold.
 QString absentFileText(const QString &host);
 

@@ -10,6 +10,7 @@ namespace net {
 bool FtpSession::renamed(const QString &passing, const QString &remoteName, const QByteArray &sent)
 {
     const bool answered = command({"RNFR " + passing.toUtf8(), "RNTO " + remoteName.toUtf8()}, false);
+    m_listing.reset();
     const Failure said = m_failure;
     // The last reply, to RNTO or to an RNFR refused before it; none when the line failed first.
     const QString reply = m_handle->answer();
@@ -82,34 +83,35 @@ bool FtpSession::renamed(const QString &passing, const QString &remoteName, cons
 FtpSession::Held FtpSession::held(const QString &remoteName, const QString &passing, const QByteArray &sent,
                                   bool completed, Presence *passingThere)
 {
+    // The name and the passing name asked together, by the server's replies for a name that cannot be
+    // there and what this connection showed of a file that is there (the passing file, before the
+    // rename); a listing that leaves the name out says nothing.
+    const QList<Presence> there = presence(QStringList{remoteName, passing});
+    const Presence name = there.value(0, Presence::Unknown);
+    *passingThere = there.value(1, Presence::Unknown);
+    if (name == Presence::Absent) {
+        if (*passingThere == Presence::Present)
+            return Held::Absent;
+        // Both answered as a name that holds no file after a completed rename: taken as it came.
+        return *passingThere == Presence::Absent && completed ? Held::Taken : Held::Unknown;
+    }
+    // Something may be under the name: it is the file sent only when read back so, or (an account that
+    // may store and not read) there of the size sent after a completed rename, the passing name gone.
+    const Failure asked = m_failure;
     QByteArray copy;
     bool over = false;
     if (readInto(remoteName, sent.size(), &copy, &over))
         return copy == sent ? Held::Whole : Held::Other;
     if (over)
         return Held::Other;
-    if (lineLost(m_failure) && !reconnect())
-        return Held::Unknown;
-    // Not handed over (an account that may store and not read, a server that ends the line at RETR,
-    // a file taken away at once): the name and the passing name asked together, by the server's
-    // replies for a name that cannot be there. A listing that leaves the name out says nothing.
     const Failure unread = m_failure;
-    const QList<Presence> there = presence(QStringList{remoteName, passing});
-    const Presence name = there.value(0, Presence::Unknown);
-    *passingThere = there.value(1, Presence::Unknown);
-    if (name == Presence::Absent && *passingThere == Presence::Present)
-        return Held::Absent;
-    if (name == Presence::Absent && *passingThere == Presence::Absent && completed)
-        return Held::Taken;
-    if (name == Presence::Unknown || *passingThere == Presence::Unknown)
+    if (lineLost(m_failure) ? !reconnect() : (resync(), !m_handle))
         return Held::Unknown;
-    // After a completed rename the name there, of the size sent, and the passing name gone are the
-    // file. Else it may have arrived: the caller leaves that to the next sending.
     qint64 bytes = 0;
     if (name == Presence::Present && completed && *passingThere == Presence::Absent &&
         (!sizeOf(remoteName, &bytes, false) || bytes == sent.size()))
         return Held::Whole;
-    m_failure = unread;
+    m_failure = asked ? asked : unread;
     return Held::Unknown;
 }
 

@@ -148,6 +148,8 @@ bool FtpSession::fail(const QString &text)
 // Commands sent after curl has entered the current folder.
 bool FtpSession::command(const QList<QByteArray> &commands, bool logNow)
 {
+    if (!m_handle)
+        return fail(QStringLiteral("Non connesso"));
     curl_slist *list = nullptr;
     for (const QByteArray &c : commands)
         list = curl_slist_append(list, c.constData());
@@ -164,6 +166,8 @@ bool FtpSession::connect(const Endpoint &endpoint)
     m_endpoint = endpoint;
     m_folder.clear();
     m_absolute = false;
+    m_learned.reset();
+    m_listing.reset();
     m_handle = std::make_unique<CurlHandle>();
     prepare(url({}));
     curl_easy_setopt(m_handle->get(), CURLOPT_NOBODY, 1L);
@@ -203,6 +207,7 @@ bool FtpSession::changeFolder(const QString &folder)
         return false;
     }
     m_folder = segments;
+    m_listing.reset();
     return true;
 }
 
@@ -292,6 +297,13 @@ bool FtpSession::fetch(const QString &remoteName, const QString &localPath, bool
     if (!run(false)) {
         // Logged as the user reads it, once its words are settled.
         const QString address = m_handle->address();
+        const bool inStep = m_handle->inStep() && !m_handle->shifted();
+        resync();
+        if (!inStep && file.error().isEmpty()) {
+            // Its replies were not its commands' own: the name's question tells whether it is missing.
+            m_failure.problem = Problem::Refused;
+            absentWhenSaid(remoteName);
+        }
         wordDownloadFailure(remoteName, file.error().isEmpty() ? QString() : file.failure());
         logAs(address);
         return false;
@@ -307,7 +319,7 @@ void FtpSession::wordDownloadFailure(const QString &remoteName, const QString &l
     if (!localError.isEmpty())
         m_failure = {Problem::LocalFile, localError, m_failure.detail};
     else if (m_failure.problem == Problem::Refused && refusalOf(m_failure.reply) == Refusal::Unclear)
-        absentWhenUnlisted(remoteName);
+        absentWhenSaid(remoteName);
 }
 
 bool FtpSession::readInto(const QString &remoteName, qsizetype limit, QByteArray *bytes, bool *over)
@@ -324,16 +336,15 @@ bool FtpSession::readInto(const QString &remoteName, qsizetype limit, QByteArray
     return read;
 }
 
-void FtpSession::absentWhenUnlisted(const QString &remoteName)
+void FtpSession::absentWhenSaid(const QString &remoteName)
 {
-    // A refusal whose words say neither "missing" nor "not allowed" ("550 Failed to open file."):
-    // the listing tells. A name it does not hold is missing; else, or when it cannot be listed,
-    // the refusal stands.
+    // A refusal whose words say neither "missing" nor "not allowed" ("550 Failed to open file."): the
+    // name's question tells, never a listing's silence. A name the server says is free is missing;
+    // else the refusal stands.
     const Failure refused = m_failure;
-    QStringList names;
-    const bool listed = list(&names);
+    const bool free = presence(remoteName) == Presence::Absent;
     m_failure = refused;
-    if (listed && !names.contains(remoteName)) {
+    if (free) {
         m_failure.problem = Problem::NotFound;
         m_failure.text = absentFileText(m_endpoint.host) + serverSaid(m_failure.reply);
     }
@@ -389,6 +400,8 @@ bool FtpSession::matching(const QString &pattern, QStringList *names)
 bool FtpSession::put(const QString &localPath, const QString &remoteName, const Naming &naming)
 {
     m_takenAway = false;
+    m_storeSent = false;
+    m_listing.reset();
     if (!m_handle)
         return fail(QStringLiteral("Non connesso"));
     QFile file;
@@ -438,6 +451,12 @@ bool FtpSession::store(QFile &file, const QString &name, bool replacePassing)
     curl_easy_setopt(m_handle->get(), CURLOPT_READDATA, &file);
     curl_easy_setopt(m_handle->get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(file.size()));
     const bool stored = run();
+    const QList<CurlHandle::Exchange> &sent = m_handle->exchanges();
+    m_storeSent = m_storeSent || std::any_of(sent.begin(), sent.end(), [](const CurlHandle::Exchange &e) {
+                      return e.command == QLatin1String("STOR");
+                  });
+    // What the folder holds changed: a listing taken before is of another folder.
+    m_listing.reset();
     curl_easy_setopt(m_handle->get(), CURLOPT_PREQUOTE, nullptr);
     curl_slist_free_all(before);
     if (!stored) {
@@ -471,6 +490,7 @@ bool FtpSession::remove(const QString &remoteName)
 {
     if (!m_handle)
         return fail(QStringLiteral("Non connesso"));
+    m_listing.reset();
     return command({"DELE " + remoteName.toUtf8()});
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/net/curlhandle.h"
+#include "platform/net/nameverdict.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <QString>
 #include <QStringList>
 
@@ -20,14 +22,6 @@ QStringList listedNames(const QByteArray &listing, QStringList *skipped = nullpt
                         const QStringList &folder = {});
 // A plain file name, as listedNames() takes one: no folder part, no control character.
 bool plainFileName(const QString &name);
-
-// What a server says of a name in a folder.
-enum class Presence
-{
-    Absent,
-    Present,
-    Unknown // the server would not say: lastFailure() has its words
-};
 
 // An FTP session on libcurl: log in once, then change folders and move files. Every operation
 // reports failure in the user's words in lastError() (lastFailure() has what kind and the
@@ -57,7 +51,7 @@ public:
     // that says the folder holds no files.
     bool list(QStringList *names, QStringList *skipped = nullptr);
     // A file the server does not hand over fails as missing (NotFound) only when the server says
-    // so, in its reply or by a listing without the name; busy (Busy) or refused (Refused) else,
+    // so, in its reply or by the name's question (presence(): free); busy (Busy) or refused (Refused) else,
     // the server's reply quoted. The length the server tells (SIZE) must be the file's; a server
     // that refuses to tell it hands the file over all the same.
     bool get(const QString &remoteName, const QString &localPath);
@@ -67,22 +61,20 @@ public:
     bool readBack(const QString &remoteName, const QString &localPath);
     // The size in bytes of a file of the current folder, as the server tells it.
     bool size(const QString &remoteName, qint64 *bytes);
-    // What the server says of names in the current folder, each read against its replies, asked at
-    // the same moment, for a name made for the question (the first name with a random suffix), which
-    // cannot be there, and for a name that is there (`there`: the passing file just stored; empty: a
-    // name the listing shows). The replies asked are SIZE, MDTM and RETR: one that hands a size, a
-    // time or a byte says a file is there. A name is free (Absent) when each reply is the one the
-    // absent name got (the same code and words once the asked name and the folder are put back),
-    // those are permanent refusals (5xx), and the server answers the name that is there otherwise;
-    // no word needs to be known. A server that answers the name that is there as the absent one says
-    // nothing of names (Unknown); where no name that is there can be asked, a command refused to the
-    // absent name in words of rights or of a busy file says nothing of it, and with every command so
-    // refused the name is Unknown. A name answered otherwise than the
-    // absent one is held by something (Present). A 4xx, a line cut or silence, to any name asked,
-    // frees nothing (Unknown): lastFailure() has the server's words. RNFR is never asked: its "350"
-    // leaves a rename pending.
-    QList<Presence> presence(const QStringList &names, const QString &there = {});
+    // What the server says of names in the current folder (see decide(), nameverdict.h): each name
+    // asked SIZE and MDTM (RETR where those cannot tell) at the same moment as a name made for the
+    // question, of the first name's form, that cannot be there, and a file that is there (`there`:
+    // the passing file just stored); the folder's listing where a name may be free, once for an
+    // upload (a name it shows is held; a file it shows, handing a size or a time, is a file that is
+    // there). What the connection showed before (a file answered otherwise than a made-up name) holds
+    // for it. `ours`: names this program itself stored there, held whatever the server says. A name
+    // not said free or held is Unknown: lastFailure() has why, in the server's words. RNFR is never
+    // asked: its "350" leaves a rename pending.
+    QList<Presence> presence(const QStringList &names, const QString &there = {},
+                             const QStringList &ours = {});
     Presence presence(const QString &name, const QString &there = {});
+    // The verdicts of the last presence(), with their reasons.
+    const QList<Verdict> &verdicts() const { return m_verdicts; }
     // How put() chooses the name a file takes.
     struct Naming
     {
@@ -90,6 +82,9 @@ public:
         std::function<QString(const QString &held)> next;
         // Told the name before the file takes it; a text says why it may not, and nothing goes.
         std::function<QString(const QString &name)> taking;
+        // Names this program itself stored in the folder (its sendings' records): held, whatever the
+        // server says.
+        QStringList ours;
     };
     // So many names held one after another stop an upload.
     static constexpr int maxNamesTried = 60;
@@ -112,6 +107,9 @@ public:
     bool put(const QString &localPath, const QString &remoteName, const Naming &naming = {});
     // After a put() that succeeded: the file was gone from the server at once, taken by the other side.
     bool takenAway() const { return m_takenAway; }
+    // After a put() that failed: whether a STOR was sent, so that some bytes may be on the server under
+    // a name of the upload (false: the line failed before, and the upload left nothing there).
+    bool storeSent() const { return m_storeSent; }
     // The passing name put() writes a file under before it takes its own.
     static QString passingName(const QString &remoteName) { return remoteName + QStringLiteral(".part"); }
     // Whether put() writes under the file's own name at once, as the endpoint connected to says.
@@ -144,28 +142,21 @@ private:
     Held held(const QString &remoteName, const QString &passing, const QByteArray &sent, bool completed,
               Presence *passingThere);
     bool renamed(const QString &passing, const QString &remoteName, const QByteArray &sent);
-    // The server's replies for one name (namequestion.cpp).
-    struct Said
-    {
-        bool holds = false;   // a size, a time or a byte handed over
-        bool later = false;   // a 4xx, a line cut or silence: nothing certain
-        bool refusals = true; // every reply a permanent refusal (5xx)
-        QStringList replies;  // "SIZE \"...\"", as the server gave them, for the words
-        QStringList raw;      // each reply as it came
-        Failure failure;      // the failure that ended the asking, for a line lost
-    };
-    // Asks SIZE, MDTM and RETR of the name; with `against`, stops at the first reply that differs
-    // from its own once the names of the question (`names`) and the folder are put back.
-    Said said(const QString &name, const QStringList &names, const Said *against = nullptr);
+    // One name's replies (namequestion.cpp): SIZE, MDTM and, where those cannot tell, RETR; with
+    // `against`, as many as it was asked, stopping at the first that differs from its.
+    NameReplies ask(const QString &name, const QStringList &question, const NameReplies *against = nullptr);
+    // The question asked, every reply recorded.
+    NameQuestion observe(const QStringList &names, const QString &there, const QStringList &ours);
     // The replies, the names of the question and the folder put back.
     QStringList readReplies(const QStringList &raw, const QStringList &names) const;
-    Presence unsaid(const QString &name, const Said &s, bool later);
+    // After a refused transfer: a new connection, so every reply after it is its command's own.
+    void resync();
     QString freeName(const QString &first, const QString &there, const Naming &naming);
     bool store(QFile &file, const QString &name, bool replacePassing);
     bool reconnect();
     void wordDownloadFailure(const QString &remoteName, const QString &localError);
     bool sizeOf(const QString &remoteName, qint64 *bytes, bool logNow);
-    void absentWhenUnlisted(const QString &remoteName);
+    void absentWhenSaid(const QString &remoteName);
     void listingRefused();
     bool fail(const QString &text);
     bool command(const QList<QByteArray> &commands, bool logNow = true);
@@ -179,6 +170,19 @@ private:
     bool m_absolute = false;
     Failure m_failure;
     bool m_takenAway = false;
+    bool m_storeSent = false;
+    // The connection showed that the server tells a file from a name that holds none: how it answered
+    // the made-up name then (a later question leans on it while the server answers its made-up name so).
+    std::optional<QStringList> m_learned;
+    // The folder's listing, taken once for an upload; gone once the folder changes.
+    struct Listing
+    {
+        bool given = false;
+        QStringList names;
+        Failure failure;
+    };
+    std::optional<Listing> m_listing;
+    QList<Verdict> m_verdicts;
 };
 
 } // namespace net

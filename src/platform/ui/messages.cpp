@@ -3,6 +3,7 @@
 #include "platform/ui/transferdialog.h"
 
 #include <algorithm>
+#include <functional>
 #include <QApplication>
 #include <QGridLayout>
 #include <QInputDialog>
@@ -15,6 +16,7 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QThread>
+#include <utility>
 
 namespace {
 
@@ -229,16 +231,64 @@ msg::Answer WidgetMessageService::show(const Message &message, QWidget *parent)
     return answers.contains(msg::Answer::Cancel) ? msg::Answer::Cancel : answers.last();
 }
 
+namespace {
+
+std::function<void(const QString &)> &notOffered()
+{
+    static std::function<void(const QString &)> tell;
+    return tell;
+}
+
+QString nameOf(msg::Answer answer)
+{
+    switch (answer) {
+    case msg::Answer::Ok:
+        return QStringLiteral("Ok");
+    case msg::Answer::Cancel:
+        return QStringLiteral("Cancel");
+    case msg::Answer::Yes:
+        return QStringLiteral("Yes");
+    case msg::Answer::No:
+        return QStringLiteral("No");
+    case msg::Answer::Retry:
+        return QStringLiteral("Retry");
+    case msg::Answer::Part:
+        return QStringLiteral("Part");
+    }
+    return QStringLiteral("?");
+}
+
+} // namespace
+
+void ScriptedMessageService::setNotOffered(std::function<void(const QString &)> tell)
+{
+    notOffered() = std::move(tell);
+}
+
 msg::Answer ScriptedMessageService::show(const Message &message, QWidget *)
 {
     m_shown.push_back(message);
     if (m_look)
         m_look(message);
+    const QList<msg::Answer> offered = answersOf(message.buttons);
     // A box with one button has nothing to choose: it leaves the script to the next question.
-    if (m_answers.empty() || answersOf(message.buttons).size() == 1)
+    if (m_answers.empty() || offered.size() == 1)
         return effectiveDefault(message);
     const msg::Answer answer = m_answers.front();
     m_answers.pop_front();
+    if (!offered.contains(answer)) {
+        QStringList buttons;
+        for (msg::Answer a : offered)
+            buttons << (a == msg::Answer::Part
+                            ? nameOf(a) + QStringLiteral(" (\"") + message.part + QStringLiteral("\")")
+                            : nameOf(a));
+        const QString what = QStringLiteral("The script answered %1 to a box offering only %2: \"%3\"")
+                                 .arg(nameOf(answer), buttons.join(QStringLiteral(", ")), message.text);
+        if (!notOffered())
+            qFatal("%s", qUtf8Printable(what));
+        notOffered()(what);
+        return effectiveDefault(message);
+    }
     return answer;
 }
 

@@ -88,10 +88,16 @@ public:
 };
 
 // For tests: records every message and answers from a script (then with the default button).
-// Boxes with a single button (Ok) answer it without using the script.
+// Boxes with a single button (Ok) answer it without using the script. A scripted answer the box
+// does not offer is a fault of the program (a clerk could not give it) or of the test: it is told
+// to notOffered(), and the box answers with its default button.
 class ScriptedMessageService : public MessageService
 {
 public:
+    // Told what was asked and what the script answered; the test binaries fail the running test.
+    // Unset: the process aborts.
+    static void setNotOffered(std::function<void(const QString &)> tell);
+
     msg::Answer show(const Message &message, QWidget *parent = nullptr) override;
     std::optional<QString> askPassword(const QString &text) override;
     void script(msg::Answer answer) { m_answers.push_back(answer); }

@@ -4,8 +4,10 @@
 #include "core/windownames.h"
 #include "orders/orderstore.h"
 #include "platform/ui/progress.h"
+#include "sending/numerofile.h"
 #include "sending/trasferimento.h"
 
+#include <optional>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -219,8 +221,15 @@ void FinestraInvio::mostraOrdine()
     Session &s = m_session;
     // The clerk's current order until this window built a sending; then the order it sends. No
     // order shows no number.
-    const auto numero = [](qint32 n) { return n != 0 ? QString::number(n) : QString(); };
-    m_numerw->setText(numero(m_state.numero_ordine != 0 ? m_state.numero_ordine : s.numero_ordine));
+    const auto numero = [](qint64 n) { return n != 0 ? QString::number(n) : QString(); };
+    qint64 n = m_state.numero_ordine != 0 ? m_state.numero_ordine : s.numero_ordine;
+    // An order file carries a number of its own, which the distributor reads: the box shows the
+    // number of the file the window holds, the one a sending rewrote it under included.
+    if (m_finestra == Finestra::Principale && (s.modo_invio == 3 || s.modo_invio == 4) &&
+        !m_percorso.isEmpty())
+        if (const std::optional<NumeroFile> f = numeroNelFile(s.local(m_percorso)))
+            n = f->numero;
+    m_numerw->setText(numero(n));
     m_annow->setText(numero(m_state.anno_ordine != 0 ? m_state.anno_ordine : s.anno_ordine));
 }
 

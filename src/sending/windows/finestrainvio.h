@@ -54,6 +54,9 @@ private:
     // The year and number boxes: the order this window builds and sends, else the clerk's.
     void mostraOrdine();
     void creaFileOccupato();
+    // What a build does first: a sending cut before its marking settled (Invio::primaDellaCostruzione).
+    // False, the status box saying why and the build offered again, when that stopped the build.
+    bool interrottoSistemato();
     // Shows the built files' local paths in the path boxes (the second one when given).
     void mostraFile(const QString &nomefile, const std::optional<QString> &nomefileE = std::nullopt);
     // The boxes total what the built file or document carries.

@@ -8,6 +8,7 @@
 #include "sending/cartelle.h"
 #include "sending/orderdocument.h"
 #include "sending/ordfilebuild.h"
+#include "sending/status.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,11 +44,8 @@ void FinestraInvio::creaFileOccupato()
     } else if (!dataConsegnaValida()) {
         return;
     }
-    if (m_finestra == Finestra::Principale && (s.modo_invio == 3 || s.modo_invio == 4)) {
-        unicoFtp(false);
-        return;
-    }
-    if (m_finestra == Finestra::Principale && s.modo_invio != 0) {
+    const bool ftp = m_finestra == Finestra::Principale && (s.modo_invio == 3 || s.modo_invio == 4);
+    if (m_finestra == Finestra::Principale && !ftp && s.modo_invio != 0) {
         // Outlook and by hand: this window builds nothing, and says so.
         s.messages().inform(
             QStringLiteral("Con il modo di invio \"%1\" scelto nei dati del negozio questa "
@@ -55,6 +53,12 @@ void FinestraInvio::creaFileOccupato()
                 .arg(s.modo_invio == 1 ? QStringLiteral("Outlook") : QStringLiteral("Manuale"),
                      s.modo_invio == 2 ? QStringLiteral(": gli ordini si inviano a mano") : QString()),
             msg::Icon::Information);
+        return;
+    }
+    if (!interrottoSistemato())
+        return;
+    if (ftp) {
+        unicoFtp(false);
         return;
     }
     if (m_finestra == Finestra::SoloExcel) {
@@ -74,6 +78,7 @@ void FinestraInvio::creaFileOccupato()
     const auto documento = [this, kind, stato](const DocumentInput &input) -> std::optional<SentOrders> {
         const DocumentResult r = unico(m_session, m_state, kind, input, stato);
         mostraFile(r.nomefile);
+        mostraOrdine();
         if (!r.written)
             return std::nullopt;
         SentOrders inviati = SentOrders::from(
@@ -146,7 +151,28 @@ void FinestraInvio::creaAggiunta()
     ui::showProgress(m_progresso, 0);
     m_senza = {};
     m_impronte = {};
-    unicoFtp(true);
+    if (interrottoSistemato())
+        unicoFtp(true);
+}
+
+bool FinestraInvio::interrottoSistemato()
+{
+    const auto stato = [this](const QString &line) { aggiungiStato(line); };
+    Invio invio(m_session, m_state, stato, m_transport);
+    invio.seguiCon([this](int p) { ui::showProgress(m_progresso, p); });
+    Esito esito;
+    if (invio.primaDellaCostruzione(esito))
+        return true;
+    costruzioneFermata(stato, esito.assestato ? QStringLiteral("L'invio precedente, interrotto, è stato "
+                                                               "sistemato: creare di nuovo il file.")
+                                              : QStringLiteral("Un invio precedente, interrotto, non è "
+                                                               "sistemato."));
+    // What the settling marked is the order the boxes show, as after "Invia".
+    offriCostruzione();
+    if (!esito.marcati)
+        dimenticaOrdine();
+    mostraOra();
+    return false;
 }
 
 void FinestraInvio::unicoFtp(bool aggiunta)
@@ -171,6 +197,7 @@ void FinestraInvio::unicoFtp(bool aggiunta)
             if (!resto)
                 return motivo.isEmpty() ? std::nullopt : std::optional(Rifatto{{}, {}, motivo});
             mostraFile(nomefile);
+            mostraOrdine();
             mostraTotali(selection, *resto);
             return Rifatto{*resto, nomefile};
         };

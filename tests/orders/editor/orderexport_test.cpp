@@ -192,7 +192,8 @@ TEST_F(OrderExportTest, SendingSteps)
 // The workbook goes up under the one name the distributor reads, "ordine.xls": one already there (an
 // export not yet collected) is never replaced, whatever the server answers when asked for the name
 // (SIZE refused in any words: its MDTM tells); the clerk reads that it is there, or the server's
-// words when the name cannot be asked for (a line cut, a 450, every name answered alike). A rename answered
+// words when the name cannot be asked for (a line cut, a 450, every name answered alike where the listing
+// does not show the name). A rename answered
 // with anything but its completion leaves nothing under the name and no passing file, told in the server's
 // words. Under a passing name and directly.
 TEST_F(OrderExportTest, AnOrdineXlsOnTheServerIsNeverReplaced)
@@ -224,7 +225,7 @@ TEST_F(OrderExportTest, AnOrdineXlsOnTheServerIsNeverReplaced)
     for (const QString &r : vagueRefusals(QStringLiteral("ordine.xls")))
         risposte.push_back(
             {{QStringLiteral("SIZE=") + r, QStringLiteral("MDTM=") + r, QStringLiteral("RETR=") + r},
-             QStringLiteral("MDTM \"%1\", RETR \"%1\"").arg(r),
+             QStringLiteral("MDTM \"%1\"").arg(r),
              true});
     const QString nonRiuscito = QStringLiteral("ATTENZIONE !!! Invio file non riuscito ....\n");
     for (const bool diretto : {false, true}) {
@@ -254,11 +255,10 @@ TEST_F(OrderExportTest, AnOrdineXlsOnTheServerIsNeverReplaced)
                 ftp.rispondi({});
                 const QString detto = ts.shown().join(u'|');
                 // Every name answered alike: under its own name into an empty folder, nothing there to
-                // ask, words of rights keep the name unknown, others are the server's word; the listing
-                // shows an earlier file.
+                // ask, words that say nothing of a name (rights, two classes) keep the name unknown,
+                // others are the server's word; on either road the listing shows an earlier file.
                 const bool alike = r.taciuto && r.risposte.size() == 3;
-                const bool parolaDelServer =
-                    alike && net::refusalOf(r.risposte.first().mid(5)) != net::Refusal::NotAllowed;
+                const bool parolaDelServer = alike && !net::saysNothingOfAName(r.risposte.first().mid(5));
                 EXPECT_EQ(inviato, !precedente && (r.parole.isEmpty() || (diretto && parolaDelServer)))
                     << detto.toStdString();
                 QFile sul(caricato());
@@ -274,13 +274,48 @@ TEST_F(OrderExportTest, AnOrdineXlsOnTheServerIsNeverReplaced)
                 }
                 EXPECT_TRUE(ts.shown().last().startsWith(nonRiuscito)) << detto.toStdString();
                 EXPECT_TRUE(ts.shown().last().contains(
-                    precedente && (!r.taciuto || (diretto && alike))
+                    precedente && (!r.taciuto || alike)
                         ? QStringLiteral(
                               "Sul server 127.0.0.1 c'è già un file ordine.xls: il file non è stato "
                               "caricato, per non sostituirlo.")
                         : r.parole))
                     << detto.toStdString();
             }
+        }
+    }
+}
+
+// The site folder holds only the program's own sub-folders (the copies', the orders', the agents'),
+// which a server such as vsftpd answers as it answers a name that holds no file, and may refuse every
+// listing for good: under a passing name and directly, the workbook goes under "ordine.xls", told done.
+TEST_F(OrderExportTest, AnOrdineXlsGoesIntoASiteFolderHoldingOnlySubFolders)
+{
+    scriviFile(QStringLiteral("C:\\tarvek\\ordine.xls"), "foglio");
+    for (const char *cartella : {"tarvek.it/clienti/ordini", "tarvek.it/tarvek", "tarvek.it/AGENTI"})
+        ASSERT_TRUE(QDir(ftp.folder()).mkpath(QString::fromLatin1(cartella)));
+    const QStringList vsftpd{QStringLiteral("SIZE:missing=550 Could not get file size."),
+                             QStringLiteral("MDTM:missing=550 Could not get file modification time."),
+                             QStringLiteral("RETR:missing=550 Failed to open file.")};
+    for (const bool diretto : {false, true}) {
+        net::ServerRole installed = servers::settings(s).value(servers::aggiornamenti());
+        installed.directUpload = diretto;
+        servers::settings(s).store(installed);
+        for (const bool senzaElenco : {false, true}) {
+            SCOPED_TRACE(std::string(diretto ? "diretto" : "nome di passaggio") +
+                         (senzaElenco ? ", elenco rifiutato" : ""));
+            QFile::remove(caricato());
+            ftp.rispondi(senzaElenco ? vsftpd + QStringList{QStringLiteral("LIST=550 Permission denied.")}
+                                     : vsftpd);
+            ts.messages().clear();
+            ts.messages().script(msg::Answer::Yes);
+            EXPECT_TRUE(orders::inviaFoglioOrdine(s)) << ts.shown().join(u'|').toStdString();
+            ftp.rispondi({});
+            EXPECT_EQ(ts.shown().last(), QStringLiteral("FILE INVIATO CON SUCCESSO"));
+            EXPECT_EQ(QDir(ftp.folder() + QStringLiteral("/tarvek.it")).entryList(QDir::Files),
+                      QStringList{QStringLiteral("ordine.xls")});
+            QFile sul(caricato());
+            ASSERT_TRUE(sul.open(QIODevice::ReadOnly));
+            EXPECT_EQ(sul.readAll(), "foglio");
         }
     }
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <optional>
 #include <poll.h>
 #include <QDir>
 #include <QElapsedTimer>
@@ -39,13 +40,20 @@ void write(const QString &path, const QByteArray &content)
     f.write(content);
 }
 
-net::Endpoint account(const FtpTestServer &server)
+// The test account on a loopback port.
+net::Endpoint accountAt(int port)
 {
     net::Endpoint e;
     e.host = QStringLiteral("127.0.0.1");
-    e.port = server.port();
+    e.port = port;
     e.user = FtpTestServer::user();
     e.password = FtpTestServer::password();
+    return e;
+}
+
+net::Endpoint account(const FtpTestServer &server)
+{
+    net::Endpoint e = accountAt(server.port());
     e.allowPlain = true;
     return e;
 }
@@ -218,9 +226,10 @@ TEST(FtpSession, FailuresInTheUsersWordsDetailInTheLog)
     }
 }
 
-// A file the server does not hand over is missing only when the server says so, in its reply or
-// by a listing without the name; busy, not allowed and a refusal in other words are told as such,
-// with the server's reply; a folder is missing only when its reply says so.
+// A file the server does not hand over is missing only when the server says so, in its reply or by
+// the name's question (answered as a name that cannot be there), never by a listing's silence: a
+// listing that hides the file leaves it refused. Busy, not allowed and a refusal in other words are
+// told as such, with the server's reply; a folder is missing only when its reply says so.
 TEST(FtpSession, ADownloadRefusedIsToldAsTheServerSaidIt)
 {
     const struct
@@ -247,6 +256,9 @@ TEST(FtpSession, ADownloadRefusedIsToldAsTheServerSaidIt)
          net::Problem::NotFound,
          QStringLiteral("non esiste sul server"),
          {}},
+        {"550 vago, elenco che nasconde", FtpTestServer::LetturaVaga | FtpTestServer::SenzaElenco, true,
+         net::Problem::Refused, QStringLiteral("ha rifiutato di consegnare il file"),
+         QStringLiteral("550 Failed to open file.")},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -1170,7 +1182,9 @@ TEST(FtpSession, ANameIsFreeOnlyWhenTheServerAnswersItAsANameThatCannotBeThere)
          P::Unknown,
          false,
          QStringLiteral("non dice se c'è un file")},
-        // Nothing there to ask on the direct road: words of rights keep a name unknown.
+        // Nothing there to ask on the direct road: words of rights keep a name unknown (the earlier
+        // file's size, handed on the same connection, stands for nothing once a refused RETR made the
+        // question go on a new one).
         {"diritti per i nomi senza file, elenco vuoto",
          mancante(QStringLiteral("550 Access is denied.")) + QStringList{QStringLiteral("LIST=EMPTY")},
          P::Present, P::Unknown, true, QStringLiteral("MDTM \"550 Access is denied.\"")},
@@ -1385,18 +1399,17 @@ TEST(FtpSession, ARenameIsDoneOnlyWhenTheNameHoldsTheWholeFile)
          net::Problem::None,
          {},
          {}},
-        // The name and the passing name answered as a name that cannot be there after a completion:
-        // the file taken as it got its name, whatever the words (the listing hides what is there).
+        // Every name answered in RFC 959's words of two classes once renamed, the listing hiding what is
+        // there: the server now tells nothing of names, and the file may have arrived.
         {"250, RETR e MDTM del RFC 959, elenco che nasconde",
          {},
          L::SenzaElenco,
-         true,
-         net::Problem::None,
-         {},
-         {},
+         false,
+         net::Problem::Dropped,
+         {QStringLiteral("Non è stato possibile controllare se il file caricato")},
+         {QStringLiteral("ORDINE.TXT")},
          {QStringLiteral("RETR=") + rfc959, QStringLiteral("SIZE=") + rfc959,
-          QStringLiteral("MDTM>RNTO=") + rfc959},
-         true},
+          QStringLiteral("MDTM>RNTO=") + rfc959}},
         {"250, RETR e MDTM \"Failed to open file.\", elenco che nasconde",
          {},
          L::SenzaElenco | L::LetturaVaga,
@@ -1666,4 +1679,181 @@ TEST(FtpSession, AFileVsftpdHandsToAPickupAsItArrivesIsDelivered)
     EXPECT_EQ(presi, caricati);
     for (const QString &nome : std::as_const(presi))
         EXPECT_EQ(readAll(local.filePath("preso/") + nome), ordine) << nome.toStdString();
+}
+
+namespace {
+
+// A round on a real server, in its account's folder "up" (`folder` here) holding the sub-folder
+// "elaborati": with `ritiro` a pickup files each file into it as the file takes its name, else an
+// earlier file holds each name. Under a passing name and directly: a download of a missing name is told
+// missing, and every later reply of the line is its own command's; each file goes once, under its name
+// or, beside the earlier file, which keeps its bytes, under the next; the pickup holds each whole; no
+// passing file is left. (Whether the pickup took a file before the name was read back is its own race:
+// either is done.)
+void ogniFileUnaVolta(const net::Endpoint &account, const QString &folder, bool ritiro)
+{
+    QTemporaryDir local;
+    const QByteArray ordine = "ordine\r\nFINE FILE\r\n";
+    write(local.filePath("ordine.txt"), ordine);
+    const QString elaborati = folder + QStringLiteral("/elaborati");
+    ASSERT_TRUE(QDir().mkpath(elaborati));
+    QFile::setPermissions(elaborati, QFile::Permissions(0x7777));
+    std::optional<Ritiro> preso;
+    if (ritiro)
+        preso.emplace(folder, elaborati);
+    net::Endpoint e = account;
+    for (const bool diretto : {false, true}) {
+        e.directUpload.yes = diretto;
+        const QString nome = QStringLiteral("%1.TXT").arg(diretto);
+        const QString seguente = QStringLiteral("%1-SEGUENTE.TXT").arg(diretto);
+        SCOPED_TRACE(nome.toStdString());
+        if (!ritiro)
+            write(folder + u'/' + nome, "di un invio precedente");
+        net::FtpSession::Naming naming;
+        naming.next = [&](const QString &tenuto) { return tenuto == nome ? seguente : QString(); };
+        net::FtpSession ftp;
+        ASSERT_TRUE(ftp.connect(e)) << ftp.lastError().toStdString();
+        ASSERT_TRUE(ftp.changeFolder(QStringLiteral("up"))) << ftp.lastError().toStdString();
+        EXPECT_FALSE(ftp.get(QStringLiteral("MANCA.TXT"), local.filePath("manca.txt")));
+        EXPECT_EQ(ftp.lastFailure().problem, net::Problem::NotFound) << ftp.lastError().toStdString();
+        EXPECT_TRUE(ftp.put(local.filePath("ordine.txt"), nome, naming)) << ftp.lastError().toStdString();
+        if (!ritiro) {
+            EXPECT_EQ(readAll(folder + u'/' + nome), "di un invio precedente");
+            EXPECT_EQ(readAll(folder + u'/' + seguente), ordine);
+        }
+    }
+    preso.reset();
+    QStringList lassu = QDir(folder).entryList(QDir::Files);
+    lassu.sort();
+    EXPECT_EQ(lassu,
+              ritiro ? QStringList{} : QStringList({"0-SEGUENTE.TXT", "0.TXT", "1-SEGUENTE.TXT", "1.TXT"}));
+    QStringList presi = QDir(elaborati).entryList(QDir::Files);
+    presi.sort();
+    EXPECT_EQ(presi, ritiro ? QStringList({"0.TXT", "1.TXT"}) : QStringList{});
+    for (const QString &n : std::as_const(presi))
+        EXPECT_EQ(readAll(elaborati + u'/' + n), ordine) << n.toStdString();
+}
+
+// The account of an unpacked proftpd or pure-ftpd, its certificate pinned.
+net::Endpoint accountOn(const UnpackedFtpServer &server)
+{
+    net::Endpoint e = accountAt(server.port());
+    e.pinnedKey = net::pinnedKeyOf(publicKeyHash(server.certificate()));
+    return e;
+}
+
+} // namespace
+
+// vsftpd, which answers SIZE, MDTM and RETR of a folder as it answers a name that holds no file: with a
+// pickup into "elaborati" inside the watched folder, so that the listing shows that sub-folder alone,
+// and refusing every listing ("dirlist_enable=NO"). See ogniFileUnaVolta.
+TEST(FtpSession, VsftpdWithASubFolderOrNoListingTakesEachFileOnce)
+{
+    for (const bool ritiro : {true, false}) {
+        SCOPED_TRACE(ritiro ? "ritiro in elaborati" : "dirlist_enable=NO");
+        VsftpdServer server(ritiro ? QStringList{} : QStringList{QStringLiteral("dirlist_enable=NO")});
+        if (server.port() == 0)
+            GTEST_SKIP() << server.error().toStdString();
+        ASSERT_NO_FATAL_FAILURE(ogniFileUnaVolta(anonimoSu(server), server.folder(), ritiro));
+    }
+}
+
+// proftpd with mod_tls and pure-ftpd, TLS required (each answers a sub-folder in words of its own, and
+// proftpd over TLS may leave a reply unread after a refused RETR), with and without a pickup. See
+// ogniFileUnaVolta. Skipped where scripts/ftp-servers.sh could not unpack them.
+TEST(FtpSession, ProftpdAndPureFtpdTakeEachFileOnce)
+{
+    int rounds = 0;
+    QString missing;
+    for (const auto kind : {UnpackedFtpServer::Proftpd, UnpackedFtpServer::PureFtpd}) {
+        for (const bool ritiro : {false, true}) {
+            SCOPED_TRACE(std::string(kind == UnpackedFtpServer::Proftpd ? "proftpd" : "pure-ftpd") +
+                         (ritiro ? ", ritiro in elaborati" : ""));
+            UnpackedFtpServer server(kind);
+            if (!server.unpacked()) {
+                missing += server.error() + u'\n';
+                continue;
+            }
+            ASSERT_GT(server.port(), 0) << server.error().toStdString();
+            ++rounds;
+            ASSERT_NO_FATAL_FAILURE(ogniFileUnaVolta(accountOn(server), server.folder(), ritiro));
+        }
+    }
+    if (rounds == 0)
+        GTEST_SKIP() << missing.toStdString();
+}
+
+// A server over TLS that refuses RETR of a name that holds no file and resets the data line before its
+// handshake is done, as proftpd with mod_tls does (libcurl then sends PASV and would read the refusal
+// as its reply), SIZE and MDTM not implemented so that RETR is asked: every question's replies are its
+// own. Under a passing name and directly, beside an earlier file of the same name, the file goes once
+// under the next name and the earlier keeps its bytes; a download of a missing name is told missing.
+TEST(FtpSession, ARetrRefusedOverTlsLeavesEveryReplyItsOwn)
+{
+    FtpTestServer server(true);
+    ASSERT_GT(server.port(), 0) << server.error().toStdString();
+    QTemporaryDir local;
+    const QByteArray ordine = "ordine\r\nFINE FILE\r\n";
+    write(local.filePath("ordine.txt"), ordine);
+    const QStringList risposte{
+        QStringLiteral("SIZE=502 Command not implemented."),
+        QStringLiteral("MDTM=502 Command not implemented."),
+        QStringLiteral("RETR:missing=DATA-RESET 550 {path}: No such file or directory")};
+    for (const bool diretto : {false, true}) {
+        SCOPED_TRACE(diretto ? "diretto" : "nome di passaggio");
+        const QString nome = QStringLiteral("%1.TXT").arg(diretto);
+        const QString seguente = QStringLiteral("%1-SEGUENTE.TXT").arg(diretto);
+        write(server.folder() + u'/' + nome, "di un invio precedente");
+        server.rispondi({});
+        net::Endpoint e = account(server);
+        e.caFile = server.certificate();
+        e.directUpload.yes = diretto;
+        net::FtpSession ftp;
+        ASSERT_TRUE(ftp.connect(e)) << ftp.lastError().toStdString();
+        server.rispondi(risposte);
+        EXPECT_FALSE(ftp.get(QStringLiteral("MANCA.TXT"), local.filePath("manca.txt")));
+        EXPECT_EQ(ftp.lastFailure().problem, net::Problem::NotFound) << ftp.lastError().toStdString();
+        net::FtpSession::Naming naming;
+        naming.next = [&](const QString &tenuto) { return tenuto == nome ? seguente : QString(); };
+        EXPECT_TRUE(ftp.put(local.filePath("ordine.txt"), nome, naming)) << ftp.lastError().toStdString();
+        server.rispondi({});
+        EXPECT_EQ(readAll(server.folder() + u'/' + nome), "di un invio precedente");
+        EXPECT_EQ(readAll(server.folder() + u'/' + seguente), ordine);
+    }
+    QStringList lassu = QDir(server.folder()).entryList(QDir::Files);
+    lassu.sort();
+    EXPECT_EQ(lassu, QStringList({"0-SEGUENTE.TXT", "0.TXT", "1-SEGUENTE.TXT", "1.TXT"}));
+}
+
+// A server that answers every name that holds no file in words of its own for that question (a ticket
+// of random letters): no name is answered as the made-up one, so none is free, and after the names it
+// tries the upload stops told in true words: the server answers each name its own way, never that it
+// holds a file under each. Nothing is left on the server.
+TEST(FtpSession, AServerAnsweringEachNameItsOwnWayIsToldSo)
+{
+    FtpTestServer server;
+    ASSERT_GT(server.port(), 0) << server.error().toStdString();
+    QTemporaryDir local;
+    write(local.filePath("ordine.txt"), "ordine\r\nFINE FILE\r\n");
+    for (const bool diretto : {false, true}) {
+        SCOPED_TRACE(diretto ? "diretto" : "nome di passaggio");
+        server.rispondi({QStringLiteral("MISSING=ticket")});
+        net::Endpoint e = account(server);
+        e.directUpload.yes = diretto;
+        net::FtpSession ftp;
+        ASSERT_TRUE(ftp.connect(e)) << ftp.lastError().toStdString();
+        int tried = 0;
+        net::FtpSession::Naming naming;
+        naming.next = [&tried](const QString &) { return QStringLiteral("%1.TXT").arg(++tried); };
+        EXPECT_FALSE(ftp.put(local.filePath("ordine.txt"), QStringLiteral("0.TXT"), naming));
+        EXPECT_EQ(tried, net::FtpSession::maxNamesTried);
+        EXPECT_TRUE(
+            ftp.lastError().contains(QStringLiteral("risponde in modo diverso a ogni nome: non si può "
+                                                    "sapere se un nome è libero")))
+            << ftp.lastError().toStdString();
+        EXPECT_FALSE(ftp.lastError().contains(QStringLiteral("dice di avere un file")))
+            << ftp.lastError().toStdString();
+        server.rispondi({});
+        EXPECT_EQ(QDir(server.folder()).entryList(QDir::Files), QStringList{});
+    }
 }

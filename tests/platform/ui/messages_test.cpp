@@ -1,6 +1,7 @@
 #include "platform/ui/messages.h"
 
 #include <functional>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <QAbstractButton>
@@ -16,6 +17,8 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <string>
+#include <utility>
 
 TEST(ScriptedMessages, RecordsWhatWasShownAndAnswersFromTheScript)
 {
@@ -75,6 +78,57 @@ TEST(ScriptedMessages, AskYesNoDefaultsFollowTheArgument)
     EXPECT_EQ(messages.shown().at(1).icon, msg::Icon::Exclamation);
     messages.script(msg::Answer::No);
     EXPECT_FALSE(messages.askYesNo(QStringLiteral("c"), msg::Icon::Question, false));
+}
+
+// A scripted answer the box does not offer fails the test: the clerk could not have given it. The
+// box answers with its default instead, and the script goes on with the next answer.
+TEST(ScriptedMessages, AnAnswerTheBoxDoesNotOfferFailsTheTest)
+{
+    struct Case
+    {
+        msg::Buttons buttons;
+        msg::Answer scripted;
+        msg::Answer defaultButton;
+        const char *offered;
+    };
+    const Case cases[] = {
+        {msg::Buttons::PartNo, msg::Answer::Yes, msg::Answer::No, "Part (\"Solo ciò che manca\"), No"},
+        {msg::Buttons::YesNo, msg::Answer::Part, msg::Answer::No, "Yes, No"},
+        {msg::Buttons::YesNo, msg::Answer::Cancel, msg::Answer::Yes, "Yes, No"},
+        {msg::Buttons::YesPartNo, msg::Answer::Ok, msg::Answer::Part,
+         "Yes, Part (\"Solo ciò che manca\"), No"},
+        {msg::Buttons::OkCancel, msg::Answer::Yes, msg::Answer::Cancel, "Ok, Cancel"},
+        {msg::Buttons::RetryCancel, msg::Answer::No, msg::Answer::Retry, "Retry, Cancel"},
+        {msg::Buttons::YesNoCancel, msg::Answer::Retry, msg::Answer::Cancel, "Yes, No, Cancel"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.offered);
+        ScriptedMessageService messages;
+        messages.script(c.scripted);
+        messages.script(msg::Answer::No);
+        Message m;
+        m.text = QStringLiteral("Acquisire?");
+        m.buttons = c.buttons;
+        m.defaultButton = c.defaultButton;
+        m.part = QStringLiteral("Solo ciò che manca");
+        msg::Answer answer = msg::Answer::Ok;
+        EXPECT_NONFATAL_FAILURE(answer = messages.show(m),
+                                std::string("offering only ") + c.offered + ": \"Acquisire?\"");
+        EXPECT_EQ(answer, c.defaultButton);
+        // The answer was the box's: the next box takes the next one.
+        EXPECT_FALSE(messages.askYesNo(QStringLiteral("Ancora?"), msg::Icon::Question, false));
+    }
+    // Every answer a box offers is taken as scripted, without a failure.
+    for (const auto &[buttons, answer] : {std::pair{msg::Buttons::PartNo, msg::Answer::Part},
+                                          {msg::Buttons::YesPartNo, msg::Answer::Yes},
+                                          {msg::Buttons::YesNoCancel, msg::Answer::Cancel},
+                                          {msg::Buttons::RetryCancel, msg::Answer::Retry}}) {
+        ScriptedMessageService messages;
+        messages.script(answer);
+        Message m;
+        m.buttons = buttons;
+        EXPECT_EQ(messages.show(m), answer);
+    }
 }
 
 // The password is asked for in a box that does not show what is typed; giving up is no password.

@@ -29,7 +29,15 @@ name that holds no file, or one that does, and only so ("{path}" in REPLY stands
 from the top, as servers echo it, "{folder}" for its folder's); the reply MOVED to RNTO renames the file and moves it away at once
 into the folder "preso" beside the answers file, out of the account's reach, as a distributor's
 pickup takes each file as it gets its name,
-and MOVED-AFTER renames it, answers "250 Rename successful." and moves it away before the next command.
+and MOVED-AFTER renames it, answers "250 Rename successful." and moves it away before the next command;
+MOVED-INTO:SUB renames it and moves it at once into the sub-folder SUB of its folder (made if missing),
+as a pickup that files what it took into "elaborati".
+There too the answers to SIZE, MDTM and RETR go by the name's form, as some servers answer: "EXT=.TXT .PART"
+answers "550 Access is denied." to a name of any other extension, "MAXNAME=32" answers "553 File name too
+long." to a longer name; and a name that holds no file is answered "550 File not found (request N)."
+with "MISSING=counter" (N counting the questions), "550 STEM: not found" with "MISSING=stem" (the name
+without its extension), "550 File not found (ticket WORD)." with "MISSING=ticket" (WORD random letters). A reply "DATA-RESET REPLY" is given, then the data line is reset before its TLS
+handshake is done, as proftpd with mod_tls refuses a RETR.
 With --abort-upload N the first upload is taken whole, then cut to N bytes (-1: kept whole) and answered
 "426 Failure reading network stream.", as a server that lost the end of the data connection.
 """
@@ -246,6 +254,15 @@ def main():
         if reply == "EMPTY" and command in listings:
             self.push_dtp_data(b"", cmd=command)
             return
+        if reply.startswith("DATA-RESET "):
+            # The refusal, then the data line reset before its TLS handshake is done (proftpd with
+            # mod_tls refusing a RETR).
+            self.respond(reply[len("DATA-RESET "):])
+            for channel in (self.data_channel, self._dtp_acceptor):
+                if channel is not None and channel.socket is not None:
+                    channel.socket.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+                    channel.close()
+            return
         self.respond(reply)
         if reply.startswith("421"):
             self.close_when_done()
@@ -267,6 +284,28 @@ def main():
         last = [None]
         # Files renamed whose pickup comes before the next command.
         picked = []
+        # The questions a server that counts them has answered.
+        counted = [0]
+
+        def by_form(now, cmd, path, held):
+            name = os.path.basename(path)
+            if "EXT" in now and os.path.splitext(name)[1].upper() not in now["EXT"].upper().split():
+                return "550 Access is denied."
+            if "MAXNAME" in now and len(name) > int(now["MAXNAME"]):
+                return "553 File name too long."
+            if held or cmd not in ("SIZE", "MDTM", "RETR"):
+                return None
+            if now.get("MISSING") == "counter":
+                counted[0] += 1
+                return "550 File not found (request %d)." % counted[0]
+            if now.get("MISSING") == "stem":
+                return "550 %s: not found" % os.path.splitext(name)[0]
+            if now.get("MISSING") == "ticket":
+                import random
+                import string
+                ticket = "".join(random.choice(string.ascii_lowercase) for _ in range(8))
+                return "550 File not found (ticket %s)." % ticket
+            return None
 
         def pick(path):
             away = os.path.join(os.path.dirname(os.path.abspath(args.answers_file)), "preso")
@@ -306,11 +345,18 @@ def main():
                     if named is not None:
                         reply = named.replace("{path}", self.fs.fs2ftp(a[0])).replace(
                             "{folder}", self.fs.fs2ftp(os.path.dirname(a[0])))
+                    if cmd != "DELE":
+                        reply = by_form(now, cmd, a[0], held) or reply
                 taken.add(cmd)
-                if cmd == "RNTO" and reply in ("MOVED", "MOVED-AFTER") and self._rnfr:
+                into = reply.startswith("MOVED-INTO:") if reply else False
+                if cmd == "RNTO" and (reply in ("MOVED", "MOVED-AFTER") or into) and self._rnfr:
                     source, self._rnfr = self._rnfr, None
                     os.rename(source, a[0])
-                    if reply == "MOVED":
+                    if into:
+                        sub = os.path.join(os.path.dirname(a[0]), reply.split(":", 1)[1])
+                        os.makedirs(sub, exist_ok=True)
+                        os.rename(a[0], os.path.join(sub, os.path.basename(a[0])))
+                    elif reply == "MOVED":
                         pick(a[0])
                     else:
                         picked.append(a[0])
