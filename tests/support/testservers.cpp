@@ -27,8 +27,8 @@
 
 namespace {
 
-// The starter of this process's loopback servers (forkserver.py), started at the first server and
-// waited for at the process's end, once its input closed and the servers it started ended.
+// The host of this process's loopback servers (serverhost.py), started at the first server and
+// waited for at the process's end, once its input closed (the servers left end with it).
 class ServerStarter
 {
 public:
@@ -49,7 +49,7 @@ public:
             return;
         }
         const QByteArray python = TARVEK_PYTHON;
-        const QByteArray script = testpaths::servers() + "/forkserver.py";
+        const QByteArray script = testpaths::servers() + "/serverhost.py";
         char *argv[] = {const_cast<char *>(python.constData()), const_cast<char *>(script.constData()),
                         nullptr};
         posix_spawn_file_actions_t actions;
@@ -80,13 +80,13 @@ public:
     int connect(QString &error) const
     {
         if (m_pid <= 0) {
-            error = QStringLiteral("forkserver.py: ") + m_error;
+            error = QStringLiteral("serverhost.py: ") + m_error;
             return -1;
         }
         const int line = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (line >= 0 && ::connect(line, reinterpret_cast<const sockaddr *>(&m_address), m_length) == 0)
             return line;
-        error = QStringLiteral("forkserver.py: ") + QString::fromLocal8Bit(std::strerror(errno));
+        error = QStringLiteral("serverhost.py: ") + QString::fromLocal8Bit(std::strerror(errno));
         if (line >= 0)
             ::close(line);
         return -1;

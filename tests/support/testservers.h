@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 
 // A test server on loopback (the python scripts of support/servers under Debian's python),
-// started on a free port and ended when the object goes. Each is a fork of one starter per test
-// process (forkserver.py), which has the interpreter and the servers' modules loaded already.
+// started on a free port and ended when the object goes, with every connection it took. Each runs
+// on a thread of one host per test process (serverhost.py), with state of its own.
 class LoopbackServer
 {
 public:

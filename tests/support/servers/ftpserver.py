@@ -1,6 +1,7 @@
 """Loopback FTP server for the tests: one account on a folder, on a free port.
 
-Prints "PORT <n>" once listening; ends when its standard input closes.
+Run by serverhost.py: serve() writes "PORT <n>" on its line once listening, and ends when the line
+closes, closing every connection it took.
 With --tls CERTFILE it makes a self-signed certificate there and requires TLS (FTPS).
 With --rate N the data channel moves at most N bytes a second both ways (a slow line).
 With --logins FILE every password received is counted there (one line each, not the password).
@@ -43,11 +44,45 @@ With --abort-upload N the first upload is taken whole, then cut to N bytes (-1: 
 """
 import argparse
 import os
-import sys
-import threading
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.ioloop import IOLoop
+from pyftpdlib.servers import FTPServer
+
+import answers as answers_file
 
 
-def main():
+class Line:
+    """The server's line in its loop: when the client closes it, the loop closes everything it holds
+    and ends."""
+
+    def __init__(self, line, ioloop):
+        self.line = line
+        self.ioloop = ioloop
+        self._fileno = line.fileno()
+        ioloop.register(self._fileno, self, ioloop.READ)
+
+    def readable(self):
+        return True
+
+    def writable(self):
+        return False
+
+    def handle_read_event(self):
+        if not self.line.recv(4096):
+            self.ioloop.close()
+
+    def handle_close(self):
+        self.ioloop.close()
+
+    handle_error = handle_close
+
+    def close(self):
+        pass
+
+
+def serve(argv, line):
     ap = argparse.ArgumentParser()
     ap.add_argument("--root", required=True)
     ap.add_argument("--user", required=True)
@@ -68,15 +103,7 @@ def main():
     ap.add_argument("--answer", action="append", default=[])
     ap.add_argument("--abort-upload", type=int)
     ap.add_argument("--answers-file")
-    args = ap.parse_args()
-
-    if not args.tls:
-        # pyftpdlib imports pyOpenSSL for its TLS handlers, more than half of its start: a plain
-        # server does without it (the tests start hundreds of servers on a busy machine).
-        sys.modules["OpenSSL"] = None
-    from pyftpdlib.authorizers import DummyAuthorizer
-    from pyftpdlib.handlers import FTPHandler
-    from pyftpdlib.servers import FTPServer
+    args = ap.parse_args(argv)
 
     class CountingAuthorizer(DummyAuthorizer):
         def validate_authentication(self, username, password, handler):
@@ -91,7 +118,8 @@ def main():
         if flag:
             perm = perm.replace(right, "")
     authorizer.add_user(args.user, args.password, args.root, perm=perm)
-    handler = FTPHandler
+    # Classes of this server's own: what is set on them reaches no other server of the process.
+    handler = type("AccountHandler", (FTPHandler,), {})
     if args.tls:
         from pyftpdlib.handlers import TLS_DTPHandler, TLS_FTPHandler
         import selfsigned
@@ -122,9 +150,12 @@ def main():
         handler.tls_data_required = True
     if args.rate:
         from pyftpdlib.handlers import ThrottledDTPHandler
-        ThrottledDTPHandler.read_limit = args.rate
-        ThrottledDTPHandler.write_limit = args.rate
-        handler.dtp_handler = ThrottledDTPHandler
+
+        class SlowDTPHandler(ThrottledDTPHandler):
+            read_limit = args.rate
+            write_limit = args.rate
+
+        handler.dtp_handler = SlowDTPHandler
     if args.drop_after:
         import socket
         import struct
@@ -277,8 +308,6 @@ def main():
                 methods["ftp_" + command] = answer
         handler = type("AnsweringHandler", (handler,), methods)
     if args.answers_file or greeting:
-        import answers as answers_file
-
         # The commands taken since the answers last changed, on every line.
         taken = set()
         last = [None]
@@ -372,19 +401,11 @@ def main():
     handler.authorizer = authorizer
     handler.auth_failed_timeout = 0
     handler.banner = "tarvek test server ready"
-    server = FTPServer(("127.0.0.1", 0), handler)
-    print("PORT %d" % server.address[1], flush=True)
-
-    def watch_stdin():
-        sys.stdin.read()
-        os._exit(0)
-
-    threading.Thread(target=watch_stdin, daemon=True).start()
-    server.serve_forever(handle_exit=False)
-
-
-if __name__ == "__main__":
-    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-    import logging
-    logging.disable(logging.CRITICAL)
-    main()
+    ioloop = IOLoop()
+    try:
+        server = FTPServer(("127.0.0.1", 0), handler, ioloop=ioloop)
+        Line(line, ioloop)
+        line.sendall(b"PORT %d\n" % server.address[1])
+        ioloop.loop()
+    finally:
+        ioloop.close()

@@ -2,7 +2,8 @@
 
 Every mail accepted is written to the output folder as N.json: sender, recipients, subject,
 body and attachments (name, base64 content), before the server answers 250.
-Prints "PORT <n>" once listening; ends when its standard input closes.
+Run by serverhost.py: serve() writes "PORT <n>" on its line once listening, and ends when the line
+closes, closing every connection it took.
 --user/--password require a login; --tls CERTFILE makes a self-signed certificate and offers
 STARTTLS (and then requires it); recipients containing "rifiuta" are refused. Every login
 attempt is counted in the output folder's logins.txt (one line each, not the password).
@@ -26,10 +27,10 @@ import os
 import socket
 import ssl
 import struct
-import sys
-import threading
 
 from aiosmtpd.smtp import SMTP, AuthResult
+
+import answers as answers_file
 
 
 class Answers:
@@ -54,12 +55,23 @@ def reset(transport):
 
 
 class ScriptedSMTP(SMTP):
-    def __init__(self, answers, *args, **kwargs):
+    def __init__(self, answers, lines, *args, **kwargs):
         super().__init__(*args, **kwargs)
         self.answers = answers
+        self.lines = lines
         self.greeted = False
         for name, method in list(self._smtp_methods.items()):
             self._smtp_methods[name] = self.scripted(name, method)
+
+    # The clients' lines as they came (under TLS, the line below it), closed with the server.
+    def connection_made(self, transport):
+        if self._original_transport is None:
+            self.lines.add(transport)
+        super().connection_made(transport)
+
+    def connection_lost(self, error):
+        self.lines.discard(self._original_transport or self.transport)
+        super().connection_lost(error)
 
     def scripted(self, name, method):
         @functools.wraps(method)
@@ -145,7 +157,7 @@ class Handler:
         return "250 Message accepted"
 
 
-def main():
+def serve(argv, line):
     ap = argparse.ArgumentParser()
     ap.add_argument("--out", required=True)
     ap.add_argument("--user")
@@ -155,7 +167,7 @@ def main():
     ap.add_argument("--refuse-data", action="store_true")
     ap.add_argument("--answer", action="append", default=[])
     ap.add_argument("--answers-file")
-    args = ap.parse_args()
+    args = ap.parse_args(argv)
     answers = Answers(args.answer, args.answers_file)
 
     def authenticate(server, session, envelope, mechanism, auth_data):
@@ -173,10 +185,14 @@ def main():
 
     handler = Handler(args.out, args.lose_reply, args.refuse_data, answers)
     loop = asyncio.new_event_loop()
+    asyncio.set_event_loop(loop)
+    lines = set()
 
     def factory():
         return ScriptedSMTP(answers,
+                    lines,
                     handler,
+                    loop=loop,
                     hostname="tarvek-test",
                     tls_context=tls_context,
                     require_starttls=bool(args.tls),
@@ -184,18 +200,27 @@ def main():
                     auth_required=bool(args.user),
                     auth_require_tls=bool(args.tls))
 
-    server = loop.run_until_complete(loop.create_server(factory, "127.0.0.1", 0))
-    print("PORT %d" % server.sockets[0].getsockname()[1], flush=True)
+    def closed():
+        # The client closed the line: the listener and every connection go, as a process ending.
+        try:
+            if line.recv(4096):
+                return
+        except OSError:
+            pass
+        loop.remove_reader(line.fileno())
+        server.close()
+        for transport in list(lines):
+            transport.abort()
+        loop.stop()
 
-    def watch_stdin():
-        sys.stdin.read()
-        os._exit(0)
-
-    threading.Thread(target=watch_stdin, daemon=True).start()
-    loop.run_forever()
-
-
-if __name__ == "__main__":
-    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-    import answers as answers_file
-    main()
+    try:
+        server = loop.run_until_complete(loop.create_server(factory, "127.0.0.1", 0))
+        loop.add_reader(line.fileno(), closed)
+        line.sendall(b"PORT %d\n" % server.sockets[0].getsockname()[1])
+        loop.run_forever()
+        left = asyncio.all_tasks(loop)
+        for task in left:
+            task.cancel()
+        loop.run_until_complete(asyncio.gather(*left, return_exceptions=True))
+    finally:
+        loop.close()
