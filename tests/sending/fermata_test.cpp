@@ -51,13 +51,7 @@ TEST_F(FinestreTest, EveryBuildThatStopsEndsItsBarAndSaysWhy)
             ts.messages().clear();
             s.modo_invio = via.modo;
             c.prepara();
-            std::unique_ptr<FinestraInvio> w;
-            if (via.finestra == 'M')
-                w = std::make_unique<trxordM>(s);
-            else if (via.finestra == 'C')
-                w = std::make_unique<trxordMC>(s);
-            else
-                w = std::make_unique<trxordMB>(s);
+            std::unique_ptr<FinestraInvio> w = finestraDaLettera(via.finestra);
             figlio<QLineEdit>(*w, "datcow")->setText(QStringLiteral("12/03/2024"));
             premi(*w, "Command1");
 

@@ -853,9 +853,17 @@ protected:
     // The PDF-only window, or the main one.
     std::unique_ptr<FinestraInvio> nuovaFinestra(bool soloPdf)
     {
-        if (soloPdf)
+        return finestraDaLettera(soloPdf ? 'C' : 'M');
+    }
+
+    // The sending window a letter names: 'M' the main one, 'C' the PDF-only one, 'B' the Excel-only one.
+    std::unique_ptr<FinestraInvio> finestraDaLettera(char lettera)
+    {
+        if (lettera == 'M')
+            return std::make_unique<trxordM>(s);
+        if (lettera == 'C')
             return std::make_unique<trxordMC>(s);
-        return std::make_unique<trxordM>(s);
+        return std::make_unique<trxordMB>(s);
     }
 
     // Every order to send again, as at 09:15, no message shown.

@@ -100,13 +100,7 @@ protected:
     std::unique_ptr<FinestraInvio> finestraDi(const Tragitto &t)
     {
         s.modo_invio = t.modo;
-        std::unique_ptr<FinestraInvio> w;
-        if (t.finestra == 'M')
-            w = std::make_unique<trxordM>(s);
-        else if (t.finestra == 'C')
-            w = std::make_unique<trxordMC>(s);
-        else
-            w = std::make_unique<trxordMB>(s);
+        std::unique_ptr<FinestraInvio> w = finestraDaLettera(t.finestra);
         Transport tr = Transport::standard();
         tr.find = [](const QString &programma) { return QStringLiteral("/usr/bin/") + programma; };
         tr.start = [](const QString &, const QStringList &, QString *) { return true; };
